@@ -1,0 +1,29 @@
+// The two simple fetches besides WebClient.
+//
+//   Text page = xmlHttpGet("http://example.invalid/list?q=abc");   // plain GET, body cut at a zero byte
+//   plainHttpGet("http://example.invalid/client?v=1#");            // HTTP/1.0 GET, sent without the "#"
+//
+// Neither reports anything: a failure gives an empty (or shortened) result. Both keep the bounds of
+// HttpLimits and are safe on any number of threads at once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/http_limits.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+// GET of `address` with no request headers of musha's own; the body as text, ending before its first
+// zero byte.
+Text xmlHttpGet(std::string_view address, const std::optional<std::string>& proxy = std::nullopt,
+                const HttpLimits& limits = {});
+
+// "GET" over HTTP/1.0 with the user agent and "Accept: */*", the address cut before its first "#"; the
+// body as received.
+Bytes plainHttpGet(std::string_view address, const std::optional<std::string>& proxy = std::nullopt,
+                   const HttpLimits& limits = {});
+
+}  // namespace musha

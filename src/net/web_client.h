@@ -1,0 +1,53 @@
+// WebClient: one HTTP exchange per call, with musha's own request line and header block.
+//
+//   WebClient web;
+//   Bytes page = web.fetchBytes("http://example.invalid/search?q=abc");
+//   Bytes reply = web.fetchBytes("http://example.invalid/gougou/", "POST", std::nullopt, "", "q=abc");
+//
+// The request: the method as the caller wrote it when it is "POST" in any letter case, else "GET"; the
+// path of pathOf(address); HTTP/1.1; the user agent "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+// the header block = the caller's lines, then Accept, Referer (the whole address) and Accept-Language,
+// each unless the block already has it, then the form headers of a POST with a body. No caching, no
+// Accept-Encoding, no Expect. Redirects are followed (http and https only, at most 10) and cookies kept in
+// one store shared by every call of the process.
+//
+// Nothing is reported: every failure (no connection, a time-out, a reset) ends in an empty or shortened
+// result. The HTTP status is never examined. Calls are independent and may run on any number of threads
+// at once; each blocks its thread until the exchange ends or a limit of HttpLimits is reached.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/http_limits.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+class WebClient {
+public:
+    explicit WebClient(HttpLimits limits = {});
+
+    // The body taken as text, ending before its first zero byte.
+    Text fetchText(std::string_view address, std::string_view method = "GET",
+                   const std::optional<std::string>& proxy = std::nullopt, std::string_view extraHeaders = "",
+                   std::string_view body = "", std::string* responseHeaders = nullptr) const;
+
+    // The body exactly as received. `proxy` is "host:port" of an HTTP proxy; `responseHeaders`, when given,
+    // receives the raw status and header lines, each ending in CR LF.
+    Bytes fetchBytes(std::string_view address, std::string_view method = "GET",
+                     const std::optional<std::string>& proxy = std::nullopt, std::string_view extraHeaders = "",
+                     std::string_view body = "", std::string* responseHeaders = nullptr) const;
+
+private:
+    HttpLimits limits_;
+};
+
+// Parts of an address such as "http://Srv:81/a/b?x=1" (the "http://" is optional): host "srv" (lower
+// case), port 81 (80 when none is written), path "/a/b?x=1" ("/" when there is none).
+std::string hostOf(std::string_view address);
+int portOf(std::string_view address);
+std::string pathOf(std::string_view address);
+
+}  // namespace musha

@@ -1,0 +1,98 @@
+#include "text/gbk_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace musha {
+
+namespace {
+
+constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `at` starts a character, given that `boundary` (<= at) does. A byte below 0x80 is a whole
+// character or the second byte of one, so a character always starts right after it: only the run of
+// lead-range bytes just before `at` decides, by its parity.
+bool startsCharacter(std::string_view text, std::size_t boundary, std::size_t at) {
+    std::size_t highBytes = 0;
+    while (at > boundary && isLeadByte(text[at - 1])) {
+        --at;
+        ++highBytes;
+    }
+    return highBytes % 2 == 0;
+}
+
+// Needle comparison at a character start: ASCII letters of single-byte characters without regard to case,
+// double-byte characters exactly.
+bool equalsIgnoringCase(const char* text, std::string_view needle) {
+    for (std::size_t i = 0; i < needle.size(); ++i) {
+        if (isLeadByte(needle[i])) {
+            if (text[i] != needle[i]) return false;
+            if (++i < needle.size() && text[i] != needle[i]) return false;
+        } else if (lowerAscii(text[i]) != lowerAscii(needle[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Finds candidates with `findCandidate(from)` (any byte offset, ascending) and keeps the first one that
+// starts a character. The known boundary only moves forward, so the whole walk stays linear.
+template <typename FindCandidate>
+std::size_t firstOnBoundary(std::string_view haystack, std::size_t from, FindCandidate findCandidate) {
+    std::size_t boundary = from;
+    std::size_t at = findCandidate(from);
+    while (at != npos) {
+        if (startsCharacter(haystack, boundary, at)) return at;
+        // `at` is the second byte of a character, so the next character starts right after it.
+        boundary = at + 1;
+        at = findCandidate(boundary);
+    }
+    return npos;
+}
+
+}  // namespace
+
+std::size_t findGbk(std::string_view haystack, std::string_view needle, std::size_t from) {
+    if (needle.empty() || from >= haystack.size()) return npos;
+    return firstOnBoundary(haystack, from, [&](std::size_t start) -> std::size_t {
+        const void* hit = memmem(haystack.data() + start, haystack.size() - start, needle.data(), needle.size());
+        return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+    });
+}
+
+std::size_t findGbkIgnoringCase(std::string_view haystack, std::string_view needle, std::size_t from) {
+    if (needle.empty() || from >= haystack.size() || needle.size() > haystack.size()) return npos;
+    const std::size_t lastStart = haystack.size() - needle.size();
+    const char lower = lowerAscii(needle.front());
+    const char upper = (lower >= 'a' && lower <= 'z') ? static_cast<char>(lower - 'a' + 'A') : lower;
+
+    // The next offset of each spelling of the needle's first byte, cached so that a frequent spelling never
+    // makes the other one be searched again from the same place.
+    auto nextOf = [&](char c, std::size_t start) -> std::size_t {
+        if (start > lastStart) return npos;
+        const void* hit = std::memchr(haystack.data() + start, c, lastStart - start + 1);
+        return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+    };
+    std::size_t nextLower = 0;
+    std::size_t nextUpper = 0;
+    bool primed = false;
+    auto findCandidate = [&](std::size_t start) -> std::size_t {
+        for (;;) {
+            if (!primed || (nextLower != npos && nextLower < start)) nextLower = nextOf(lower, start);
+            if (!primed || (nextUpper != npos && nextUpper < start)) nextUpper = nextOf(upper, start);
+            primed = true;
+            const std::size_t at = std::min(nextLower, nextUpper);
+            if (at == npos) return npos;
+            if (equalsIgnoringCase(haystack.data() + at, needle)) return at;
+            start = at + 1;
+        }
+    };
+    return firstOnBoundary(haystack, from, findCandidate);
+}
+
+std::string_view untilZero(std::string_view text) {
+    const std::size_t zero = text.find('\0');
+    return zero == npos ? text : text.substr(0, zero);
+}
+
+}  // namespace musha

@@ -1,0 +1,123 @@
+#include "text/icu_codec.h"
+
+#include <memory>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+namespace musha::icu {
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter openConverter(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name, &status));
+    if (U_FAILURE(status)) return nullptr;
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    return converter;
+}
+
+// The converters of the calling thread; ICU converters must not be shared between threads.
+struct ThreadConverters {
+    Converter gbk = openConverter("windows-936");
+    Converter utf8 = openConverter("UTF-8");
+};
+
+ThreadConverters& converters() {
+    thread_local ThreadConverters perThread;
+    return perThread;
+}
+
+// Sets how `converter` answers a character it cannot encode.
+void setUnmappable(UConverter* converter, Unmappable unmappable) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (unmappable == Unmappable::Stop)
+        ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    else
+        ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+}
+
+// Converts between two byte encodings through UTF-16, growing the output as needed.
+std::string convertBytes(UConverter* to, UConverter* from, std::string_view input) {
+    std::string out;
+    if (input.empty() || to == nullptr || from == nullptr) return out;
+    out.resize(input.size() * 2 + 16);
+    char* target = out.data();
+    const char* source = input.data();
+    UChar pivot[1024];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    bool reset = true;
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, input.data() + input.size(), pivot,
+                       &pivotSource, &pivotTarget, pivot + 1024, reset, true, &status);
+        reset = false;
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            const std::size_t written = static_cast<std::size_t>(target - out.data());
+            out.resize(out.size() * 2);
+            target = out.data() + written;
+            continue;
+        }
+        if (U_FAILURE(status)) {
+            // A stop callback ends the conversion here; keep what came before.
+            out.resize(static_cast<std::size_t>(target - out.data()));
+            return out;
+        }
+        break;
+    }
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    return out;
+}
+
+}  // namespace
+
+std::string gbkToUtf8(std::string_view gbk) {
+    auto& c = converters();
+    ucnv_resetToUnicode(c.gbk.get());
+    setUnmappable(c.utf8.get(), Unmappable::Question);
+    return convertBytes(c.utf8.get(), c.gbk.get(), gbk);
+}
+
+std::string utf8ToGbk(std::string_view utf8) {
+    auto& c = converters();
+    setUnmappable(c.gbk.get(), Unmappable::Question);
+    return convertBytes(c.gbk.get(), c.utf8.get(), utf8);
+}
+
+std::u16string gbkToUtf16(std::string_view gbk) {
+    std::u16string out;
+    UConverter* converter = converters().gbk.get();
+    if (gbk.empty() || converter == nullptr) return out;
+    ucnv_resetToUnicode(converter);
+    out.resize(gbk.size() + 1);  // a GBK byte never yields more than one unit
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), gbk.data(),
+                                         static_cast<int32_t>(gbk.size()), &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return {};
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::string utf16ToGbk(std::u16string_view units, Unmappable unmappable) {
+    std::string out;
+    UConverter* converter = converters().gbk.get();
+    if (units.empty() || converter == nullptr) return out;
+    ucnv_resetFromUnicode(converter);
+    setUnmappable(converter, unmappable);
+    out.resize(units.size() * 2);  // one unit never needs more than two GBK bytes
+    char* target = out.data();
+    const UChar* source = units.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(converter, &target, out.data() + out.size(), &source, source + units.size(), nullptr, true,
+                     &status);
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    return out;
+}
+
+}  // namespace musha::icu

@@ -1,0 +1,81 @@
+#include "text/text_helpers.h"
+
+namespace musha {
+
+namespace {
+
+constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
+
+// `piece` without ASCII and full-width blanks at either end, trimmed character by character.
+std::string_view trimBlanks(std::string_view piece) {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // end of the last character that is not a blank
+    bool leading = true;
+    for (std::size_t at = 0; at < piece.size();) {
+        const std::size_t width = (isLeadByte(piece[at]) && at + 1 < piece.size()) ? 2 : 1;
+        const std::string_view character = piece.substr(at, width);
+        const bool blank = character == " " || character == kFullWidthBlank;
+        if (blank && leading) {
+            begin = at + width;
+        } else if (!blank) {
+            leading = false;
+            end = at + width;
+        }
+        at += width;
+    }
+    return end > begin ? piece.substr(begin, end - begin) : std::string_view{};
+}
+
+}  // namespace
+
+Cut findBetween(std::string_view source, std::string_view left, std::string_view right, std::size_t from) {
+    Cut cut;
+    const std::size_t leftAt = findGbkIgnoringCase(source, left, from);
+    if (leftAt == npos) return cut;
+    cut.leftFound = true;
+    cut.begin = leftAt + left.size();
+    const std::size_t rightAt = findGbkIgnoringCase(source, right, cut.begin);
+    if (rightAt == npos) return cut;
+    cut.rightFound = true;
+    cut.end = rightAt;
+    return cut;
+}
+
+Text textBetween(std::string_view source, std::string_view left, std::string_view right, long start) {
+    const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start - 1);
+    const Cut cut = findBetween(source, left, right, from);
+    if (!cut.leftFound) return Text(kLeftMarkerMissing);
+    if (!cut.rightFound) return {};
+    return Text(source.substr(cut.begin, cut.end - cut.begin));
+}
+
+Text replaceWord(std::string_view source, std::string_view word, std::string_view replacement) {
+    std::size_t at = findGbk(source, word, 0);
+    if (at == npos) return Text(source);
+    Text out;
+    out.reserve(source.size());
+    std::size_t copied = 0;
+    while (at != npos) {
+        out.append(source.substr(copied, at - copied));
+        out.append(replacement);
+        copied = at + word.size();
+        at = findGbk(source, word, copied);
+    }
+    out.append(source.substr(copied));
+    return out;
+}
+
+Text replaceWords(std::string_view source, std::string_view wordList, std::string_view replacement) {
+    Text text(source);
+    std::size_t pieceStart = 0;
+    while (pieceStart < wordList.size()) {
+        std::size_t pieceEnd = wordList.find(' ', pieceStart);
+        if (pieceEnd == npos) pieceEnd = wordList.size();
+        const std::string_view word = trimBlanks(wordList.substr(pieceStart, pieceEnd - pieceStart));
+        if (!word.empty()) text = replaceWord(text, word, replacement);
+        pieceStart = pieceEnd + 1;
+    }
+    return text;
+}
+
+}  // namespace musha

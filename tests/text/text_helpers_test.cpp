@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gbk_literal.h"
+#include "text/text_helpers.h"
+
+namespace musha {
+namespace {
+
+using testing::gbk;
+
+const Text kMissing(kLeftMarkerMissing);
+
+TEST(TextBetween, Cases) {
+    struct Case {
+        std::string source, left, right;
+        long start;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a<b>1.2 GB</b>", "<B>", "</B>", 0, "1.2 GB"},  // markers in other letter case
+        {"no markers", "<b>", "</b>", 0, kMissing},
+        {"a<b>1.2 GB", "<b>", "</b>", 0, ""},        // no right marker after the left one
+        {"a<b>", "<b>", "</b>", 0, ""},              // left marker at the very end
+        {"</b>a<b>x</b>", "<b>", "</b>", 0, "x"},    // an earlier right marker is not used
+        {"<b></b>", "<b>", "</b>", 0, ""},           // markers touch
+        {"<b>1</b><b>2</b>", "<b>", "</b>", 5, "2"}, // the start position is 1-based
+        {"<b>1</b><b>2</b>", "<b>", "</b>", -3, "1"},
+        {"<b>1</b>", "<b>", "</b>", 100, kMissing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textBetween(c.source, c.left, c.right, c.start), c.expected) << c.source;
+}
+
+TEST(TextBetween, NeverMatchesAcrossADoubleByteBoundary) {
+    // "\xB0\x5B" is one character whose second byte is "[": the marker "[" must not be found inside it.
+    EXPECT_EQ(textBetween("\xB0[x[y]", "[", "]"), "y");
+    // Nor does letter-case folding touch a second byte: 丂 (81 40) and "\x81\x60" are different characters.
+    EXPECT_EQ(textBetween("\x81\x40" "a", "\x81\x60", "a"), kMissing);
+    EXPECT_EQ(textBetween(gbk("大小：<b>1 GB</b>"), gbk("大小：<B>"), "</b>"), "1 GB");
+}
+
+TEST(ReplaceWords, Cases) {
+    struct Case {
+        std::string source, words, replacement, expected;
+    };
+    const Case cases[] = {
+        // A tag given as the word list acts as its blank-separated pieces; the blank of the tag stays.
+        {"a<font color=\"red\">b", "<font color=\"red\">", "", "a b"},
+        {"<font size=2>x</font>", "<font color=\"red\">", "", " size=2>x</font>"},
+        {"[a][b]", "[", ".", ".a].b]"},
+        {"a\\b\\\\c", "\\", "", "abc"},
+        {"aaa", "aa", "b", "ba"},                 // no overlap
+        {"abab", "ab", "abab", "abababab"},       // inserted text is not searched again
+        {"Show.php?m=1", "Show.php?m=", "-", "-1"},
+        {"ABC abc", "abc", "x", "ABC x"},         // case matters
+        {"abc", "", "x", "abc"},                  // nothing to replace
+        {"abc", "   ", "x", "abc"},
+        {"a b c", "  b  ", "x", "a x c"},         // pieces are trimmed, empty pieces skipped
+    };
+    for (const auto& c : cases) EXPECT_EQ(replaceWords(c.source, c.words, c.replacement), c.expected) << c.words;
+}
+
+TEST(ReplaceWords, TrimsFullWidthBlanksAndRespectsCharacters) {
+    EXPECT_EQ(replaceWords(gbk("资源下载"), gbk("　资源　"), ""), gbk("下载"));
+    // "\xA3\xB0\xA1" + "\xA1": the word "\xB0\xA1" straddles two characters and must not match.
+    EXPECT_EQ(replaceWords("\xA3\xB0\xA1\xA1", "\xB0\xA1", "x"), "\xA3\xB0\xA1\xA1");
+    EXPECT_EQ(replaceWords("\xA3\xB0\xB0\xA1", "\xB0\xA1", "x"), "\xA3\xB0x");
+}
+
+TEST(UnescapeJson, Cases) {
+    struct Case {
+        std::string source, expected;
+    };
+    const Case cases[] = {
+        {"\\u4e2d", "\xD6\xD0"},                            // 中
+        {"a\\u4E2Db", "a\xD6\xD0" "b"},
+        {"\\u003c\\u0022\\u00e9", "\\u003c\\u0022\\u00e9"},  // below 255: left as they are
+        {"x\\u00ffy", "xy"},                                // 255 is a character GBK lacks: dropped
+        {"a\\/b\\\"c", "a/b\\\"c"},                         // "\/" becomes "/", other escapes stay
+        {"\\U4e2d", "\\U4e2d"},                             // a capital U starts no escape
+        {"end\\u4e", "end\\u4e"},                           // short value below 255 at the end
+        {"end\\u", "end\\u"},
+        {"\\u4e2d\\u6587", "\xD6\xD0\xCE\xC4"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(unescapeJson(c.source), c.expected) << c.source;
+}
+
+TEST(UnescapeJson, BackslashAsSecondByteStartsNoEscape) {
+    // "\x95\x5C" is one character whose second byte is a backslash.
+    EXPECT_EQ(unescapeJson("\x95\\u4e2d"), "\x95\\u4e2d");
+}
+
+TEST(DecodeUnicodeEscape, Values) {
+    EXPECT_EQ(decodeUnicodeEscape("\\u4e2d"), "\xD6\xD0");
+    EXPECT_EQ(decodeUnicodeEscape("\\u00fe"), "\\u00fe");  // 254
+    EXPECT_EQ(decodeUnicodeEscape("xu4e2d"), "xu4e2d");
+    // Letters beyond f count 16 to 35: "\uzzzz" is 0x25553, the units 5553 and 0002.
+    EXPECT_EQ(decodeUnicodeEscape("\\uzzzz"), gbk("\xE5\x95\x93") + "\x02");
+    // Other characters count with their signed code, so the value goes negative and stays as it is.
+    EXPECT_EQ(decodeUnicodeEscape("\\u\xD6\xD0"), "\\u\xD6\xD0");
+}
+
+TEST(FindGbk, WalksCharacterByCharacter) {
+    const std::string text = "\xB0\x41" "A" "\xB0\x41";
+    EXPECT_EQ(findGbk(text, "A", 0), 2u);                // the 0x41 inside the first character is skipped
+    EXPECT_EQ(findGbkIgnoringCase(text, "a", 0), 2u);
+    EXPECT_EQ(findGbk(text, "\xB0\x41", 1), 3u);         // `from` counts as a character start
+    EXPECT_EQ(findGbk(text, "x", 0), npos);
+    EXPECT_EQ(findGbkIgnoringCase("xxAbC", "aBc", 0), 2u);
+}
+
+}  // namespace
+}  // namespace musha
