@@ -18,6 +18,8 @@ struct EscapeCase {
     std::string escaped;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << '"' << c.escaped << '"'; }
+
 class EscapeKeyword : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(EscapeKeyword, Escapes) { EXPECT_EQ(escapeKeyword(GetParam().keyword), GetParam().escaped); }
