@@ -1,0 +1,122 @@
+#include "core/config_file.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace musha {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view file, const toml::source_region& where, std::string_view key,
+                       std::string_view problem) {
+    std::ostringstream message;
+    message << file << ":" << where.begin.line << ": " << key << ": " << problem;
+    throw ConfigError(message.str());
+}
+
+std::string readString(std::string_view file, const std::string& key, const toml::node& node) {
+    if (!node.is_string()) fail(file, node.source(), key, "must be a string");
+    return *node.value<std::string>();
+}
+
+void readSites(std::string_view file, const toml::table& sites, SiteConfig& config) {
+    for (auto&& [name, node] : sites) {
+        const std::string key = "sites." + std::string(name.str());
+        bool known = false;
+        for (SourceId id : kAllSources) {
+            if (name.str() != sourceConfigKey(id)) continue;
+            std::string host = readString(file, key, node);
+            if (!isPlainHost(host))
+                fail(file, node.source(), key, "\"" + host + "\" is not a plain host[:port] (no scheme, no path)");
+            config.hosts[indexOf(id)] = std::move(host);
+            known = true;
+        }
+        if (!known) fail(file, name.source(), key, "unknown key");
+    }
+}
+
+void readApp(std::string_view file, const toml::table& app, SiteConfig& config) {
+    for (auto&& [name, node] : app) {
+        const std::string key = "app." + std::string(name.str());
+        if (name.str() == "cili_page_turn_placeholder")
+            config.ciliPageTurnPlaceholder = readString(file, key, node);
+        else if (name.str() == "announcement_url")
+            config.announcementUrl = readString(file, key, node);
+        else if (name.str() == "note_page_url")
+            config.notePageUrl = readString(file, key, node);
+        else if (name.str() == "proxy") {
+            config.proxy = readString(file, key, node);
+            if (!config.proxy.empty() && !isPlainHost(config.proxy))
+                fail(file, node.source(), key, "\"" + config.proxy + "\" is not a plain host:port");
+        } else if (name.str() == "global_enter_hotkey") {
+            if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
+            config.globalEnterHotkey = *node.value<bool>();
+        } else {
+            fail(file, name.source(), key, "unknown key");
+        }
+    }
+}
+
+}  // namespace
+
+SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName) {
+    toml::table root;
+    try {
+        root = toml::parse(content, fileName);
+    } catch (const toml::parse_error& error) {
+        std::ostringstream message;
+        message << fileName << ":" << error.source().begin.line << ": " << error.description();
+        throw ConfigError(message.str());
+    }
+    SiteConfig config = defaultSiteConfig();
+    for (auto&& [name, node] : root) {
+        const std::string key(name.str());
+        if (key != "sites" && key != "app") fail(fileName, name.source(), key, "unknown table");
+        if (!node.is_table()) fail(fileName, node.source(), key, "must be a table");
+        if (key == "sites")
+            readSites(fileName, *node.as_table(), config);
+        else
+            readApp(fileName, *node.as_table(), config);
+    }
+    return config;
+}
+
+SiteConfig readSiteConfigFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ConfigError(path + ": cannot read the configuration file");
+    std::ostringstream content;
+    content << in.rdbuf();
+    return parseSiteConfig(content.str(), path);
+}
+
+std::optional<std::string> environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<ConfigLocation> locateSiteConfig(const std::optional<std::string>& explicitPath,
+                                               const EnvironmentLookup& env) {
+    if (explicitPath) return ConfigLocation{*explicitPath, true};
+    if (auto named = env("MUSHA_CONFIG"); named && !named->empty()) return ConfigLocation{*named, true};
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty())
+        return ConfigLocation{*xdg + "/musha/config.toml", false};
+    if (auto home = env("HOME"); home && !home->empty())
+        return ConfigLocation{*home + "/.config/musha/config.toml", false};
+    return std::nullopt;
+}
+
+SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env) {
+    const auto location = locateSiteConfig(explicitPath, env);
+    if (!location) return defaultSiteConfig();
+    if (!location->named) {
+        std::ifstream probe(location->path);
+        if (!probe) return defaultSiteConfig();
+    }
+    return readSiteConfigFile(location->path);
+}
+
+}  // namespace musha

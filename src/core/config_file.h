@@ -1,0 +1,58 @@
+// Reading SiteConfig from a TOML file.
+//
+//   SiteConfig c = loadSiteConfig(std::nullopt, environmentVariable);  // MUSHA_CONFIG, XDG, ~/.config
+//   SiteConfig d = parseSiteConfig(R"([sites]
+//   lesou = "127.0.0.1:8081")", "inline.toml");
+//
+// The file holds exactly these keys; every one is optional and falls back to defaultSiteConfig():
+//
+//   [sites]   octopus, h31bt, cili, lesou, btfactory, resourcesea   (strings, plain host[:port])
+//   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy   (strings)
+//             global_enter_hotkey   (boolean)
+//
+// Unknown tables or keys, wrong types, a host that is not a plain host[:port] and TOML syntax errors throw
+// ConfigError, whose message names the file, the line and the key.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/site_config.h"
+
+namespace musha {
+
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses TOML `content`; `fileName` is only used in error messages.
+SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName);
+
+// Reads and parses the file at `path`; a missing or unreadable file is a ConfigError.
+SiteConfig readSiteConfigFile(const std::string& path);
+
+// Looks up an environment variable; nullopt when unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char*)>;
+
+// The process environment.
+std::optional<std::string> environmentVariable(const char* name);
+
+// Which file to read: `explicitPath` (from --config), else $MUSHA_CONFIG, else
+// $XDG_CONFIG_HOME/musha/config.toml, else $HOME/.config/musha/config.toml. The bool is true when the
+// file was named (explicitly or by MUSHA_CONFIG): then a missing file is an error, while a missing default
+// file means the built-in defaults. nullopt when no default location can be formed (no XDG, no HOME).
+struct ConfigLocation {
+    std::string path;
+    bool named = false;
+};
+std::optional<ConfigLocation> locateSiteConfig(const std::optional<std::string>& explicitPath,
+                                               const EnvironmentLookup& env);
+
+// locateSiteConfig + readSiteConfigFile, with the defaults for a missing default file.
+SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env);
+
+}  // namespace musha

@@ -1,0 +1,151 @@
+#include "core/search_session.h"
+
+#include <algorithm>
+
+#include "core/collation.h"
+#include "core/status_text.h"
+#include "sources/source_pipeline.h"
+
+namespace musha {
+
+SearchSession::SearchSession(SessionSettings settings, SessionObserver& observer)
+    : settings_(std::move(settings)), observer_(observer) {}
+
+SearchSession::~SearchSession() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;  // whatever is still running reports into nothing
+    }
+    workers_.clear();  // joins
+}
+
+CycleStart SearchSession::startSearch(std::string_view keyword) { return openCycle(CycleKind::NewSearch, 1, keyword); }
+
+CycleStart SearchSession::nextPage(std::string_view keyword) { return turnToPage(page() + 1, keyword); }
+
+CycleStart SearchSession::previousPage(std::string_view keyword) {
+    const int current = page();
+    if (current <= 1) {
+        CycleStart refused;
+        refused.refusal = Text(kFirstPageMessage);
+        refused.page = current;
+        return refused;
+    }
+    return turnToPage(current - 1, keyword);
+}
+
+CycleStart SearchSession::turnToPage(int page, std::string_view keyword) {
+    return openCycle(CycleKind::PageTurn, std::max(page, 1), keyword);
+}
+
+CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view keyword) {
+    reapFinishedWorkers();
+    CycleStart start;
+    start.started = true;
+    start.page = page;
+    start.pageLabel = pageLabel(page);
+    start.requests = cycleRequests(kind, page, keyword, settings_.sites);
+    {
+        std::lock_guard lock(mutex_);
+        page_ = page;
+        start.cycle = ++cycle_;
+        open_ = true;
+        slots_ = SourceSlots{};
+        counts_ = {};
+        observer_.cycleStarted(start.cycle, page, start.pageLabel);
+    }
+    for (const SourceRequest& request : start.requests) startWorker(request, start.cycle);
+    return start;
+}
+
+void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycle) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    const std::string host = settings_.sites.host(request.id);
+    const FetchSettings fetch{settings_.sites.proxyOrNone(), settings_.limits};
+    workers_.push_back(Worker{std::jthread([this, request, host, fetch, cycle, done] {
+                                  SourceResult result = runSourceWorker(
+                                      request, host, fetch, [this, cycle, id = request.id] { pageArrived(cycle, id); });
+                                  accept(cycle, std::move(result));
+                                  done->store(true);
+                              }),
+                              done});
+}
+
+void SearchSession::pageArrived(std::uint64_t cycle, SourceId id) {
+    if (id != SourceId::Octopus) return;
+    std::lock_guard lock(mutex_);
+    if (closing_ || !open_ || cycle != cycle_) return;
+    observer_.listEmptied(cycle);
+}
+
+void SearchSession::accept(std::uint64_t cycle, SourceResult result) {
+    std::lock_guard lock(mutex_);
+    if (closing_ || !open_ || cycle != cycle_) return;  // late: discarded without any effect
+    const std::size_t i = indexOf(result.id);
+    const int count = result.matches.count();
+    slots_[i].text = std::move(result.page);
+    slots_[i].matches = std::move(result.matches);
+    counts_[i] = count;
+    observer_.sourceReported(cycle, result.id, count);
+    reported_.notify_all();
+}
+
+std::vector<ResultRow> SearchSession::collectResults() {
+    std::lock_guard collating(collationMutex_);
+    SourceSlots snapshot;
+    std::uint64_t cycle = 0;
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+        cycle = cycle_;
+        snapshot = slots_;  // sources that have not reported hold an empty slot
+    }
+    std::vector<ResultRow> rows = collateRows(snapshot);
+    observer_.rowsCollated(cycle, rows);
+    return rows;
+}
+
+int SearchSession::page() const {
+    std::lock_guard lock(mutex_);
+    return page_;
+}
+
+std::uint64_t SearchSession::currentCycle() const {
+    std::lock_guard lock(mutex_);
+    return cycle_;
+}
+
+bool SearchSession::cycleOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+std::array<Text, kSourceCount> SearchSession::statusTexts() const {
+    std::array<Text, kSourceCount> texts;
+    const auto counts = reportedCounts();
+    for (std::size_t i = 0; i < kSourceCount; ++i) texts[i] = counts[i] ? reportStatus(*counts[i]) : Text(kFetchingStatus);
+    return texts;
+}
+
+std::array<std::optional<int>, kSourceCount> SearchSession::reportedCounts() const {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+bool SearchSession::allReported() const {
+    std::lock_guard lock(mutex_);
+    return std::all_of(counts_.begin(), counts_.end(), [](const auto& c) { return c.has_value(); });
+}
+
+bool SearchSession::waitUntilAllReported(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return reported_.wait_for(lock, timeout, [this] {
+        return std::all_of(counts_.begin(), counts_.end(), [](const auto& c) { return c.has_value(); });
+    });
+}
+
+void SearchSession::reapFinishedWorkers() {
+    std::erase_if(workers_, [](const Worker& w) { return w.done->load(); });  // joins finished threads
+}
+
+}  // namespace musha

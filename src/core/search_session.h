@@ -1,0 +1,116 @@
+// SearchSession: the state of the current search and its fetch cycles.
+//
+//   Observer observer;                                   // a SessionObserver
+//   SearchSession session({config, HttpLimits{}}, observer);
+//   session.startSearch(keyword);                        // returns at once; six workers fetch
+//   session.waitUntilAllReported(std::chrono::seconds(90));
+//   std::vector<ResultRow> rows = session.collectResults();
+//
+// Every action (startSearch, nextPage, an allowed previousPage, turnToPage) opens a new cycle: a new cycle
+// number, the six slots emptied, the six statuses "正在获取...", and six workers started at once, each on
+// a thread of its own, in the order of cycleRequests. A worker gets its request, the keyword already in
+// it, and its cycle number by value, and hands back a result of its own; the session accepts it only while
+// its cycle is open, and then the source's slot and status change. A late worker of an earlier cycle, or
+// one that reports after collectResults closed its cycle, changes nothing at all.
+//
+// The actions and collectResults are called from one front-end thread. Threads are joined when the
+// session is destroyed, which therefore waits for running requests to end (at most the HttpLimits).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/cycle_requests.h"
+#include "core/result_row.h"
+#include "core/session_observer.h"
+#include "core/site_config.h"
+#include "core/source_slot.h"
+#include "net/http_limits.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+struct SourceResult;
+
+struct SessionSettings {
+    SiteConfig sites = defaultSiteConfig();
+    HttpLimits limits;  // for every request of the workers
+};
+
+// What an action did.
+struct CycleStart {
+    bool started = false;  // false: refused, nothing changed and no worker started
+    Text refusal;          // "已是第一页" for a refused previousPage
+    std::uint64_t cycle = 0;
+    int page = 0;
+    Text pageLabel;                       // "第N页资源结果"
+    std::vector<SourceRequest> requests;  // in the order the workers started
+};
+
+class SearchSession {
+public:
+    SearchSession(SessionSettings settings, SessionObserver& observer);
+    ~SearchSession();
+    SearchSession(const SearchSession&) = delete;
+    SearchSession& operator=(const SearchSession&) = delete;
+
+    // `keyword` is the GBK text of the keyword box, read once by the front end for the whole action.
+    CycleStart startSearch(std::string_view keyword);
+    CycleStart nextPage(std::string_view keyword);
+    CycleStart previousPage(std::string_view keyword);  // refused (kFirstPageMessage) when page <= 1
+    // A page-turn cycle for `page` (>= 1): the addresses nextPage would write on reaching that page.
+    CycleStart turnToPage(int page, std::string_view keyword);
+
+    // Collates the sources that reported in the current cycle and closes it: workers still running
+    // become late and are discarded. Two collations never interleave.
+    std::vector<ResultRow> collectResults();
+
+    int page() const;
+    std::uint64_t currentCycle() const;
+    bool cycleOpen() const;
+    // Per source (by SourceId): the status label text, "正在获取..." or "得到结果N条".
+    std::array<Text, kSourceCount> statusTexts() const;
+    // Per source: the count it reported in the current cycle, or nullopt while it has not.
+    std::array<std::optional<int>, kSourceCount> reportedCounts() const;
+    bool allReported() const;
+    // Blocks until every source of the current cycle has reported or `timeout` passed; true if all did.
+    bool waitUntilAllReported(std::chrono::milliseconds timeout) const;
+
+private:
+    struct Worker {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    CycleStart openCycle(CycleKind kind, int page, std::string_view keyword);
+    void startWorker(const SourceRequest& request, std::uint64_t cycle);
+    void pageArrived(std::uint64_t cycle, SourceId id);
+    void accept(std::uint64_t cycle, SourceResult result);
+    void reapFinishedWorkers();
+
+    const SessionSettings settings_;
+    SessionObserver& observer_;
+
+    mutable std::mutex mutex_;  // guards everything below but the workers
+    mutable std::condition_variable reported_;
+    int page_ = 0;
+    std::uint64_t cycle_ = 0;
+    bool open_ = false;
+    bool closing_ = false;
+    SourceSlots slots_;
+    std::array<std::optional<int>, kSourceCount> counts_;
+
+    std::mutex collationMutex_;
+    std::vector<Worker> workers_;  // touched by the front-end thread only
+};
+
+}  // namespace musha

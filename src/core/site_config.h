@@ -1,0 +1,42 @@
+// The settings that point musha at its six search sites, and the few application switches beside them.
+//
+//   SiteConfig config = defaultSiteConfig();            // hosts in the reserved ".invalid" domain
+//   config.hosts[indexOf(SourceId::Lesou)] = "127.0.0.1:8081";
+//   std::string_view h = config.host(SourceId::Lesou);
+//
+// Loading from a TOML file is in config_file.h.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/source_id.h"
+
+namespace musha {
+
+struct SiteConfig {
+    // host[:port] of each site, no scheme, indexed by SourceId.
+    std::array<std::string, kSourceCount> hosts;
+    // What the Cili slot gets on page turns (fetched as it stands); empty: Cili sends no request then.
+    std::string ciliPageTurnPlaceholder;
+    std::string announcementUrl;  // version-announcement page; empty: no check
+    std::string notePageUrl;      // the page the link label opens
+    bool globalEnterHotkey = false;
+    std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
+
+    const std::string& host(SourceId id) const { return hosts[indexOf(id)]; }
+    std::optional<std::string> proxyOrNone() const;
+};
+
+// Built-in defaults: every host is a name under ".invalid", which never resolves, so an unconfigured
+// musha reaches no real site; all app settings are empty or off.
+SiteConfig defaultSiteConfig();
+
+// True for a plain "host" or "host:port": DNS labels of letters, digits and hyphens separated by dots (or
+// an IPv4 address), and a port of 1 to 65535. A host is written into two patterns and into every
+// address, so nothing else (scheme, path, blank, user info) is accepted.
+bool isPlainHost(std::string_view host);
+
+}  // namespace musha

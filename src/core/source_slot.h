@@ -1,0 +1,19 @@
+// What a source leaves for the collation: its cleaned page text and the matches of its pattern.
+#pragma once
+
+#include <array>
+
+#include "core/match_list.h"
+#include "core/source_id.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+struct SourceSlot {
+    Text text;          // the cleaned page text; "" when the page failed to arrive or was never fetched
+    MatchList matches;  // the matches of the source's pattern over `text`
+};
+
+using SourceSlots = std::array<SourceSlot, kSourceCount>;  // indexed by SourceId
+
+}  // namespace musha

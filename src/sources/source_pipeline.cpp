@@ -1,0 +1,63 @@
+#include "sources/source_pipeline.h"
+
+#include "net/page_fetch.h"
+#include "net/web_client.h"
+#include "sources/source_adapter.h"
+#include "text/encoding.h"
+#include "text/regex_matcher.h"
+#include "text/text_helpers.h"
+
+namespace musha {
+
+Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings) {
+    if (request.address.empty()) return {};
+    const SourceAdapter& adapter = sourceAdapter(request.id);
+    const WebClient web(settings.limits);
+    const std::string_view method = adapter.request == RequestKind::PostKeyword ? "POST" : "GET";
+    switch (adapter.fetch) {
+        case FetchKind::WebClientText:
+            return web.fetchText(request.address, method, settings.proxy, "", request.body);
+        case FetchKind::WebClientBytes:
+            return web.fetchBytes(request.address, method, settings.proxy, "", request.body);
+        case FetchKind::XmlHttp:
+            return xmlHttpGet(request.address, settings.proxy, settings.limits);
+    }
+    return {};
+}
+
+Text decodeSourcePage(SourceId id, std::string_view fetched) {
+    if (sourceAdapter(id).decoding == Decoding::JsonEscapes) return unescapeJson(untilZero(fetched));
+    return utf8ToGbk(fetched);
+}
+
+Text cleanSourcePage(SourceId id, Text page) {
+    for (const CleanUpStep& step : sourceAdapter(id).cleanUp) page = replaceWords(page, step.wordList, step.replacement);
+    return page;
+}
+
+namespace {
+
+SourceResult matchPage(SourceId id, Text cleaned, std::string_view host) {
+    RegexMatcher matcher;
+    matcher.search(sourcePattern(id, host), cleaned);
+    SourceResult result;
+    result.id = id;
+    result.matches = MatchList::fromMatcher(matcher, sourceAdapter(id).groups);
+    result.page = std::move(cleaned);
+    return result;
+}
+
+}  // namespace
+
+SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host) {
+    return matchPage(id, cleanSourcePage(id, decodeSourcePage(id, fetched)), host);
+}
+
+SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
+                             const std::function<void()>& pageArrived) {
+    Text page = decodeSourcePage(request.id, fetchSourcePage(request, settings));
+    if (pageArrived) pageArrived();
+    return matchPage(request.id, cleanSourcePage(request.id, std::move(page)), host);
+}
+
+}  // namespace musha

@@ -1,0 +1,52 @@
+// The one pipeline every source worker runs: fetch, decode, clean, match. What differs between the six
+// sources is data (source_adapter.h).
+//
+//   SourceResult r = runSourceWorker(request, config.host(request.id), {config.proxyOrNone(), limits});
+//   r.page;     // the cleaned GBK page text ("" when nothing arrived)
+//   r.matches;  // the matches of the source's pattern over it
+//
+// Nothing fails: no connection, a time-out or an empty answer give an empty page and no matches. The
+// functions keep no state and may run on any number of threads at once.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/cycle_requests.h"
+#include "core/match_list.h"
+#include "net/http_limits.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+struct FetchSettings {
+    std::optional<std::string> proxy;  // host:port, or none for direct connections
+    HttpLimits limits;
+};
+
+struct SourceResult {
+    SourceId id = SourceId::Octopus;
+    Text page;          // cleaned page text
+    MatchList matches;
+};
+
+// The answer as the source's fetch gives it ("" when the request's address is empty).
+Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);
+
+// The source's decoding of a fetched answer into GBK text.
+Text decodeSourcePage(SourceId id, std::string_view fetched);
+
+// The source's clean-up steps, in order.
+Text cleanSourcePage(SourceId id, Text page);
+
+// Decoding, clean-up and the pattern (with `host` written in where the pattern holds it).
+SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host);
+
+// The whole worker. `pageArrived`, when set, is called once the page has been fetched and decoded, before
+// the clean-up (the moment the Octopus worker empties the result list).
+SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
+                             const std::function<void()>& pageArrived = {});
+
+}  // namespace musha
