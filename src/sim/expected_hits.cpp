@@ -1,0 +1,51 @@
+// SiteSimulator::expectedHits: the hits of a page as a correct client shows them.
+#include "sim/hit_generator.h"
+#include "sim/site_simulator.h"
+#include "sim/title_markup.h"
+
+namespace musha::sim {
+
+namespace {
+
+constexpr std::string_view kMagnetPrefix = "magnet:?xt=urn:btih:";
+constexpr std::string_view kUnknownSize = "未知";
+
+SimHit shown(SourceId id, const SiteHit& hit) {
+    SimHit row;
+    row.title = shownTitle(id, hit);
+    switch (id) {
+    case SourceId::Octopus:
+    case SourceId::Lesou:
+        row.size = hit.size;
+        row.hash = hit.hash;
+        row.link = std::string(kMagnetPrefix) + hit.hash;
+        break;
+    case SourceId::H31bt:
+        row.size = kUnknownSize;
+        row.hash = hit.hash;
+        row.link = h31btLink(hit);
+        break;
+    case SourceId::Cili:
+    case SourceId::BtFactory:
+        row.size = kUnknownSize;
+        row.hash = hit.hash;
+        row.link = std::string(kMagnetPrefix) + hit.hash;
+        break;
+    case SourceId::ResourceSea:
+        row.size = hit.size;
+        row.hash = hit.seed;
+        row.link = hit.seed;
+        break;
+    }
+    return row;
+}
+
+}  // namespace
+
+std::vector<SimHit> SiteSimulator::expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits) {
+    std::vector<SimHit> rows;
+    for (const SiteHit& hit : generateHits(id, keywordUtf8, page, hits)) rows.push_back(shown(id, hit));
+    return rows;
+}
+
+}  // namespace musha::sim

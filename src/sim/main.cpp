@@ -1,0 +1,47 @@
+// musha-sites: the six simulated search sites in the foreground, until SIGINT or SIGTERM.
+//
+//   musha-sites --hits 50 --delay-ms 200 > sites.toml &
+//   musha-cli --config sites.toml search 中文
+//
+// Prints a musha config.toml that points at the sites on stdout, and one line per site on stderr.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+
+#include "sim/site_simulator.h"
+#include "text/encoding.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Runs the six simulated search sites on 127.0.0.1 until interrupted."};
+    int hits = 20;
+    int delayMs = 0;
+    app.add_option("--hits", hits, "hits per page of every site")->check(CLI::NonNegativeNumber);
+    app.add_option("--delay-ms", delayMs, "wait before every answer, in milliseconds")
+        ->check(CLI::NonNegativeNumber);
+    CLI11_PARSE(app, argc, argv);
+
+    // Blocked before the servers start their threads, which inherit the mask: sigwait alone takes them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    musha::sim::SiteSimulator sites;
+    for (musha::SourceId id : musha::kAllSources) {
+        sites.setBehaviour(id, {.hits = hits, .delay = std::chrono::milliseconds(delayMs)});
+    }
+    std::cout << sites.configToml() << std::flush;
+    for (musha::SourceId id : musha::kAllSources) {
+        std::cerr << musha::sourceIdName(id) << " (" << musha::gbkAsUtf8(musha::displayName(id))
+                  << "): http://" << sites.host(id) << "\n";
+    }
+    std::cerr << "portal (Cili page-turn placeholder): http://" << sites.portalHost() << "\n"
+              << hits << " hits per page, " << delayMs << " ms delay; Ctrl+C stops the sites.\n";
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::cerr << "stopping\n";
+    return 0;
+}

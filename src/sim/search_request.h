@@ -1,0 +1,38 @@
+// Which search a request asks a simulated site for, read from the raw request as the site receives it.
+//
+//   parseSearchRequest(SourceId::Octopus, "GET", "/ajax/search_next?s=a%20b&p=2", "")
+//       == SearchQuery{"a b", 2}
+//   parseSearchRequest(SourceId::ResourceSea, "POST", "/gougou/", "q=a b")  == SearchQuery{"a b", 1}
+//
+// A site answers only its own search request, in exactly its own form:
+//   Octopus      GET  /ajax/search_next?s=K&p=N
+//   H31bt        GET  /bt.aspx?page=N&key=K
+//   Cili         GET  /search.php?act=result&keyword=K          (page 1)
+//   Lesou        GET  /search.php?wd=K&p=N
+//   BtFactory    GET  /search/K/currentPage/N
+//   ResourceSea  POST /gougou/ with the body q=K                (page 1)
+// K is the keyword as a correct client escapes it: UTF-8 with every non-ASCII byte, every ASCII
+// punctuation character, tab, line feed and carriage return written as %XX (two hexadecimal digits); a
+// blank arrives as %20 on the request line and raw in the form body. N is a page number in plain decimal
+// digits. Anything else (a raw punctuation character in K, a one-digit escape, another path) is no search.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/source_id.h"
+
+namespace musha::sim {
+
+struct SearchQuery {
+    std::string keyword;  // UTF-8, decoded
+    int page = 1;
+
+    bool operator==(const SearchQuery&) const = default;
+};
+
+std::optional<SearchQuery> parseSearchRequest(SourceId id, std::string_view method, std::string_view target,
+                                              std::string_view body);
+
+}  // namespace musha::sim

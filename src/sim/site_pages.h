@@ -1,0 +1,46 @@
+// The answers of the simulated sites, as UTF-8 bytes.
+//
+//   std::string page = renderSearchPage(SourceId::BtFactory, {"127.0.0.1:4711", "abc", 1},
+//                                       generateHits(SourceId::BtFactory, "abc", 1, 20));
+//
+// Each search page holds one row per hit in exactly the form the source's pattern reads, the site's own
+// keyword highlighting, the size fields of Octopus and Lesou between the markers the collation cuts at,
+// and decoys (advertisements, near-miss rows) that a correct pattern does not match and that hold no
+// size marker. Octopus answers with JSON whose "html" string holds the rows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/source_id.h"
+#include "sim/hit_generator.h"
+
+namespace musha::sim {
+
+struct PageContext {
+    std::string_view host;     // "127.0.0.1:PORT" of the answering site (BtFactory and ResourceSea links)
+    std::string_view keyword;  // UTF-8, as searched
+    int page = 1;
+};
+
+std::string renderSearchPage(SourceId id, const PageContext& context, const std::vector<SiteHit>& hits);
+
+// The Content-Type of the source's search answer.
+std::string_view searchContentType(SourceId id);
+
+// The page for anything a site is not asked for (sent with status 404): no hits of any source.
+std::string renderNotFoundPage();
+
+// The home page of a general web portal: what the Cili slot fetches on page turns; no hits of any source.
+std::string renderPortalPage();
+
+// Per-source renderers behind renderSearchPage.
+std::string renderOctopusPage(const PageContext& context, const std::vector<SiteHit>& hits);
+std::string renderH31btPage(const PageContext& context, const std::vector<SiteHit>& hits);
+std::string renderCiliPage(const PageContext& context, const std::vector<SiteHit>& hits);
+std::string renderLesouPage(const PageContext& context, const std::vector<SiteHit>& hits);
+std::string renderBtFactoryPage(const PageContext& context, const std::vector<SiteHit>& hits);
+std::string renderResourceSeaPage(const PageContext& context, const std::vector<SiteHit>& hits);
+
+}  // namespace musha::sim

@@ -1,0 +1,176 @@
+#include "sim/site_simulator.h"
+
+#include <httplib.h>
+
+#include <array>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "sim/hit_generator.h"
+#include "sim/search_request.h"
+#include "sim/site_pages.h"
+
+namespace musha::sim {
+
+namespace {
+
+constexpr std::string_view kLoopback = "127.0.0.1";
+constexpr std::size_t kPortal = kSourceCount;      // the server after the six sites
+constexpr std::size_t kStallLength = 1 << 20;      // the body length a stalled answer announces
+constexpr std::string_view kHtml = "text/html; charset=utf-8";
+// Accepts every path: the handlers read the raw target themselves (the routed path is already decoded).
+constexpr const char* kAnyPath = R"([\s\S]*)";
+
+struct Received {
+    std::vector<std::string> targets;
+    std::vector<std::string> bodies;
+};
+
+}  // namespace
+
+struct SiteSimulator::Impl {
+    struct Server {
+        httplib::Server http;
+        int port = 0;
+        std::thread thread;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;  // signalled when stopping
+    bool stopping = false;
+    std::array<SiteBehaviour, kSourceCount> behaviours{};
+    std::array<Received, kSourceCount + 1> received;
+    std::array<Server, kSourceCount + 1> servers;
+
+    ~Impl() { stop(); }
+
+    void start() {
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            Server& server = servers[i];
+            const auto handler = [this, i](const httplib::Request& req, httplib::Response& res) {
+                answer(i, req, res);
+            };
+            server.http.Get(kAnyPath, handler);
+            server.http.Post(kAnyPath, handler);
+            server.port = server.http.bind_to_any_port(std::string(kLoopback));
+            if (server.port <= 0) throw std::runtime_error("site simulator: cannot listen on 127.0.0.1");
+            server.thread = std::thread([&server] { server.http.listen_after_bind(); });
+            // stop() is a no-op until the server runs: wait, so that the destructor can always end it.
+            while (!server.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (Server& server : servers) {
+            if (server.thread.joinable()) {
+                server.http.stop();
+                server.thread.join();
+            }
+        }
+    }
+
+    // Waits up to `duration`, or until the simulator stops; false when it stops.
+    bool waitFor(std::chrono::milliseconds duration) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, duration, [this] { return stopping; });
+    }
+
+    void waitForStop() {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping; });
+    }
+
+    SiteBehaviour record(std::size_t server, const httplib::Request& req) {
+        std::lock_guard lock(mutex);
+        received[server].targets.push_back(req.target);
+        received[server].bodies.push_back(req.body);
+        return server == kPortal ? SiteBehaviour{} : behaviours[server];
+    }
+
+    void answer(std::size_t server, const httplib::Request& req, httplib::Response& res) {
+        const SiteBehaviour behaviour = record(server, req);
+        if (server == kPortal) {
+            res.set_content(renderPortalPage(), std::string(kHtml));
+            return;
+        }
+        if (behaviour.delay.count() > 0 && !waitFor(behaviour.delay)) return;
+        if (behaviour.stall) {
+            res.set_content_provider(kStallLength, std::string(kHtml),
+                                     [this](std::size_t, std::size_t, httplib::DataSink&) {
+                                         waitForStop();
+                                         return false;  // drop the connection without a body byte
+                                     });
+            return;
+        }
+        if (behaviour.empty) {
+            res.set_content("", std::string(kHtml));
+            return;
+        }
+        const auto id = static_cast<SourceId>(server);
+        const auto query = parseSearchRequest(id, req.method, req.target, req.body);
+        if (!query) {
+            res.status = 404;
+            res.set_content(renderNotFoundPage(), std::string(kHtml));
+            return;
+        }
+        const std::string host = std::string(kLoopback) + ":" + std::to_string(servers[server].port);
+        const auto hits = generateHits(id, query->keyword, query->page, behaviour.hits);
+        res.set_content(renderSearchPage(id, {host, query->keyword, query->page}, hits),
+                        std::string(searchContentType(id)));
+    }
+};
+
+SiteSimulator::SiteSimulator() : impl_(std::make_unique<Impl>()) { impl_->start(); }
+
+SiteSimulator::~SiteSimulator() = default;
+
+std::string SiteSimulator::host(SourceId id) const {
+    return std::string(kLoopback) + ":" + std::to_string(impl_->servers[indexOf(id)].port);
+}
+
+std::string SiteSimulator::portalHost() const {
+    return std::string(kLoopback) + ":" + std::to_string(impl_->servers[kPortal].port);
+}
+
+void SiteSimulator::setBehaviour(SourceId id, SiteBehaviour behaviour) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->behaviours[indexOf(id)] = behaviour;
+}
+
+SiteBehaviour SiteSimulator::behaviour(SourceId id) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->behaviours[indexOf(id)];
+}
+
+std::vector<std::string> SiteSimulator::requestTargets(SourceId id) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received[indexOf(id)].targets;
+}
+
+std::vector<std::string> SiteSimulator::requestBodies(SourceId id) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received[indexOf(id)].bodies;
+}
+
+std::vector<std::string> SiteSimulator::portalTargets() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received[kPortal].targets;
+}
+
+std::string SiteSimulator::configToml() const {
+    std::string toml = "# musha configuration for the site simulator on loopback\n[sites]\n";
+    for (SourceId id : kAllSources) toml += std::string(sourceConfigKey(id)) + " = \"" + host(id) + "\"\n";
+    toml += "\n[app]\n";
+    toml += "cili_page_turn_placeholder = \"" + portalHost() + "\"\n";
+    toml += "announcement_url = \"\"\nnote_page_url = \"\"\nglobal_enter_hotkey = false\nproxy = \"\"\n";
+    return toml;
+}
+
+}  // namespace musha::sim

@@ -1,0 +1,93 @@
+// SiteSimulator: the six search sites on loopback, for integration tests, the --demo mode of the front
+// ends and the musha-sites program.
+//
+//   musha::sim::SiteSimulator sites;                        // six sites + a portal, ephemeral ports
+//   sites.setBehaviour(SourceId::Cili, {.hits = 5, .delay = std::chrono::milliseconds(300)});
+//   std::string toml = sites.configToml();                  // a musha config.toml pointing at them
+//   ... run a search against sites.host(SourceId::Lesou) ...
+//   auto rows = SiteSimulator::expectedHits(SourceId::Lesou, "中文", 1, 20);   // what the client must show
+//
+// Each site answers exactly its own search request (see sim/search_request.h) with a page in its own
+// format (see sim/site_pages.h) holding `hits` hits derived from keyword and page; anything else gets a
+// 404 page with no hits. The portal answers every request with a page that holds no hits.
+//
+// Limits: each site serves at most 8 requests at once (cpp-httplib's thread pool); a stalled request keeps
+// its server thread until the simulator stops.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/source_id.h"
+
+namespace musha::sim {
+
+struct SiteBehaviour {
+    int hits = 20;                       // hits per page (page-dependent hits are derived from keyword+page)
+    std::chrono::milliseconds delay{0};  // wait before answering
+    bool stall = false;  // send the status and headers, then never a body byte (until the simulator stops)
+    bool empty = false;  // answer 200 with an empty body
+};
+
+// One hit as a correct client shows it, in UTF-8, per source:
+//   title  the title after the source's decoding and clean-up: the highlight tags' blank stays before the
+//          keyword (Lesou, H31bt, Cili); "[" reads "." (H31bt); "资源" is gone and characters below U+00FF
+//          other than ASCII read "u00XX" (Octopus); &, <, >, " read as the site's entities &amp; &lt; &gt;
+//          &quot;; control characters of the keyword read as blanks.
+//   size   "1.2 GB"-style text cut from the page (Octopus, Lesou) or taken from the match (ResourceSea);
+//          "未知" for H31bt, Cili and BtFactory, whose rows carry no size.
+//   hash   the hit's info hash, 40 lower-case hexadecimal digits; for ResourceSea its seed identifier.
+//   link   the row's address: "magnet:?xt=urn:btih:" + hash (Octopus, Cili, Lesou, BtFactory); the page's
+//          own magnet link "magnet:?xt=urn:btih:" + hash + "&dn=" + escaped title (H31bt); the seed
+//          identifier (ResourceSea).
+// Exact as long as every character of the keyword from U+00FF up exists in GBK.
+struct SimHit {
+    std::string title;
+    std::string size;
+    std::string hash;
+    std::string link;
+
+    bool operator==(const SimHit&) const = default;
+};
+
+class SiteSimulator {
+public:
+    // Starts six servers and the portal on 127.0.0.1, each on an ephemeral port. Throws std::runtime_error
+    // when a server cannot listen.
+    SiteSimulator();
+    // Stops every server and joins its threads promptly, even with a delayed or stalled request open.
+    ~SiteSimulator();
+
+    SiteSimulator(const SiteSimulator&) = delete;
+    SiteSimulator& operator=(const SiteSimulator&) = delete;
+
+    std::string host(SourceId id) const;  // "127.0.0.1:PORT"
+    std::string portalHost() const;       // "127.0.0.1:PORT" of the portal: the Cili page-turn placeholder
+
+    // Thread-safe; applies to requests that arrive afterwards.
+    void setBehaviour(SourceId id, SiteBehaviour behaviour);
+    SiteBehaviour behaviour(SourceId id) const;
+
+    // What each site has received so far, in order of arrival: the raw request targets (path and query as
+    // on the request line), and the request bodies ("" for a GET), one per target.
+    std::vector<std::string> requestTargets(SourceId id) const;
+    std::vector<std::string> requestBodies(SourceId id) const;
+    std::vector<std::string> portalTargets() const;
+
+    // A musha config.toml: [sites] with the six hosts, [app] with cili_page_turn_placeholder = portalHost()
+    // and the other settings empty or off (no announcement check, no proxy).
+    std::string configToml() const;
+
+    // The hits of page `page` of the source's answer to `keywordUtf8` with `hits` hits per page, in page
+    // order, as a correct client shows them. Deterministic: the same on every call and in every process.
+    static std::vector<SimHit> expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace musha::sim
