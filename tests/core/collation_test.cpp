@@ -1,0 +1,139 @@
+#include "core/collation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+#include "text/encoding.h"
+#include "text/text_helpers.h"
+
+namespace musha {
+namespace {
+
+// `count` matches whose groups read "<source>-<match>-<group>".
+MatchList matchesOf(SourceId id, int count, int groups) {
+    std::vector<std::vector<Text>> rows;
+    for (int i = 1; i <= count; ++i) {
+        std::vector<Text> row;
+        for (int g = 1; g <= groups; ++g)
+            row.push_back(std::string(sourceIdName(id)) + "-" + std::to_string(i) + "-" + std::to_string(g));
+        rows.push_back(row);
+    }
+    return MatchList(groups, rows);
+}
+
+int groupsOf(SourceId id) {
+    switch (id) {
+        case SourceId::H31bt: return 4;
+        case SourceId::ResourceSea: return 7;
+        default: return 2;
+    }
+}
+
+TEST(Collation, MatchCountsThreeZeroTwoZeroOneFourGiveTenRowsInSourceOrder) {
+    const int counts[] = {3, 0, 2, 0, 1, 4};
+    SourceSlots slots;
+    for (SourceId id : kAllSources) {
+        slots[indexOf(id)].text = "page";
+        slots[indexOf(id)].matches = matchesOf(id, counts[indexOf(id)], groupsOf(id));
+    }
+    const std::vector<ResultRow> rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 10u);
+
+    struct Expected {
+        std::size_t row;
+        SourceId id;
+        Text title, size, address;
+    };
+    const Text missing(kLeftMarkerMissing), unknown(kUnknownSize), magnet(kMagnetPrefix);
+    const Expected table[] = {
+        {0, SourceId::Octopus, "Octopus-1-2", missing, magnet + "Octopus-1-1"},
+        {2, SourceId::Octopus, "Octopus-3-2", missing, magnet + "Octopus-3-1"},
+        {3, SourceId::Cili, "Cili-1-2", unknown, magnet + "Cili-1-1"},
+        {4, SourceId::Cili, "Cili-2-2", unknown, magnet + "Cili-2-1"},
+        {5, SourceId::BtFactory, "BtFactory-1-2", unknown, magnet + "BtFactory-1-1"},
+        {6, SourceId::ResourceSea, "ResourceSea-1-2", "ResourceSea-1-7", "ResourceSea-1-1"},
+        {9, SourceId::ResourceSea, "ResourceSea-4-2", "ResourceSea-4-7", "ResourceSea-4-1"},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(rows[e.row], (ResultRow{e.title, e.size, e.address, Text(displayName(e.id))}));
+    }
+    EXPECT_EQ(rows[1].source, displayName(SourceId::Octopus));
+    EXPECT_EQ(rows[7].source, displayName(SourceId::ResourceSea));
+    EXPECT_EQ(rows[8].source, displayName(SourceId::ResourceSea));
+}
+
+TEST(Collation, H31btRowsTakeTitleFromGroupThreeAndAddressFromGroupFour) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::H31bt)] = {"page", matchesOf(SourceId::H31bt, 1, 4)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (ResultRow{"H31bt-1-3", Text(kUnknownSize), "H31bt-1-4", "h31bt"}));
+}
+
+TEST(Collation, OctopusSizesPairWithRowsByPositionAndRunOut) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Octopus)] = {
+        "x text-align: right;\">n1.5 GBn</td> y text-align: right;\">n700 MBn</td>",
+        matchesOf(SourceId::Octopus, 3, 2)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].size, "1.5 GB");
+    EXPECT_EQ(rows[1].size, "700 MB");
+    EXPECT_EQ(rows[2].size, kLeftMarkerMissing);
+}
+
+TEST(Collation, LesouSizeBetweenMarkerAndAmpersand) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Lesou)] = {std::string(kLesouSizeLeft) + "1.2 GB&nbsp;", matchesOf(SourceId::Lesou, 1, 2)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1", Text(displayName(SourceId::Lesou))}));
+}
+
+TEST(Collation, EmptyPageAddsNoRowsWhateverItsMatches) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Cili)] = {"", matchesOf(SourceId::Cili, 5, 2)};  // stale matches of a past run
+    slots[indexOf(SourceId::BtFactory)] = {"page without hits", MatchList()};
+    EXPECT_TRUE(collateRows(slots).empty());
+}
+
+TEST(Collation, EmptyGroupOneStillGetsTheMagnetPrefix) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Cili)] = {"page", MatchList(2, {{"", "title"}})};
+    slots[indexOf(SourceId::BtFactory)] = {"page", MatchList(2, {{"", "other"}})};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].address, kMagnetPrefix);
+    EXPECT_EQ(rows[1].address, kMagnetPrefix);
+}
+
+TEST(Collation, CollatingTwiceGivesTheSameRows) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Octopus)] = {"text-align: right;\">n1 GBn</td>", matchesOf(SourceId::Octopus, 1, 2)};
+    EXPECT_EQ(collateRows(slots), collateRows(slots));
+}
+
+TEST(PollRule, CollectsOnlyWhenNoLabelIsStillFetching) {
+    std::array<Text, kSourceCount> labels;
+    labels.fill(reportStatus(0));
+    EXPECT_TRUE(allSourcesReported(labels));
+    labels[3] = Text(kFetchingStatus);
+    EXPECT_FALSE(allSourcesReported(labels));
+}
+
+TEST(StatusText, ReportAndPageLabel) {
+    EXPECT_EQ(gbkAsUtf8(reportStatus(25)), "得到结果25条");
+    EXPECT_EQ(gbkAsUtf8(reportStatus(0)), "得到结果0条");
+    EXPECT_EQ(gbkAsUtf8(pageLabel(2)), "第2页资源结果");
+    EXPECT_EQ(gbkAsUtf8(kFetchingStatus), "正在获取...");
+    EXPECT_EQ(gbkAsUtf8(kFirstPageMessage), "已是第一页");
+    EXPECT_EQ(gbkAsUtf8(kUnknownSize), "未知");
+    EXPECT_EQ(gbkAsUtf8(kLesouSizeLeft), "文件大小：");
+}
+
+}  // namespace
+}  // namespace musha
