@@ -1,0 +1,153 @@
+#include "net/transfer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "net/curl_handles.h"
+
+namespace musha {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the callbacks of one exchange share.
+struct TransferState {
+    explicit TransferState(const HttpLimits& bounds) : limits(bounds) {}
+
+    void sawBytes() { lastByte = Clock::now(); }
+
+    const HttpLimits& limits;
+    Bytes body;
+    std::string headers;
+    bool connected = false;
+    Clock::time_point lastByte = Clock::now();
+    curl_off_t received = 0;
+    curl_off_t sent = 0;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto& state = *static_cast<TransferState*>(user);
+    const size_t offered = size * count;
+    const size_t room = state.limits.maxBodyBytes - std::min(state.limits.maxBodyBytes, state.body.size());
+    const size_t taken = std::min(offered, room);
+    state.body.append(data, taken);
+    state.sawBytes();
+    return taken;  // less than offered ends the transfer: the cap is reached, the rest is never read
+}
+
+size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
+    auto& state = *static_cast<TransferState*>(user);
+    const size_t length = size * count;
+    std::string_view line(data, length);
+    state.sawBytes();
+    // Every response (interim ones, each redirect) starts with its status line: keep only the last.
+    if (line.starts_with("HTTP/")) state.headers.clear();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (!line.empty()) {
+        state.headers += line;
+        state.headers += "\r\n";
+    }
+    return length;
+}
+
+int onConnected(void* user, char*, char*, int, int) {
+    auto& state = *static_cast<TransferState*>(user);
+    state.connected = true;
+    state.sawBytes();
+    return CURL_PREREQFUNC_OK;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto& state = *static_cast<TransferState*>(user);
+    if (received != state.received || sent != state.sent) {
+        state.received = received;
+        state.sent = sent;
+        state.sawBytes();
+    }
+    const bool stalled = state.connected && Clock::now() - state.lastByte >= state.limits.stallTimeout;
+    return stalled ? 1 : 0;  // non-zero aborts the transfer
+}
+
+bool isPostMethod(std::string_view method) { return method != "GET"; }
+
+// Sets every option of the exchange; false as soon as one is refused.
+bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, const std::string& proxy,
+               TransferState& state) {
+    CURLcode rc = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+        if (rc == CURLE_OK) rc = curl_easy_setopt(easy, option, value);
+    };
+    const auto ms = [](std::chrono::milliseconds d) { return static_cast<long>(d.count()); };
+
+    set(CURLOPT_URL, exchange.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 10L);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_PATH_AS_IS, 1L);  // the request line carries the path exactly, "/../" included
+    set(CURLOPT_HTTP_VERSION, exchange.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    if (!exchange.userAgent.empty()) set(CURLOPT_USERAGENT, exchange.userAgent.c_str());
+    set(CURLOPT_HTTPHEADER, headers.get());
+
+    const bool post = isPostMethod(exchange.method);
+    if (post && exchange.body && !exchange.body->empty()) {
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body->size()));
+        set(CURLOPT_POSTFIELDS, exchange.body->data());
+        // libcurl keeps a custom method string on every redirect; keep the body with it so the follow-up
+        // is still a whole POST. Written "POST", it turns into a GET after 301, 302 and 303 as a browser's.
+        if (exchange.method != "POST") {
+            set(CURLOPT_CUSTOMREQUEST, exchange.method.c_str());
+            set(CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+        }
+    } else if (post) {
+        set(CURLOPT_CUSTOMREQUEST, exchange.method.c_str());  // a POST without body or form headers
+    }
+
+    set(CURLOPT_PROXY, proxy.c_str());  // "" also keeps libcurl from taking a proxy from the environment
+    if (CURLSH* cookies = sharedCookieStore()) {
+        set(CURLOPT_SHARE, cookies);
+        set(CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, in memory only
+    }
+
+    set(CURLOPT_FRESH_CONNECT, 1L);
+    set(CURLOPT_FORBID_REUSE, 1L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_CONNECTTIMEOUT_MS, ms(state.limits.connectTimeout));
+    set(CURLOPT_TIMEOUT_MS, ms(state.limits.totalTimeout));
+
+    set(CURLOPT_WRITEFUNCTION, &onBody);
+    set(CURLOPT_WRITEDATA, &state);
+    set(CURLOPT_HEADERFUNCTION, &onHeaderLine);
+    set(CURLOPT_HEADERDATA, &state);
+    set(CURLOPT_PREREQFUNCTION, &onConnected);
+    set(CURLOPT_PREREQDATA, &state);
+    set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+    set(CURLOPT_XFERINFODATA, &state);
+    set(CURLOPT_NOPROGRESS, 0L);
+    return rc == CURLE_OK;
+}
+
+}  // namespace
+
+Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::string* responseHeaders) {
+    if (responseHeaders != nullptr) responseHeaders->clear();
+
+    HeaderList headers;
+    for (const std::string& line : exchange.headerLines) {
+        if (!headers.append(line)) return {};
+    }
+    const std::string proxy = (exchange.proxy && !exchange.proxy->empty()) ? "http://" + *exchange.proxy : "";
+    TransferState state(limits);
+
+    const EasyHandle easy = newEasyHandle();
+    if (!easy || !configure(easy.get(), exchange, headers, proxy, state)) return {};
+    // The outcome is not examined: a refused connection, a time-out or a cut transfer all leave the body
+    // read so far, which is the result.
+    (void)curl_easy_perform(easy.get());
+
+    if (responseHeaders != nullptr) *responseHeaders = std::move(state.headers);
+    return std::move(state.body);
+}
+
+}  // namespace musha

@@ -1,0 +1,49 @@
+#include "net/web_client.h"
+
+#include <algorithm>
+
+#include "net/header_block.h"
+#include "net/request_url.h"
+#include "net/transfer.h"
+
+namespace musha {
+
+namespace {
+
+// "POST" in any letter case passes as written; anything else becomes "GET".
+std::string requestMethod(std::string_view method) {
+    std::string upper(method);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return upper == "POST" ? std::string(method) : std::string("GET");
+}
+
+}  // namespace
+
+WebClient::WebClient(HttpLimits limits) : limits_(limits) {}
+
+Text WebClient::fetchText(std::string_view address, std::string_view method, const std::optional<std::string>& proxy,
+                          std::string_view extraHeaders, std::string_view body, std::string* responseHeaders) const {
+    const Bytes bytes = fetchBytes(address, method, proxy, extraHeaders, body, responseHeaders);
+    return Text(untilZero(bytes));
+}
+
+Bytes WebClient::fetchBytes(std::string_view address, std::string_view method,
+                            const std::optional<std::string>& proxy, std::string_view extraHeaders,
+                            std::string_view body, std::string* responseHeaders) const {
+    if (responseHeaders != nullptr) responseHeaders->clear();
+    std::optional<std::string> url = curlUrlOf(address);
+    if (!url) return {};
+
+    Exchange exchange;
+    exchange.url = std::move(*url);
+    exchange.method = requestMethod(method);
+    if (exchange.method != "GET") exchange.body = body;  // GET never carries a body
+    exchange.userAgent = std::string(kUserAgent);
+    exchange.headerLines = curlHeaderLines(headerBlockOf(address, extraHeaders));
+    exchange.proxy = proxy;
+    return performExchange(exchange, limits_, responseHeaders);
+}
+
+}  // namespace musha

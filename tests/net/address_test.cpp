@@ -1,0 +1,77 @@
+// Address splitting, the URL handed to libcurl, and the header block: pure functions, no network.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "net/header_block.h"
+#include "net/request_url.h"
+#include "net/web_client.h"
+
+namespace musha {
+namespace {
+
+struct SplitCase {
+    std::string address;
+    std::string host;
+    int port;
+    std::string path;
+
+    friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.address; }
+};
+
+class AddressSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(AddressSplit, GivesHostPortAndPath) {
+    const SplitCase& c = GetParam();
+    EXPECT_EQ(hostOf(c.address), c.host);
+    EXPECT_EQ(portOf(c.address), c.port);
+    EXPECT_EQ(pathOf(c.address), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressSplit,
+                         ::testing::Values(SplitCase{"http://Srv:81/a/b?x=1", "srv", 81, "/a/b?x=1"},
+                                           SplitCase{"Srv:81/a/b?x=1", "srv", 81, "/a/b?x=1"},
+                                           SplitCase{"HTTP://Host", "host", 80, "/"},
+                                           SplitCase{"host/", "host", 80, "/"},
+                                           SplitCase{"srv:8080", "srv", 8080, "/"},
+                                           SplitCase{"http://srv:/p", "srv", 80, "/p"},
+                                           SplitCase{"srv/a:b/c", "srv", 80, "/a:b/c"},
+                                           // a host that also occurs inside "http://" still splits right
+                                           SplitCase{"http://h/x", "h", 80, "/x"},
+                                           SplitCase{"http://tp:82/y?z", "tp", 82, "/y?z"}));
+
+struct UrlCase {
+    std::string address;
+    std::optional<std::string> url;
+
+    friend void PrintTo(const UrlCase& c, std::ostream* out) { *out << c.address; }
+};
+
+class CurlUrl : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(CurlUrl, EscapesOnlyWhatCannotStandOnTheRequestLine) { EXPECT_EQ(curlUrlOf(GetParam().address), GetParam().url); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, CurlUrl,
+    ::testing::Values(UrlCase{"Srv:81/a b?q=\xD6\xD0#f", "http://srv:81/a%20b?q=%D6%D0%23f"},
+                      UrlCase{"http://srv/%41\t\x7F?a=\"<>\"", "http://srv/%41%09%7F?a=\"<>\""},
+                      UrlCase{"http://srv:80/x", "http://srv/x"},
+                      UrlCase{"http://user@srv/", std::nullopt},
+                      UrlCase{"http://srv:70000/", std::nullopt},
+                      UrlCase{"http:///x", std::nullopt}));
+
+TEST(HeaderBlock, AddressCannotAddHeaderLines) {
+    EXPECT_EQ(headerBlockOf("http://srv/a\r\nX-Evil: 1", "Accept: */*\r\nAccept-Language: en\r\n"),
+              "Accept: */*\r\nAccept-Language: en\r\nReferer: http://srv/a%0D%0AX-Evil: 1\r\n");
+}
+
+TEST(HeaderBlock, CurlListKeepsEmptyValuesAndDropsNonHeaders) {
+    EXPECT_EQ(curlHeaderLines("A: 1\r\nX-Empty:\r\nno colon here\r\n\r\nB:2"),
+              (std::vector<std::string>{"A: 1", "X-Empty;", "B:2", "Expect:"}));
+}
+
+}  // namespace
+}  // namespace musha

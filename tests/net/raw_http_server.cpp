@@ -1,0 +1,168 @@
+#include "raw_http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace musha::testing {
+
+namespace {
+
+int loopbackSocket(int backlog, int* port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        (backlog >= 0 && ::listen(fd, backlog) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    *port = ntohs(addr.sin_port);
+    return fd;
+}
+
+bool readable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0;
+}
+
+bool sendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The length a request announces for its body, 0 when it announces none.
+std::size_t announcedBodyLength(std::string_view head) {
+    std::string lower(head);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::size_t at = lower.find("\r\ncontent-length:");
+    if (at == std::string::npos) return 0;
+    return std::stoul(lower.substr(at + 17));
+}
+
+std::string routeKey(std::string_view request) {
+    const std::size_t start = request.find(' ');
+    const std::size_t end = request.find_first_of(" ?", start + 1);
+    if (start == std::string_view::npos || end == std::string_view::npos) return {};
+    return std::string(request.substr(start + 1, end - start - 1));
+}
+
+}  // namespace
+
+RawHttpServer::RawHttpServer(std::map<std::string, Reply> routes) : routes_(std::move(routes)) {
+    listener_ = loopbackSocket(64, &port_);
+    acceptor_ = std::jthread([this] { acceptLoop(stop_.get_token()); });
+}
+
+RawHttpServer::~RawHttpServer() {
+    stop_.request_stop();
+    acceptor_.join();
+    for (std::jthread& connection : connections_) connection.join();
+    if (listener_ >= 0) ::close(listener_);
+}
+
+std::string RawHttpServer::address(std::string_view target) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
+}
+
+std::vector<std::string> RawHttpServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void RawHttpServer::acceptLoop(std::stop_token stop) {
+    while (listener_ >= 0 && !stop.stop_requested()) {
+        if (!readable(listener_, 20)) continue;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        std::lock_guard lock(mutex_);
+        connections_.emplace_back([this, client] { serve(client); });
+    }
+}
+
+bool RawHttpServer::pause(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, stop_.get_token(), duration, [] { return false; });
+    return !stop_.stop_requested();
+}
+
+void RawHttpServer::serve(int client) {
+    // Read one whole request: the head, then as many body bytes as it announces.
+    std::string request;
+    std::size_t wanted = std::string::npos;
+    char chunk[16384];
+    while (request.size() < wanted && !stop_.stop_requested()) {
+        if (!readable(client, 20)) continue;
+        const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        request.append(chunk, static_cast<std::size_t>(n));
+        const std::size_t headEnd = request.find("\r\n\r\n");
+        if (wanted == std::string::npos && headEnd != std::string::npos) {
+            wanted = headEnd + 4 + announcedBodyLength(std::string_view(request).substr(0, headEnd));
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+    }
+
+    const auto route = routes_.find(routeKey(request));
+    const Reply reply = route != routes_.end() ? route->second : Reply{.head = "HTTP/1.1 404 Not Found\r\n", .body = ""};
+    if (pause(reply.delay)) {
+        const std::size_t announced = reply.body.size() + (reply.then == Reply::Then::Close ? 0 : 1000);
+        bool open = sendAll(client, reply.head + "Content-Length: " + std::to_string(announced) +
+                                        "\r\nConnection: close\r\n\r\n" + reply.body);
+        if (reply.then == Reply::Then::Stall) {
+            while (open && pause(std::chrono::milliseconds(200))) {
+            }
+        }
+        while (open && reply.then == Reply::Then::Trickle && pause(std::chrono::milliseconds(50))) {
+            open = sendAll(client, "x");
+        }
+    }
+    // Close gently: stop sending, let the client finish, so no reset cuts what it has yet to read.
+    ::shutdown(client, SHUT_WR);
+    for (int i = 0; i < 50 && readable(client, 20) && ::recv(client, chunk, sizeof chunk, 0) > 0; ++i) {
+    }
+    ::close(client);
+}
+
+int closedPort() {
+    int port = 0;
+    const int fd = loopbackSocket(-1, &port);
+    if (fd >= 0) ::close(fd);
+    return port;
+}
+
+FullListener::FullListener() {
+    listener_ = loopbackSocket(0, &port_);
+    // Fill the accept queue; from then on the kernel drops every new connection attempt.
+    for (int i = 0; i < 4 && listener_ >= 0; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port_));
+        (void)::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        queued_.push_back(fd);
+    }
+}
+
+FullListener::~FullListener() {
+    for (const int fd : queued_) ::close(fd);
+    if (listener_ >= 0) ::close(listener_);
+}
+
+}  // namespace musha::testing
