@@ -1,0 +1,164 @@
+// musha-cli as a user runs it, against the six simulated sites over real HTTP.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/source_id.h"
+#include "sim/site_simulator.h"
+#include "text/encoding.h"
+
+namespace musha {
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs musha-cli with `arguments` (already shell-quoted), stdin closed.
+CliRun runCli(const std::string& arguments) {
+    const std::string errFile = ::testing::TempDir() + "musha-cli-test-stderr.txt";
+    const std::string commandLine = std::string(MUSHA_CLI) + " " + arguments + " </dev/null 2>" + errFile;
+    CliRun run;
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return run;
+}
+
+class CliAgainstSites : public ::testing::Test {
+protected:
+    void SetUp() override {
+        configPath_ = ::testing::TempDir() + "musha-cli-test-config.toml";
+        std::ofstream(configPath_) << sites_.configToml();
+    }
+
+    nlohmann::json search(const std::string& keywordQuoted, int page) {
+        const CliRun run = runCli("--config " + configPath_ + " search --json --page " + std::to_string(page) + " " +
+                               keywordQuoted);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");  // no live status with --json
+        return nlohmann::json::parse(run.out);
+    }
+
+    // The rows a correct client shows, source after source.
+    static nlohmann::json expectedRows(const std::string& keyword, const std::array<int, kSourceCount>& pages,
+                                       int hits) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (SourceId id : kAllSources) {
+            if (pages[indexOf(id)] == 0) continue;
+            for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, keyword, pages[indexOf(id)], hits))
+                rows.push_back({{"title", hit.title},
+                                {"size", hit.size},
+                                {"address", hit.link},
+                                {"source", gbkAsUtf8(displayName(id))}});
+        }
+        return rows;
+    }
+
+    sim::SiteSimulator sites_;
+    std::string configPath_;
+};
+
+TEST_F(CliAgainstSites, WholeSearchListsEverySourceInOrder) {
+    const nlohmann::json result = search("'中文 [a]'", 1);
+    EXPECT_EQ(result["keyword"], "中文 [a]");
+    EXPECT_EQ(result["page"], 1);
+    ASSERT_EQ(result["sources"].size(), kSourceCount);
+    for (SourceId id : kAllSources) {
+        const auto& s = result["sources"][indexOf(id)];
+        EXPECT_EQ(s["id"], sourceIdName(id));
+        EXPECT_EQ(s["name"], gbkAsUtf8(displayName(id)));
+        EXPECT_EQ(s["count"], 20);
+        EXPECT_EQ(s["status"], "得到结果20条");
+    }
+    EXPECT_EQ(result["rows"], expectedRows("中文 [a]", {1, 1, 1, 1, 1, 1}, 20));
+}
+
+TEST_F(CliAgainstSites, PageTurnsPageCiliThroughThePlaceholderAndRepeatResourceSea) {
+    const nlohmann::json result = search("abc", 3);
+    EXPECT_EQ(result["page"], 3);
+    EXPECT_EQ(result["sources"][indexOf(SourceId::Cili)]["count"], 0);
+    // ResourceSea is never paged: its first page again.
+    EXPECT_EQ(result["rows"], expectedRows("abc", {3, 3, 0, 3, 3, 1}, 20));
+    EXPECT_TRUE(sites_.requestTargets(SourceId::Cili).empty());
+    EXPECT_EQ(sites_.portalTargets().size(), 1u);
+    EXPECT_EQ(sites_.requestTargets(SourceId::Lesou), std::vector<std::string>{"/search.php?wd=abc&p=3"});
+}
+
+TEST_F(CliAgainstSites, SiteAnsweringNothingReportsZeroAndTheOthersStillList) {
+    sites_.setBehaviour(SourceId::H31bt, {.hits = 20, .empty = true});
+    sites_.setBehaviour(SourceId::Lesou, {.hits = 3});
+    const nlohmann::json result = search("abc", 1);
+    EXPECT_EQ(result["sources"][indexOf(SourceId::H31bt)]["status"], "得到结果0条");
+    EXPECT_EQ(result["sources"][indexOf(SourceId::Lesou)]["count"], 3);
+    nlohmann::json expected = nlohmann::json::array();
+    for (SourceId id : kAllSources) {
+        if (id == SourceId::H31bt) continue;
+        for (const auto& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, id == SourceId::Lesou ? 3 : 20))
+            expected.push_back({{"title", hit.title}, {"size", hit.size}, {"address", hit.link},
+                                {"source", gbkAsUtf8(displayName(id))}});
+    }
+    EXPECT_EQ(result["rows"], expected);
+}
+
+TEST_F(CliAgainstSites, TableOutputNamesEverySource) {
+    const CliRun run = runCli("--config " + configPath_ + " search abc");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");  // stderr is not a terminal here: no live status
+    for (SourceId id : kAllSources) EXPECT_NE(run.out.find(gbkAsUtf8(displayName(id))), std::string::npos);
+    EXPECT_NE(run.out.find("120 rows"), std::string::npos);
+}
+
+TEST(CliDemo, SearchesTheInProcessSimulator) {
+    const CliRun run = runCli("--demo search --json abc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["rows"].size(), 120u);
+}
+
+struct UsageCase {
+    const char* name;
+    std::string arguments;
+};
+
+class CliUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsage, ExitsTwoWithOneLineOnStderr) {
+    const CliRun run = runCli(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsage,
+    ::testing::Values(UsageCase{"NoSubcommand", ""}, UsageCase{"UnknownSubcommand", "find abc"},
+                      UsageCase{"MissingKeyword", "search"}, UsageCase{"PageZero", "search --page 0 abc"},
+                      UsageCase{"PageNotWhole", "search --page 1.5 abc"}, UsageCase{"PageNotNumber", "search --page x abc"},
+                      UsageCase{"MissingConfig", "--config /nonexistent/musha.toml search abc"},
+                      UsageCase{"BadConfig", "--config /dev/null/x search abc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliConfig, HostWithSchemeIsRejectedNamingFileLineAndKey) {
+    const std::string path = ::testing::TempDir() + "musha-cli-bad.toml";
+    std::ofstream(path) << "[sites]\nlesou = \"http://x.example\"\n";
+    const CliRun run = runCli("--config " + path + " search abc");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(path + ":2: sites.lesou"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace musha
