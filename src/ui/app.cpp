@@ -1,0 +1,94 @@
+#include "ui/app.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "core/config_file.h"
+#include "core/search_session.h"
+#include "sim/site_simulator.h"
+#include "ui/artwork.h"
+#include "ui/main_window.h"
+#include "ui/session_bridge.h"
+
+namespace musha {
+
+namespace {
+
+struct Options {
+    std::optional<std::string> configPath;
+    bool demo = false;
+};
+
+Options readCommandLine(const QApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("musha: one keyword, six search sites, one list of hits.");
+    parser.addHelpOption();
+    const QCommandLineOption config("config", "Read the configuration from FILE.", "FILE");
+    const QCommandLineOption demo("demo", "Search the built-in simulator of the six sites.");
+    parser.addOption(config);
+    parser.addOption(demo);
+    parser.process(app);  // --help, and unknown options, end the program here with a message
+    Options options;
+    if (parser.isSet(config)) options.configPath = parser.value(config).toStdString();
+    options.demo = parser.isSet(demo);
+    return options;
+}
+
+// The user's settings with the six hosts and the Cili placeholder of the simulator.
+SiteConfig pointAtSimulator(SiteConfig config, const sim::SiteSimulator& sites) {
+    const SiteConfig simulated = parseSiteConfig(sites.configToml(), "demo");
+    config.hosts = simulated.hosts;
+    config.ciliPageTurnPlaceholder = simulated.ciliPageTurnPlaceholder;
+    config.announcementUrl.clear();
+    config.proxy.clear();
+    return config;
+}
+
+}  // namespace
+
+void shutDown() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Close what is still open so the Enter grab is released before the process goes.
+        if (qApp != nullptr) QApplication::closeAllWindows();
+    });
+}
+
+int startUp(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("musha");
+    QApplication::setApplicationDisplayName(QString::fromUtf8("沐砂系列"));
+    QApplication::setWindowIcon(QIcon(artwork::logo(QSize(64, 64))));
+    const Options options = readCommandLine(app);
+
+    SiteConfig config;
+    std::unique_ptr<sim::SiteSimulator> simulator;
+    try {
+        config = loadSiteConfig(options.configPath, environmentVariable);
+        if (options.demo) {
+            simulator = std::make_unique<sim::SiteSimulator>();
+            config = pointAtSimulator(config, *simulator);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "musha: " << error.what() << '\n';
+        return 2;
+    }
+
+    SessionBridge bridge;
+    SearchSession session(SessionSettings{config, HttpLimits{}}, bridge);
+    auto* window = new MainWindow(session, bridge, config);  // deletes itself when closed
+    window->show();
+    const int code = QApplication::exec();
+    shutDown();
+    // Workers still waiting on a site must not hold the program: end without joining them.
+    std::cout.flush();
+    std::_Exit(code);
+}
+
+}  // namespace musha

@@ -1,0 +1,17 @@
+// The desktop program's entry and end.
+//
+//   int main(int argc, char** argv) { return musha::startUp(argc, argv); }
+//
+// startUp reads the command line (--config FILE, --demo) and the configuration, creates the search
+// session and MainWindow, and runs the event loop until the last window is gone. shutDown then runs once,
+// and the process ends at once: workers still waiting on a site do not delay the end.
+#pragma once
+
+namespace musha {
+
+int startUp(int argc, char** argv);
+
+// Runs once per process, however the program ends; later calls do nothing.
+void shutDown();
+
+}  // namespace musha

@@ -1,0 +1,230 @@
+#include "ui/main_window.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QWindow>
+
+#include "ui/artwork.h"
+
+namespace musha {
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+const QString kFetching = u8("正在获取...");
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, QRect geometry) {
+    widget->setObjectName(u8(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* pictureBox(QWidget* parent, const char* name, QRect geometry, const QPixmap& picture) {
+    auto* label = place(new QLabel(parent), name, geometry);
+    label->setPixmap(picture);
+    return label;
+}
+
+QLabel* transparentLabel(QWidget* parent, const char* name, QRect geometry, const QString& text, QColor colour) {
+    auto* label = place(new QLabel(text, parent), name, geometry);
+    label->setFont(artwork::uiFont(12));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* frameLine(QWidget* parent, const char* name, QRect geometry) {
+    auto* label = place(new QLabel(parent), name, geometry);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(SearchSession& session, SessionBridge& bridge, const SiteConfig& config, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), session_(session), config_(config) {
+    setObjectName("MainWindow");
+    setWindowTitle(u8("沐砂系列"));
+    setAttribute(Qt::WA_DeleteOnClose);  // the close button destroys the window
+    resize(kDesignedSize);
+    background_ = artwork::background(kDesignedSize);
+    openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
+    buildLayout();
+    applyFrameColour();
+    enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
+    setFixedSize(kShownSize);
+    connectActions();
+    connect(&bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
+    connect(&bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::enterIsSystemWide() const { return enter_->isSystemWide(); }
+
+void MainWindow::buildLayout() {
+    时钟2.setObjectName(u8("时钟2"));
+    时钟2.setSingleShot(true);
+    时钟2.setInterval(50);
+
+    快捷 = place(new QLabel(this), "快捷", {456, 8, 16, 16});
+    buildStatusPanel();
+    标签4 = frameLine(this, "标签4", {-11, 484, 776, 92});
+    标签2 = frameLine(this, "标签2", {689, -8, 32, 624});
+    标签6 = place(new QLabel(this), "标签6", {97, 40, 5, 24});
+    透明标签2 = transparentLabel(this, "透明标签2", {326, 17, 250, 16}, u8("[musha.invalid] V3.2丨2014.1.1"),
+                                 QColor(0xE6, 0xF0, 0xFF));
+    const QString note = config_.notePageUrl.empty() ? u8("（未设置）") : QString::fromStdString(config_.notePageUrl);
+    透明标签1 = transparentLabel(this, "透明标签1", {6, 466, 676, 16}, u8("完整版沐砂：") + note,
+                                 QColor(0x3A, 0x4A, 0x5E));
+    透明标签1->setCursor(Qt::PointingHandCursor);
+    透明标签1->installEventFilter(this);
+    buildMenus();
+    图片框4 = pictureBox(this, "图片框4", {88, 10, 235, 22}, artwork::titlePicture({235, 22}));
+    加载 = place(new LoadingAnimation(this), "加载", {421, 43, 16, 16});
+    加载->hide();
+    图片框1 = pictureBox(this, "图片框1", {2, 95, 689, 19}, artwork::listHeader({689, 19}, 3 + 540 + 50 - 2));
+    图形按钮1 = place(new PictureButton(artwork::buttonFaces(artwork::Button::Close, {27, 27}), this), "图形按钮1",
+                      {661, 1, 27, 27});
+    图形按钮2 = place(new PictureButton(artwork::buttonFaces(artwork::Button::Minimise, {27, 27}), this),
+                      "图形按钮2", {634, 1, 27, 27});
+    标签3 = frameLine(this, "标签3", {-40, -55, 832, 56});
+    编辑框1 = place(new QLineEdit(this), "编辑框1", {102, 40, 320, 24});
+    编辑框1->setFrame(false);
+    编辑框1->setFont(artwork::uiFont(14));
+    超级列表框1 = place(new ResultList(this), "超级列表框1", {3, 95, 686, 360});
+    标签1 = frameLine(this, "标签1", {-31, -32, 32, 624});
+    下一页 = place(new PictureButton(artwork::buttonFaces(artwork::Button::NextPage, {55, 24}), this), "下一页",
+                   {582, 40, 55, 24});
+    上一页 = place(new PictureButton(artwork::buttonFaces(artwork::Button::PreviousPage, {55, 24}), this), "上一页",
+                   {528, 40, 55, 24});
+    图片框3 = pictureBox(this, "图片框3", {2, 6, 87, 80}, artwork::logo({87, 80}));
+    标签5 = place(new QLabel(this), "标签5", {421, 40, 18, 24});
+    搜索 = place(new PictureButton(artwork::buttonFaces(artwork::Button::Search, {72, 24}), this), "搜索",
+                 {448, 40, 72, 24});
+    // The white ends of the keyword box.
+    for (QLabel* filler : {标签5, 标签6}) {
+        filler->setAutoFillBackground(true);
+        QPalette palette = filler->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        filler->setPalette(palette);
+    }
+
+    // Earlier listed lies on top: raise from the last listed to the first.
+    const QList<QWidget*> stacking = {快捷,   结果框, 标签4,  标签2,       标签6,       透明标签2, 透明标签1,
+                                      图片框4, 加载,   图片框1, 图形按钮1,   图形按钮2,   标签3,     编辑框1,
+                                      超级列表框1, 标签1, 下一页, 上一页, 图片框3, 标签5, 搜索};
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) (*it)->raise();
+
+    connect(图形按钮1, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+}
+
+void MainWindow::buildStatusPanel() {
+    结果框 = pictureBox(this, "结果框", {208, 192, 302, 152}, artwork::statusPanel({302, 152}));
+    结果框->hide();
+    时钟1.setObjectName(u8("时钟1"));
+    获取结果 = place(new PictureButton(artwork::buttonFaces(artwork::Button::CancelAndCollect, {80, 24}), 结果框),
+                     "获取结果", {216, 124, 80, 24});
+    const QColor ink(0x2B, 0x33, 0x3E);
+    页数标签 = transparentLabel(结果框, "页数标签", {135, 132, 81, 16}, u8("第1页资源结果"), QColor(0x1F, 0x5F, 0xAE));
+    结果1 = transparentLabel(结果框, "结果1", {49, 18, 72, 16}, kFetching, ink);
+    结果2 = transparentLabel(结果框, "结果2", {49, 58, 72, 16}, kFetching, ink);
+    结果3 = transparentLabel(结果框, "结果3", {49, 101, 72, 16}, kFetching, ink);
+    结果4 = transparentLabel(结果框, "结果4", {189, 20, 72, 16}, kFetching, ink);
+    结果5 = transparentLabel(结果框, "结果5", {189, 59, 72, 16}, kFetching, ink);
+    结果6 = transparentLabel(结果框, "结果6", {189, 102, 72, 16}, kFetching, ink);
+    const QSize logo(32, 32);
+    图片框10 = pictureBox(结果框, "图片框10", {13, 10, 32, 32}, artwork::sourceLogo(SourceId::Octopus, logo));
+    图片框12 = pictureBox(结果框, "图片框12", {14, 49, 32, 32}, artwork::sourceLogo(SourceId::ResourceSea, logo));
+    图片框11 = pictureBox(结果框, "图片框11", {14, 90, 32, 32}, artwork::sourceLogo(SourceId::Cili, logo));
+    图片框8 = pictureBox(结果框, "图片框8", {153, 9, 32, 32}, artwork::sourceLogo(SourceId::Lesou, logo));
+    图片框7 = pictureBox(结果框, "图片框7", {154, 50, 32, 32}, artwork::sourceLogo(SourceId::H31bt, logo));
+    图片框9 = pictureBox(结果框, "图片框9", {153, 94, 32, 32}, artwork::sourceLogo(SourceId::BtFactory, logo));
+    const QList<QWidget*> stacking = {获取结果, 页数标签, 结果1,   结果2,   结果3,  结果4,  结果5,
+                                      结果6,    图片框10, 图片框12, 图片框11, 图片框8, 图片框7, 图片框9};
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) (*it)->raise();
+}
+
+void MainWindow::buildMenus() {
+    菜单 = new QMenu(u8("菜单"), this);
+    菜单->setObjectName("ItemMenu");
+    菜单->addAction(u8("复制下载地址"))->setObjectName("copyDownloadAddress");
+    菜单->addAction(u8("预览资源信息"))->setObjectName("previewResource");
+    资源海菜单 = new QMenu(u8("资源海菜单"), this);
+    资源海菜单->setObjectName("ResourceSeaMenu");
+    资源海菜单->addAction(u8("迅雷下载地址"))->setObjectName("copyThunderAddress");
+}
+
+void MainWindow::applyFrameColour() {
+    // 标签1 holds the frame colour; the other three lines take theirs from it.
+    QPalette palette = 标签1->palette();
+    palette.setColor(QPalette::Window, artwork::kFrameColour);
+    标签1->setPalette(palette);
+    for (QLabel* line : {标签2, 标签3, 标签4}) {
+        QPalette linePalette = line->palette();
+        linePalette.setColor(QPalette::Window, 标签1->palette().color(QPalette::Window));
+        line->setPalette(linePalette);
+    }
+}
+
+QLabel* MainWindow::statusLabel(SourceId id) const {
+    switch (id) {
+    case SourceId::Octopus: return 结果1;
+    case SourceId::ResourceSea: return 结果2;
+    case SourceId::Cili: return 结果3;
+    case SourceId::Lesou: return 结果4;
+    case SourceId::H31bt: return 结果5;
+    case SourceId::BtFactory: return 结果6;
+    }
+    return nullptr;
+}
+
+void MainWindow::openNotePage() {
+    // Only addresses that can be shown safely: web pages and local files.
+    const QUrl url = QUrl::fromUserInput(QString::fromStdString(config_.notePageUrl));
+    if (config_.notePageUrl.empty() || !(url.scheme() == "http" || url.scheme() == "https" || url.isLocalFile()))
+        return;
+    openAddress(url.toString());
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(QPoint(0, 0), background_);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == 透明标签1 && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        openNotePage();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < kDragBandHeight) {
+        // The window manager moves the window where it can; otherwise follow the mouse ourselves.
+        if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - dragOffset_);
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace musha

@@ -1,0 +1,133 @@
+// MainWindow: the borderless main window, "沐砂系列". Its controls carry the names of the window layout as
+// their objectName (and member names), sit at the layout's places, and are stacked as the layout lists them
+// (earlier listed on top).
+//
+//   SessionBridge bridge;
+//   SearchSession session(settings, bridge);
+//   MainWindow window(session, bridge, settings.sites);
+//   window.show();                        // 690 x 485: the layout is 690 x 571, cut off below y = 485
+//
+// The window runs the three actions of the session (搜索, 下一页, 上一页 and Enter), shows the six sources'
+// progress in the status panel, polls it every 500 ms and collates when all have reported (or at once on
+// 获取结果), and offers the item menus of the result list.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/search_session.h"
+#include "core/site_config.h"
+#include "ui/enter_hotkey.h"
+#include "ui/loading_animation.h"
+#include "ui/picture_button.h"
+#include "ui/result_list.h"
+#include "ui/session_bridge.h"
+
+namespace musha {
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kDesignedSize{690, 571};
+    static constexpr QSize kShownSize{690, 485};
+    static constexpr int kDragBandHeight = 95;  // the blue band: where the borderless window can be dragged
+
+    MainWindow(SearchSession& session, SessionBridge& bridge, const SiteConfig& config, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Controls, named as the layout names them.
+    QTimer 时钟2;
+    QLabel* 快捷 = nullptr;
+    QLabel* 结果框 = nullptr;
+    QTimer 时钟1;
+    PictureButton* 获取结果 = nullptr;
+    QLabel* 页数标签 = nullptr;
+    QLabel* 结果1 = nullptr;
+    QLabel* 结果2 = nullptr;
+    QLabel* 结果3 = nullptr;
+    QLabel* 结果4 = nullptr;
+    QLabel* 结果5 = nullptr;
+    QLabel* 结果6 = nullptr;
+    QLabel* 图片框10 = nullptr;
+    QLabel* 图片框12 = nullptr;
+    QLabel* 图片框11 = nullptr;
+    QLabel* 图片框8 = nullptr;
+    QLabel* 图片框7 = nullptr;
+    QLabel* 图片框9 = nullptr;
+    QLabel* 标签4 = nullptr;
+    QLabel* 标签2 = nullptr;
+    QLabel* 标签6 = nullptr;
+    QLabel* 透明标签2 = nullptr;
+    QLabel* 透明标签1 = nullptr;
+    QMenu* 菜单 = nullptr;        // ItemMenu
+    QMenu* 资源海菜单 = nullptr;  // ResourceSeaMenu
+    QLabel* 图片框4 = nullptr;
+    LoadingAnimation* 加载 = nullptr;
+    QLabel* 图片框1 = nullptr;
+    PictureButton* 图形按钮1 = nullptr;
+    PictureButton* 图形按钮2 = nullptr;
+    QLabel* 标签3 = nullptr;
+    QLineEdit* 编辑框1 = nullptr;
+    ResultList* 超级列表框1 = nullptr;
+    QLabel* 标签1 = nullptr;
+    PictureButton* 下一页 = nullptr;
+    PictureButton* 上一页 = nullptr;
+    QLabel* 图片框3 = nullptr;
+    QLabel* 标签5 = nullptr;
+    PictureButton* 搜索 = nullptr;
+
+    // The status label of each source, by SourceId.
+    QLabel* statusLabel(SourceId id) const;
+
+    // What opens the note page; tests replace it so that no browser starts.
+    std::function<void(const QString& address)> openAddress;
+
+    // The actions and handlers of the window, each what its control runs.
+    void startSearch();
+    void nextPage();
+    void previousPage();
+    void pollSources();
+    void collectResults();
+    void showItemMenu(const QPoint& globalPosition);
+    void copyDownloadAddress();
+
+    const Text& lastCopiedAddress() const { return lastCopiedAddress_; }
+    bool enterIsSystemWide() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildStatusPanel();
+    void buildMenus();
+    void applyFrameColour();
+    void openNotePage();
+    void connectActions();
+    Text keyword() const;
+    void beginCycle(const CycleStart& start);
+    void applyReport(quint64 cycle, int sourceIndex, int count);
+    void applyListEmptied(quint64 cycle);
+
+    SearchSession& session_;
+    std::uint64_t shownCycle_ = 0;  // the cycle whose progress the panel shows
+    Text lastCopiedAddress_;
+    std::unique_ptr<EnterHotkey> enter_;
+
+    SiteConfig config_;
+    QPixmap background_;
+    QPoint dragOffset_;
+    bool dragging_ = false;
+};
+
+}  // namespace musha

@@ -1,0 +1,100 @@
+// The handlers of MainWindow: the three search actions, the status panel with its poll, the collation,
+// and the item menus of the result list.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "core/status_text.h"
+#include "text/encoding.h"
+#include "ui/main_window.h"
+
+namespace musha {
+
+namespace {
+
+QString fromGbk(std::string_view text) { return QString::fromStdString(gbkAsUtf8(text)); }
+
+const QString kFetching = QString::fromUtf8("正在获取...");
+constexpr std::string_view kResourceSeaName = "\xD7\xCA\xD4\xB4\xBA\xA3";  // 资源海
+constexpr std::string_view kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";   // 复制成功
+
+}  // namespace
+
+void MainWindow::connectActions() {
+    connect(搜索, &QAbstractButton::clicked, this, &MainWindow::startSearch);
+    connect(下一页, &QAbstractButton::clicked, this, &MainWindow::nextPage);
+    connect(上一页, &QAbstractButton::clicked, this, &MainWindow::previousPage);
+    connect(获取结果, &QAbstractButton::clicked, this, &MainWindow::collectResults);
+    connect(&时钟1, &QTimer::timeout, this, &MainWindow::pollSources);
+    connect(超级列表框1, &ResultList::contextMenuWanted, this, &MainWindow::showItemMenu);
+    connect(菜单->findChild<QAction*>("copyDownloadAddress"), &QAction::triggered, this,
+            &MainWindow::copyDownloadAddress);
+}
+
+Text MainWindow::keyword() const { return utf8ToGbk(编辑框1->text().toStdString()); }
+
+void MainWindow::startSearch() { beginCycle(session_.startSearch(keyword())); }
+
+void MainWindow::nextPage() { beginCycle(session_.nextPage(keyword())); }
+
+void MainWindow::previousPage() {
+    const CycleStart start = session_.previousPage(keyword());
+    if (!start.started) {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8("信息："), fromGbk(start.refusal),
+                        QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    beginCycle(start);
+}
+
+void MainWindow::beginCycle(const CycleStart& start) {
+    if (!start.started) return;
+    shownCycle_ = start.cycle;
+    加载->show();
+    结果框->show();
+    页数标签->setText(fromGbk(start.pageLabel));
+    for (SourceId id : kAllSources) statusLabel(id)->setText(kFetching);
+    时钟1.start(500);
+}
+
+void MainWindow::applyReport(quint64 cycle, int sourceIndex, int count) {
+    if (cycle != shownCycle_) return;  // a report of a cycle the window no longer shows
+    statusLabel(kAllSources[static_cast<std::size_t>(sourceIndex)])->setText(fromGbk(reportStatus(count)));
+}
+
+void MainWindow::applyListEmptied(quint64 cycle) {
+    if (cycle == shownCycle_) 超级列表框1->clear();
+}
+
+void MainWindow::pollSources() {
+    for (QLabel* label : {结果5, 结果2, 结果3, 结果4, 结果1, 结果6})
+        if (label->text() == kFetching) return;
+    时钟1.stop();
+    collectResults();
+}
+
+void MainWindow::collectResults() {
+    时钟1.stop();
+    超级列表框1->clear();
+    结果框->hide();
+    加载->hide();
+    // Collating on this thread keeps it from ever closing a newer cycle than the one it was meant for; it
+    // takes a few milliseconds even for tens of thousands of rows.
+    超级列表框1->appendRows(session_.collectResults());
+}
+
+void MainWindow::showItemMenu(const QPoint& globalPosition) {
+    const Text source = 超级列表框1->cell(超级列表框1->selectedRow(), 3);
+    QMenu* menu = source == kResourceSeaName ? 资源海菜单 : 菜单;
+    menu->popup(globalPosition);
+}
+
+void MainWindow::copyDownloadAddress() {
+    lastCopiedAddress_ = 超级列表框1->cell(超级列表框1->selectedRow(), 2);
+    QGuiApplication::clipboard()->setText(fromGbk(lastCopiedAddress_));
+    透明标签1->setText(fromGbk(kCopied));
+}
+
+}  // namespace musha

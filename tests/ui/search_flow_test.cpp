@@ -1,0 +1,150 @@
+// Searches from the window against the site simulator over real HTTP.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include "text/encoding.h"
+#include "window_fixture.h"
+
+namespace musha {
+namespace {
+
+using testing::SimulatedSites;
+using testing::u8;
+using testing::waitFor;
+using testing::WindowFixture;
+
+enum class Cycle { NewSearch, PageTurn };
+
+// The rows a correct collation shows for `keyword`, from the simulator's own account of its pages.
+std::vector<ResultRow> expectedRows(const std::string& keywordUtf8, int page, const std::array<int, 6>& hits,
+                                    Cycle cycle = Cycle::NewSearch) {
+    std::vector<ResultRow> rows;
+    for (SourceId id : kAllSources) {
+        // Page turns send Cili the portal placeholder, which has no hits.
+        if (id == SourceId::Cili && cycle == Cycle::PageTurn) continue;
+        const int sitePage = id == SourceId::ResourceSea ? 1 : page;
+        for (const auto& hit : sim::SiteSimulator::expectedHits(id, keywordUtf8, sitePage, hits[indexOf(id)]))
+            rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
+    }
+    return rows;
+}
+
+std::vector<ResultRow> shownRows(const MainWindow& window) {
+    std::vector<ResultRow> rows;
+    const ResultList* list = window.超级列表框1;
+    for (int row = 0; row < list->rowCount(); ++row)
+        rows.push_back({list->cell(row, 0), list->cell(row, 1), list->cell(row, 2), list->cell(row, 3)});
+    return rows;
+}
+
+class SearchFlow : public ::testing::Test {
+protected:
+    SearchFlow() : f(sites.config()) {
+        const std::array<int, 6> hits = {3, 2, 4, 2, 1, 3};
+        for (SourceId id : kAllSources) sites.sites.setBehaviour(id, {.hits = hits[indexOf(id)]});
+        f.window->show();
+    }
+
+    bool waitForCollation() { return waitFor([&] { return !f.window->结果框->isVisible(); }); }
+
+    SimulatedSites sites;
+    WindowFixture f;
+    const std::array<int, 6> hits = {3, 2, 4, 2, 1, 3};
+};
+
+TEST_F(SearchFlow, ButtonSearchShowsEverySourceInCollationOrder) {
+    testing::typeText(f.window->编辑框1, u8("星际"));
+    QTest::mouseClick(f.window->搜索, Qt::LeftButton);
+    EXPECT_TRUE(f.window->结果框->isVisible());
+    EXPECT_TRUE(f.window->加载->isVisible());
+    EXPECT_TRUE(f.window->时钟1.isActive());
+    ASSERT_TRUE(waitForCollation());
+    EXPECT_FALSE(f.window->加载->isVisible());
+    EXPECT_FALSE(f.window->时钟1.isActive());
+    EXPECT_EQ(shownRows(*f.window), expectedRows("星际", 1, hits));
+    EXPECT_EQ(f.window->结果1->text(), u8("得到结果3条"));
+    EXPECT_EQ(f.window->结果6->text(), u8("得到结果1条"));
+}
+
+TEST_F(SearchFlow, EnterSearchesLikeTheButton) {
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    testing::typeText(f.window->编辑框1, "abc");
+    QTest::keyClick(f.window->编辑框1, Qt::Key_Return);
+    EXPECT_TRUE(f.window->结果框->isVisible());
+    ASSERT_TRUE(waitForCollation());
+    EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 1, hits));
+}
+
+TEST_F(SearchFlow, PagesForwardAndBackWithThePageLabel) {
+    f.window->编辑框1->setText("abc");
+    f.window->startSearch();
+    ASSERT_TRUE(waitForCollation());
+    QTest::mouseClick(f.window->下一页, Qt::LeftButton);
+    EXPECT_EQ(f.window->页数标签->text(), u8("第2页资源结果"));
+    ASSERT_TRUE(waitForCollation());
+    EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 2, hits, Cycle::PageTurn));
+    QTest::mouseClick(f.window->上一页, Qt::LeftButton);
+    EXPECT_EQ(f.window->页数标签->text(), u8("第1页资源结果"));
+    ASSERT_TRUE(waitForCollation());
+    EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 1, hits, Cycle::PageTurn));
+}
+
+TEST_F(SearchFlow, PreviousPageAtTheFirstPageOnlySaysSo) {
+    QString shown, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(100, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        title = box->windowTitle();
+        icon = box->icon();
+        box->accept();
+    });
+    QTest::mouseClick(f.window->上一页, Qt::LeftButton);
+    EXPECT_EQ(shown, u8("已是第一页"));
+    EXPECT_EQ(title, u8("信息："));
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_FALSE(f.window->结果框->isVisible());
+    EXPECT_FALSE(f.window->时钟1.isActive());
+    EXPECT_EQ(f.session.page(), 0);
+}
+
+TEST_F(SearchFlow, CancelAndCollectWhileOneSiteStalls) {
+    sites.sites.setBehaviour(SourceId::Lesou, {.hits = 2, .stall = true});
+    f.window->编辑框1->setText("abc");
+    f.window->startSearch();
+    ASSERT_TRUE(waitFor([&] { return f.window->结果6->text() != u8("正在获取..."); }));
+    ASSERT_TRUE(waitFor([&] {
+        for (SourceId id : kAllSources)
+            if (id != SourceId::Lesou && f.window->statusLabel(id)->text() == u8("正在获取...")) return false;
+        return true;
+    }));
+    QTest::qWait(600);  // a poll tick: it must keep waiting for Lesou
+    EXPECT_TRUE(f.window->结果框->isVisible());
+    QTest::mouseClick(f.window->获取结果, Qt::LeftButton);
+    EXPECT_FALSE(f.window->结果框->isVisible());
+    EXPECT_FALSE(f.window->时钟1.isActive());
+    std::array<int, 6> withoutLesou = hits;
+    withoutLesou[indexOf(SourceId::Lesou)] = 0;
+    EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 1, withoutLesou));
+}
+
+TEST_F(SearchFlow, ALateResultOfAnEarlierCycleNeverReachesTheList) {
+    sites.sites.setBehaviour(SourceId::Octopus, {.hits = 3, .delay = std::chrono::milliseconds(1500)});
+    f.window->编辑框1->setText("old");
+    f.window->startSearch();
+    QTest::qWait(200);
+    sites.sites.setBehaviour(SourceId::Octopus, {.hits = 3});
+    f.window->编辑框1->setText("new");
+    f.window->startSearch();
+    ASSERT_TRUE(waitForCollation());
+    QTest::qWait(1800);  // the old Octopus answer arrives now
+    EXPECT_EQ(shownRows(*f.window), expectedRows("new", 1, hits));
+    EXPECT_EQ(f.window->结果1->text(), u8("得到结果3条"));
+}
+
+}  // namespace
+}  // namespace musha

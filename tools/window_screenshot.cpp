@@ -1,0 +1,50 @@
+// Takes the README's screenshot: MainWindow over the built-in site simulator, after a search for a
+// keyword, saved as PNG. Run by scripts/screenshot (under Xvfb), or directly with QT_QPA_PLATFORM=offscreen.
+//
+//   window-screenshot OUT.png [KEYWORD]
+#include <chrono>
+#include <iostream>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "core/config_file.h"
+#include "core/search_session.h"
+#include "sim/site_simulator.h"
+#include "ui/main_window.h"
+#include "ui/session_bridge.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: window-screenshot OUT.png [KEYWORD]\n";
+        return 2;
+    }
+    const QString keyword = QString::fromUtf8(argc > 2 ? argv[2] : "星际穿越");
+
+    musha::sim::SiteSimulator sites;
+    for (musha::SourceId id : musha::kAllSources) sites.setBehaviour(id, {.hits = 6});
+    const musha::SiteConfig config = musha::parseSiteConfig(sites.configToml(), "simulator");
+    musha::SessionBridge bridge;
+    musha::SearchSession session(musha::SessionSettings{config, {}}, bridge);
+    musha::MainWindow window(session, bridge, config);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+
+    window.编辑框1->setText(keyword);
+    window.startSearch();
+    QElapsedTimer clock;
+    clock.start();
+    while (window.结果框->isVisible() && clock.elapsed() < 20000) QTest::qWait(50);
+    window.超级列表框1->setCurrentIndex(window.超级列表框1->model()->index(2, 0));
+    QTest::qWait(200);
+
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::cerr << "window-screenshot: cannot write " << argv[1] << '\n';
+        return 1;
+    }
+    std::cout << "wrote " << argv[1] << " (" << window.超级列表框1->rowCount() << " rows)\n";
+    return 0;
+}
