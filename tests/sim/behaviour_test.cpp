@@ -1,0 +1,132 @@
+// The simulator as a server: what it records, what it answers outside the search forms, and the settable
+// behaviours (delay, stall, empty).
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "reference_client.h"
+
+namespace musha::sim {
+namespace {
+
+using testing::fetchSearchPage;
+using testing::fetchTarget;
+using testing::readRows;
+
+TEST(SimulatorRecordTest, RecordsRawTargetsAndBodiesInOrder) {
+    SiteSimulator sites;
+    fetchSearchPage(sites, SourceId::Octopus, "a b", 1);
+    fetchSearchPage(sites, SourceId::Octopus, "中文", 3);
+    fetchSearchPage(sites, SourceId::ResourceSea, "a b", 1);
+    EXPECT_EQ(sites.requestTargets(SourceId::Octopus),
+              (std::vector<std::string>{"/ajax/search_next?s=a%20b&p=1",
+                                        "/ajax/search_next?s=%E4%B8%AD%E6%96%87&p=3"}));
+    EXPECT_EQ(sites.requestTargets(SourceId::ResourceSea), std::vector<std::string>{"/gougou/"});
+    EXPECT_EQ(sites.requestBodies(SourceId::ResourceSea), std::vector<std::string>{"q=a b"});
+    EXPECT_TRUE(sites.requestTargets(SourceId::Cili).empty());
+}
+
+TEST(SimulatorRecordTest, AnswersWhatItIsNotAskedForWith404AndNoHits) {
+    SiteSimulator sites;
+    const std::string host = sites.host(SourceId::Lesou);
+    const auto answer = fetchTarget(host, "/search.php?wd=a+b&p=1");  // a raw "+" is no escaped keyword
+    EXPECT_EQ(answer.status, 404);
+    EXPECT_TRUE(readRows(SourceId::Lesou, host, answer.body).empty());
+    EXPECT_EQ(sites.requestTargets(SourceId::Lesou), std::vector<std::string>{"/search.php?wd=a+b&p=1"});
+}
+
+TEST(SimulatorRecordTest, PortalPageGivesNoCiliHits) {
+    SiteSimulator sites;
+    const auto answer = fetchTarget(sites.portalHost(), "/");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_FALSE(answer.body.empty());
+    EXPECT_TRUE(readRows(SourceId::Cili, sites.host(SourceId::Cili), answer.body).empty());
+    EXPECT_EQ(sites.portalTargets(), std::vector<std::string>{"/"});
+}
+
+TEST(SimulatorRecordTest, ConfigPointsAtTheSimulator) {
+    SiteSimulator sites;
+    const std::string toml = sites.configToml();
+    for (SourceId id : kAllSources) {
+        EXPECT_NE(toml.find(std::string(sourceConfigKey(id)) + " = \"" + sites.host(id) + "\"\n"), std::string::npos);
+    }
+    EXPECT_NE(toml.find("cili_page_turn_placeholder = \"" + sites.portalHost() + "\"\n"), std::string::npos);
+}
+
+TEST(SimulatorBehaviourTest, EmptyAnswersOkWithNoBody) {
+    SiteSimulator sites;
+    sites.setBehaviour(SourceId::H31bt, {.empty = true});
+    const auto answer = fetchSearchPage(sites, SourceId::H31bt, "abc", 1);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "");
+}
+
+TEST(SimulatorBehaviourTest, DelayHoldsTheAnswerBackThenSendsItWhole) {
+    SiteSimulator sites;
+    const auto delay = std::chrono::milliseconds(300);
+    sites.setBehaviour(SourceId::BtFactory, {.hits = 4, .delay = delay});
+    const auto start = std::chrono::steady_clock::now();
+    const auto answer = fetchSearchPage(sites, SourceId::BtFactory, "abc", 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, delay);
+    EXPECT_EQ(readRows(SourceId::BtFactory, sites.host(SourceId::BtFactory), answer.body),
+              SiteSimulator::expectedHits(SourceId::BtFactory, "abc", 1, 4));
+}
+
+// A stalled answer sends its status line and headers, then nothing; the simulator still stops while the
+// request is open, and the client sees the connection end without a body byte.
+TEST(SimulatorBehaviourTest, StallSendsHeadersOnlyAndDoesNotHoldUpTheDestructor) {
+    auto sites = std::make_unique<SiteSimulator>();
+    sites->setBehaviour(SourceId::Cili, {.stall = true});
+    const std::string host = sites->host(SourceId::Cili);
+
+    std::promise<int> headers;
+    std::atomic<std::size_t> bodyBytes{0};
+    std::thread request([&] {
+        httplib::Client client("http://" + host);
+        client.set_read_timeout(std::chrono::seconds(60));
+        client.Get(
+            "/search.php?act=result&keyword=abc",
+            [&](const httplib::Response& response) {
+                headers.set_value(response.status);
+                return true;
+            },
+            [&](const char*, std::size_t length) {
+                bodyBytes += length;
+                return true;
+            });
+    });
+    EXPECT_EQ(headers.get_future().get(), 200);
+    EXPECT_EQ(sites->requestTargets(SourceId::Cili).size(), 1u);
+    sites.reset();  // must return with the stalled request still open
+    request.join();
+    EXPECT_EQ(bodyBytes, 0u);
+}
+
+TEST(SimulatorBehaviourTest, DelayedRequestDoesNotHoldUpTheDestructor) {
+    auto sites = std::make_unique<SiteSimulator>();
+    sites->setBehaviour(SourceId::Octopus, {.delay = std::chrono::hours(1)});
+    const std::string host = sites->host(SourceId::Octopus);
+    std::thread request([&] { fetchTarget(host, "/ajax/search_next?s=abc&p=1"); });
+    while (sites->requestTargets(SourceId::Octopus).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sites.reset();
+    request.join();
+}
+
+TEST(SimulatorBehaviourTest, BehaviourAppliesPerSite) {
+    SiteSimulator sites;
+    sites.setBehaviour(SourceId::Lesou, {.hits = 2});
+    EXPECT_EQ(sites.behaviour(SourceId::Lesou).hits, 2);
+    EXPECT_EQ(sites.behaviour(SourceId::H31bt).hits, 20);
+    const auto lesou = fetchSearchPage(sites, SourceId::Lesou, "abc", 1);
+    const auto h31bt = fetchSearchPage(sites, SourceId::H31bt, "abc", 1);
+    EXPECT_EQ(readRows(SourceId::Lesou, sites.host(SourceId::Lesou), lesou.body).size(), 2u);
+    EXPECT_EQ(readRows(SourceId::H31bt, sites.host(SourceId::H31bt), h31bt.body).size(), 20u);
+}
+
+}  // namespace
+}  // namespace musha::sim
