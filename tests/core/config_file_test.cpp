@@ -131,5 +131,11 @@ TEST(ConfigLocation, ReadsTheNamedFile) {
     std::remove(path.c_str());
 }
 
+TEST(SiteConfig, ShippedExampleIsValidAndHoldsTheDefaults) {
+    const SiteConfig c = readSiteConfigFile(MUSHA_SOURCE_DIR "/config.example.toml");
+    EXPECT_EQ(c.hosts, defaultSiteConfig().hosts);
+    EXPECT_FALSE(c.globalEnterHotkey);
+}
+
 }  // namespace
 }  // namespace musha
