@@ -34,8 +34,8 @@ struct SiteBehaviour {
 
 // One hit as a correct client shows it, in UTF-8, per source:
 //   title  the title after the source's decoding and clean-up: the highlight tags' blank stays before the
-//          keyword (Lesou, H31bt, Cili); "[" reads "." (H31bt); "资源" is gone and characters below U+00FF
-//          other than ASCII read "u00XX" (Octopus); &, <, >, " read as the site's entities &amp; &lt; &gt;
+//          keyword (Lesou, H31bt, Cili); "[" reads "." (H31bt); "资源" is gone and non-ASCII characters below
+//          U+00FF read as their escape without its backslash, e.g. "u00e9" (Octopus); &, <, >, " read as the site's entities &amp; &lt; &gt;
 //          &quot;; control characters of the keyword read as blanks.
 //   size   "1.2 GB"-style text cut from the page (Octopus, Lesou) or taken from the match (ResourceSea);
 //          "未知" for H31bt, Cili and BtFactory, whose rows carry no size.
@@ -43,7 +43,8 @@ struct SiteBehaviour {
 //   link   the row's address: "magnet:?xt=urn:btih:" + hash (Octopus, Cili, Lesou, BtFactory); the page's
 //          own magnet link "magnet:?xt=urn:btih:" + hash + "&dn=" + escaped title (H31bt); the seed
 //          identifier (ResourceSea).
-// Exact as long as every character of the keyword from U+00FF up exists in GBK.
+// Exact as long as every character of the keyword from U+00FF up exists in GBK, and the keyword holds
+// no size marker ("文件大小：", "text-align: right"), which would shift the size cuts as on a real site.
 struct SimHit {
     std::string title;
     std::string size;
