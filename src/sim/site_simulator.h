@@ -34,9 +34,10 @@ struct SiteBehaviour {
 
 // One hit as a correct client shows it, in UTF-8, per source:
 //   title  the title after the source's decoding and clean-up: the highlight tags' blank stays before the
-//          keyword (Lesou, H31bt, Cili); "[" reads "." (H31bt); "资源" is gone and non-ASCII characters below
-//          U+00FF read as their escape without its backslash, e.g. "u00e9" (Octopus); &, <, >, " read as the site's entities &amp; &lt; &gt;
-//          &quot;; control characters of the keyword read as blanks.
+//          keyword (Lesou, H31bt, Cili); "[" reads "." (H31bt); "资源" is gone and non-ASCII characters
+//          below U+00FF read as their escape without its backslash, e.g. "u00e9" (Octopus); &, <, >, "
+//          read as the site's entities &amp; &lt; &gt; &quot;; control characters of the keyword read as
+//          blanks.
 //   size   "1.2 GB"-style text cut from the page (Octopus, Lesou) or taken from the match (ResourceSea);
 //          "未知" for H31bt, Cili and BtFactory, whose rows carry no size.
 //   hash   the hit's info hash, 40 lower-case hexadecimal digits; for ResourceSea its seed identifier.
