@@ -4,7 +4,8 @@
 //   plainHttpGet("http://example.invalid/client?v=1#");            // HTTP/1.0 GET, sent without the "#"
 //
 // Neither reports anything: a failure gives an empty (or shortened) result. Both keep the bounds of
-// HttpLimits and are safe on any number of threads at once.
+// HttpLimits, follow redirects and share the cookie store as WebClient does, take the address as
+// WebClient does (escaped on the request line), and are safe on any number of threads at once.
 #pragma once
 
 #include <optional>
@@ -16,8 +17,8 @@
 
 namespace musha {
 
-// GET of `address` with no request headers of musha's own; the body as text, ending before its first
-// zero byte.
+// GET of `address` over HTTP/1.1 with no request headers of musha's own: only Host and libcurl's
+// "Accept: */*" (no user agent). The body as text, ending before its first zero byte.
 Text xmlHttpGet(std::string_view address, const std::optional<std::string>& proxy = std::nullopt,
                 const HttpLimits& limits = {});
 

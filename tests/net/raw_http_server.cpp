@@ -119,17 +119,19 @@ void RawHttpServer::serve(int client) {
     }
 
     const auto route = routes_.find(routeKey(request));
-    const Reply reply = route != routes_.end() ? route->second : Reply{.head = "HTTP/1.1 404 Not Found\r\n", .body = ""};
+    const Reply reply = route != routes_.end() ? route->second : Reply{.head = "HTTP/1.1 404 Not Found\r\n"};
     if (pause(reply.delay)) {
-        const std::size_t announced = reply.body.size() + (reply.then == Reply::Then::Close ? 0 : 1000);
-        bool open = sendAll(client, reply.head + "Content-Length: " + std::to_string(announced) +
-                                        "\r\nConnection: close\r\n\r\n" + reply.body);
-        if (reply.then == Reply::Then::Stall) {
-            while (open && pause(std::chrono::milliseconds(200))) {
-            }
+        const std::size_t announced = reply.body.size() + reply.tail.size();
+        const bool open = sendAll(client, reply.head + "Content-Length: " + std::to_string(announced) +
+                                              "\r\nConnection: close\r\n\r\n" + reply.body);
+        if (open && reply.then == Reply::Then::Stall) {
+            const bool forEver = reply.pause.count() == 0;
+            if (pause(forEver ? std::chrono::hours(24) : reply.pause)) sendAll(client, reply.tail);
         }
-        while (open && reply.then == Reply::Then::Trickle && pause(std::chrono::milliseconds(50))) {
-            open = sendAll(client, "x");
+        if (open && reply.then == Reply::Then::Trickle) {
+            for (std::size_t i = 0; i < reply.tail.size() && pause(std::chrono::milliseconds(50)); ++i) {
+                if (!sendAll(client, reply.tail.substr(i, 1))) break;
+            }
         }
     }
     // Close gently: stop sending, let the client finish, so no reset cuts what it has yet to read.

@@ -24,15 +24,17 @@ namespace musha::testing {
 
 struct Reply {
     enum class Then {
-        Close,    // send everything, then close
-        Stall,    // send the head (announcing 1000 body bytes more than `body`) and `body`, then nothing
-        Trickle,  // as Stall, but then one more byte every 50 ms, for ever
+        Close,    // send head and body, then close
+        Stall,    // send head and body, send nothing for `pause`, then send `tail` and close
+        Trickle,  // send head and body, then `tail` one byte every 50 ms, then close
     };
 
     std::string head = "HTTP/1.1 200 OK\r\n";  // status and header lines; Content-Length and Connection: close follow
-    std::string body;
+    std::string body{};
     std::chrono::milliseconds delay{0};  // before the answer starts
     Then then = Then::Close;
+    std::string tail{};                  // announced in Content-Length together with `body`
+    std::chrono::milliseconds pause{0};  // of Stall; 0 means until the server stops
 };
 
 class RawHttpServer {

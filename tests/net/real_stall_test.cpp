@@ -2,6 +2,8 @@
 // stall time-out, no longer, and what arrived before is kept.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "net/page_fetch.h"
 #include "net/web_client.h"
 #include "raw_http_server.h"
@@ -13,7 +15,8 @@ using testing::Reply;
 using testing::RawHttpServer;
 
 TEST(RealLimits, SilentServerEndsTheCallWithWhatArrived) {
-    RawHttpServer server({{"/stall", Reply{.body = "partial", .then = Reply::Then::Stall}}});
+    const Reply stall{.body = "partial", .then = Reply::Then::Stall, .tail = "late", .pause = std::chrono::seconds(30)};
+    RawHttpServer server({{"/stall", stall}});
     EXPECT_EQ(WebClient{}.fetchBytes(server.address("/stall")), "partial");
 }
 

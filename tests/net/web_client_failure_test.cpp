@@ -19,7 +19,8 @@ using testing::RawHttpServer;
 
 constexpr HttpLimits kShort{.connectTimeout = 300ms, .stallTimeout = 400ms, .totalTimeout = 1500ms,
                             .maxBodyBytes = 1u << 20};
-// Each bound alone: the other time-outs are far away, so only the one under test can end the call.
+// Each bound alone: the other time-outs are far away, so only the one under test can end the call. The
+// replies go on after the bound has passed, so a result without their late bytes shows that it did.
 constexpr HttpLimits kStallOnly{.connectTimeout = 300ms, .stallTimeout = 400ms, .totalTimeout = 600s};
 constexpr HttpLimits kTotalOnly{.connectTimeout = 300ms, .stallTimeout = 600s, .totalTimeout = 1500ms};
 constexpr HttpLimits kCapOnly{.maxBodyBytes = 1u << 20};
@@ -69,11 +70,13 @@ const std::string kBigBody = [] {
 INSTANTIATE_TEST_SUITE_P(
     Replies, CutShort,
     ::testing::Values(CutCase{"EmptyBody", Reply{.body = ""}, kShort, "", 0},
-                      CutCase{"StallAfterHeaders", Reply{.body = "0123456789", .then = Reply::Then::Stall},
+                      CutCase{"StallAfterHeaders",
+                              Reply{.body = "0123456789", .then = Reply::Then::Stall, .tail = "late", .pause = 4s},
                               kStallOnly, "0123456789", 10},
-                      CutCase{"SilentServerEndsAtStallTimeOut", Reply{.body = "", .delay = 600s}, kStallOnly, "", 0},
-                      CutCase{"TrickleEndsAtTotalTimeOut", Reply{.body = "abc", .then = Reply::Then::Trickle},
-                              kTotalOnly, "abcxx", 1000},
+                      CutCase{"SilentServerEndsAtStallTimeOut", Reply{.body = "late", .delay = 4s}, kStallOnly, "", 0},
+                      CutCase{"TrickleEndsAtTotalTimeOut",
+                              Reply{.body = "abc", .then = Reply::Then::Trickle, .tail = std::string(120, 'x')},
+                              kTotalOnly, "abcxx", 100},
                       CutCase{"BodyOverTheCap", Reply{.body = kBigBody}, kCapOnly, kBigBody.substr(0, 1u << 20),
                               1u << 20}),
     [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });

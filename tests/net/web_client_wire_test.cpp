@@ -16,7 +16,6 @@ constexpr const char* kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.
 constexpr const char* kAcceptLine =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
-constexpr const char* kFormLines = "Content-Length: 5\r\nContent-Type: application/x-www-form-urlencoded\r\n";
 
 struct WireCase {
     std::string name;
@@ -27,13 +26,14 @@ struct WireCase {
     bool withScheme = true;   // address starts with "http://"
     std::string requestLine;  // expected, without CR LF
     std::string headerLines;  // expected after Host and User-Agent; $ACCEPT, $REFERER and $LANG stand for
-                              // the default lines, $ADDRESS for the address as given
+                              // the default lines, $FORM for the form lines of the body, $ADDRESS for
+                              // the address as given
     std::string sentBody;     // expected body bytes
 
     friend void PrintTo(const WireCase& c, std::ostream* out) { *out << c.name; }
 };
 
-std::string expand(std::string text, const std::string& address) {
+std::string expand(std::string text, const std::string& address, std::size_t bodySize) {
     const auto replace = [&text](const std::string& token, const std::string& by) {
         for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + by.size())) {
             text.replace(at, token.size(), by);
@@ -42,7 +42,8 @@ std::string expand(std::string text, const std::string& address) {
     replace("$ACCEPT", kAcceptLine);
     replace("$REFERER", "Referer: $ADDRESS\r\n");
     replace("$LANG", "Accept-Language: zh-cn\r\n");
-    replace("$FORM", kFormLines);
+    replace("$FORM", "Content-Length: " + std::to_string(bodySize) +
+                         "\r\nContent-Type: application/x-www-form-urlencoded\r\n");
     replace("$ADDRESS", address);
     return text;
 }
@@ -60,10 +61,11 @@ TEST_P(WireBytes, AreExactlyTheRequestOfTheCaller) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], c.requestLine + "\r\nHost: " + hostPort + "\r\n" + kAgentLine +
-                               expand(c.headerLines, address) + "\r\n" + c.sentBody);
+                               expand(c.headerLines, address, c.sentBody.size()) + "\r\n" + c.sentBody);
 }
 
 const std::string kDefaults = "$ACCEPT$REFERER$LANG";
+const std::string kLargeForm = "q=" + std::string(2u << 20, 'a');  // large enough for libcurl to want "Expect"
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, WireBytes,
@@ -81,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"GetSendsNoBody", "GET", "", "q=abc", "/form", true, "GET /form HTTP/1.1", kDefaults, ""},
         WireCase{"BodyWithZeroByte", "POST", "", std::string("a\0b\r\n", 5), "/form", true,
                  "POST /form HTTP/1.1", kDefaults + "$FORM", std::string("a\0b\r\n", 5)},
+        WireCase{"LargeBodyWithoutExpect", "POST", "", kLargeForm, "/form", true, "POST /form HTTP/1.1",
+                 kDefaults + "$FORM", kLargeForm},
         WireCase{"LowerCaseAcceptSuppressesDefault", "GET", "accept: text/html\r\n", "", "/p", true,
                  "GET /p HTTP/1.1", "accept: text/html\r\n$REFERER$LANG", ""},
         WireCase{"AcceptWithoutBlankKeepsDefault", "GET", "Accept:text/html\r\n", "", "/p", true,
