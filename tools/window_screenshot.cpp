@@ -1,7 +1,10 @@
 // Takes the README's screenshot: MainWindow over the built-in site simulator, after a search for a
 // keyword, saved as PNG. Run by scripts/screenshot (under Xvfb), or directly with QT_QPA_PLATFORM=offscreen.
 //
-//   window-screenshot OUT.png [KEYWORD]
+//   window-screenshot OUT.png [KEYWORD] [--during]
+//
+// With --during the picture is taken while the sites are still answering: the status panel shows the
+// sources that have reported and those still fetching.
 #include <chrono>
 #include <iostream>
 
@@ -22,24 +25,32 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString keyword = QString::fromUtf8(argc > 2 ? argv[2] : "星际穿越");
+    const bool during = argc > 3 && QString::fromLocal8Bit(argv[3]) == "--during";
 
     musha::sim::SiteSimulator sites;
-    for (musha::SourceId id : musha::kAllSources) sites.setBehaviour(id, {.hits = 6});
+    for (musha::SourceId id : musha::kAllSources) {
+        const bool slow = during && (id == musha::SourceId::Lesou || id == musha::SourceId::Cili);
+        sites.setBehaviour(id, {.hits = 6, .delay = std::chrono::milliseconds(slow ? 5000 : 0)});
+    }
     const musha::SiteConfig config = musha::parseSiteConfig(sites.configToml(), "simulator");
     musha::SessionBridge bridge;
     musha::SearchSession session(musha::SessionSettings{config, {}}, bridge);
     musha::MainWindow window(session, bridge, config);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) std::cerr << "window-screenshot: the window was not exposed\n";
 
     window.编辑框1->setText(keyword);
     window.startSearch();
     QElapsedTimer clock;
     clock.start();
-    while (window.结果框->isVisible() && clock.elapsed() < 20000) QTest::qWait(50);
-    window.超级列表框1->setCurrentIndex(window.超级列表框1->model()->index(2, 0));
-    QTest::qWait(200);
+    if (during) {
+        QTest::qWait(1500);
+    } else {
+        while (window.结果框->isVisible() && clock.elapsed() < 20000) QTest::qWait(50);
+        window.超级列表框1->setCurrentIndex(window.超级列表框1->model()->index(2, 0));
+        QTest::qWait(200);
+    }
 
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::cerr << "window-screenshot: cannot write " << argv[1] << '\n';

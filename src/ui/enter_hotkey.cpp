@@ -30,8 +30,10 @@ public:
                 xcb_void_cookie_t cookie =
                     xcb_grab_key_checked(connection_, 1, root_, modifiers, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
                 if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
-                    free(error);  // another program holds it (BadAccess): say nothing
-                    continue;
+                    // Another program holds it (BadAccess): give up the whole grab, and say nothing.
+                    free(error);
+                    releaseAll();
+                    return;
                 }
                 grabbed_.push_back({code, modifiers});
             }
@@ -42,8 +44,7 @@ public:
     ~GlobalGrab() override {
         if (connection_ == nullptr) return;
         qGuiApp->removeNativeEventFilter(this);
-        for (const auto& [code, modifiers] : grabbed_) xcb_ungrab_key(connection_, code, root_, modifiers);
-        xcb_flush(connection_);
+        releaseAll();
     }
 
     bool active() const { return !grabbed_.empty(); }
@@ -69,6 +70,12 @@ private:
     };
     static constexpr std::array<uint16_t, 4> kLockVariants = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                                               XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+
+    void releaseAll() {
+        for (const auto& [code, modifiers] : grabbed_) xcb_ungrab_key(connection_, code, root_, modifiers);
+        grabbed_.clear();
+        xcb_flush(connection_);
+    }
 
     std::vector<xcb_keycode_t> keycodesOf(std::initializer_list<xcb_keysym_t> symbols) const {
         std::vector<xcb_keycode_t> codes;
