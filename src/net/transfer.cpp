@@ -69,8 +69,6 @@ int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
     return stalled ? 1 : 0;  // non-zero aborts the transfer
 }
 
-bool isPostMethod(std::string_view method) { return method != "GET"; }
-
 // Sets every option of the exchange; false as soon as one is refused.
 bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, const std::string& proxy,
                TransferState& state) {
@@ -90,7 +88,7 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
     if (!exchange.userAgent.empty()) set(CURLOPT_USERAGENT, exchange.userAgent.c_str());
     set(CURLOPT_HTTPHEADER, headers.get());
 
-    const bool post = isPostMethod(exchange.method);
+    const bool post = exchange.method != "GET";  // the callers pass "GET" or a spelling of "POST"
     if (post && exchange.body && !exchange.body->empty()) {
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body->size()));
         set(CURLOPT_POSTFIELDS, exchange.body->data());
