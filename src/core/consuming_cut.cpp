@@ -8,9 +8,18 @@ namespace musha {
 
 namespace {
 
+// The first occurrence at or after `from`, at a cost in proportion to how far it lies: the search runs in
+// windows that double in size, since a search over the whole rest of the text may cost that whole rest
+// (a case-insensitive search looks for both spellings of the first letter to the end), and the cut
+// searches many times.
 std::size_t findIn(std::string_view haystack, std::string_view needle, bool ignoreCase, std::size_t from) {
     if (from > haystack.size()) return npos;
-    return ignoreCase ? findGbkIgnoringCase(haystack, needle, from) : findGbk(haystack, needle, from);
+    for (std::size_t window = 4096;; window *= 2) {
+        const bool whole = window >= haystack.size() - from;
+        const std::string_view part = whole ? haystack : haystack.substr(0, from + window);
+        const std::size_t at = ignoreCase ? findGbkIgnoringCase(part, needle, from) : findGbk(part, needle, from);
+        if (at != npos || whole) return at;
+    }
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ struct Case {
     int rows;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 const std::string kLesouLeft(kLesouSizeLeft);
 
 class OctopusCuts : public ::testing::TestWithParam<Case> {};
@@ -95,6 +97,25 @@ TEST(ConsumingCutAgainstRule, RandomPagesOfMarkerPieces) {
         const std::string_view consumed = octopus ? kOctopusSizeConsumed : kLesouSizeLeft;
         ASSERT_EQ(cutsByCursor(page, left, right, consumed, rows), cutsByTheRule(page, left, right, consumed, rows))
             << "page: " << page << " rows: " << rows;
+    }
+}
+
+// Long stretches between the fields, so that markers fall across the windows the cut searches in.
+TEST(ConsumingCutAgainstRule, RandomLongPages) {
+    const std::vector<std::string> pieces = {"text-align: right;\">n", "TEXT-ALIGN: right;\">n", "text-align: right",
+                                             "n</td>", "\xD6\xD0", "\x81", "t"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string page;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) {
+            page += pieces[random() % pieces.size()];
+            page += std::string(random() % 6000, random() % 2 ? 'x' : 'T');
+        }
+        const int rows = static_cast<int>(random() % 8);
+        ASSERT_EQ(cutsByCursor(page, kOctopusSizeLeft, kOctopusSizeRight, kOctopusSizeConsumed, rows),
+                  cutsByTheRule(page, kOctopusSizeLeft, kOctopusSizeRight, kOctopusSizeConsumed, rows))
+            << "round " << round;
     }
 }
 

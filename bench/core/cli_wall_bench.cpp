@@ -1,0 +1,45 @@
+// musha-cli's wall time for one search against six simulated sites that answer after 100 to 600 ms, with
+// 50 hits each, divided by the slowest site's delay: how close the six workers come to running fully in
+// parallel (1.0 would be no cost beyond waiting for the slowest site).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/source_id.h"
+#include "sim/site_simulator.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kSlowest{600};
+
+void BM_CliWallOverSlowestDelay(benchmark::State& state) {
+    musha::sim::SiteSimulator sites;
+    int delay = 100;
+    for (musha::SourceId id : musha::kAllSources) {
+        sites.setBehaviour(id, {.hits = 50, .delay = std::chrono::milliseconds(delay)});
+        delay += 100;
+    }
+    const std::string config = "/tmp/musha-cli-wall-bench.toml";
+    std::ofstream(config) << sites.configToml();
+    const std::string command = std::string(MUSHA_CLI) + " --config " + config + " search --json abc >/dev/null";
+
+    double ratioSum = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("musha-cli failed");
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(wall.count());
+        ratioSum += wall.count() / std::chrono::duration<double>(kSlowest).count();
+    }
+    state.counters["wall/slowest"] = ratioSum / static_cast<double>(state.iterations());
+    std::remove(config.c_str());
+}
+BENCHMARK(BM_CliWallOverSlowestDelay)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
