@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/config_file.h"
+#include "core/search_session.h"
 #include "core/source_id.h"
 #include "sim/site_simulator.h"
 
@@ -16,13 +18,18 @@ namespace {
 
 constexpr std::chrono::milliseconds kSlowest{600};
 
-void BM_CliWallOverSlowestDelay(benchmark::State& state) {
-    musha::sim::SiteSimulator sites;
+// Six sites answering after 100, 200, ... 600 ms with 50 hits each.
+void slowDownSites(musha::sim::SiteSimulator& sites) {
     int delay = 100;
     for (musha::SourceId id : musha::kAllSources) {
         sites.setBehaviour(id, {.hits = 50, .delay = std::chrono::milliseconds(delay)});
         delay += 100;
     }
+}
+
+void BM_CliWallOverSlowestDelay(benchmark::State& state) {
+    musha::sim::SiteSimulator sites;
+    slowDownSites(sites);
     const std::string config = "/tmp/musha-cli-wall-bench.toml";
     std::ofstream(config) << sites.configToml();
     const std::string command = std::string(MUSHA_CLI) + " --config " + config + " search --json abc >/dev/null";
@@ -39,6 +46,31 @@ void BM_CliWallOverSlowestDelay(benchmark::State& state) {
     std::remove(config.c_str());
 }
 BENCHMARK(BM_CliWallOverSlowestDelay)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The same cycle inside this process (no program start): the engine's own share of the overhead.
+void BM_SessionWallOverSlowestDelay(benchmark::State& state) {
+    musha::sim::SiteSimulator sites;
+    slowDownSites(sites);
+    musha::SessionSettings settings;
+    settings.sites = musha::parseSiteConfig(sites.configToml(), "sim.toml");
+    musha::SessionObserver quiet;
+
+    double ratioSum = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            musha::SearchSession session(settings, quiet);
+            session.startSearch("abc");
+            session.waitUntilAllReported(std::chrono::minutes(1));
+            benchmark::DoNotOptimize(session.collectResults());
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(wall.count());
+        ratioSum += wall.count() / std::chrono::duration<double>(kSlowest).count();
+    }
+    state.counters["wall/slowest"] = ratioSum / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SessionWallOverSlowestDelay)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
