@@ -125,6 +125,20 @@ void BM_TextBetweenWalk(benchmark::State& state) {
     });
 }
 
+// A marker that begins with a letter whose other case never occurs in the page: every cut must still cost
+// only the distance to its hit.
+void BM_TextBetweenWalkLetterMarker(benchmark::State& state) {
+    const std::string& page = htmlPage(state.range(0));
+    const Text gbk = utf8ToGbk(page);
+    measure(state, page, gbk.size(), [&] {
+        std::size_t cuts = 0;
+        for (Cut cut = findBetween(gbk, "target=\"", "\"", 0); cut.rightFound;
+             cut = findBetween(gbk, "target=\"", "\"", cut.end))
+            ++cuts;
+        benchmark::DoNotOptimize(cuts);
+    });
+}
+
 void BM_UnescapeJson(benchmark::State& state) {
     const std::string& page = htmlPage(state.range(0));
     const std::string json = makeJsonPage(page);
@@ -151,6 +165,7 @@ MUSHA_PAGE_BENCHMARK(BM_Utf8ToGbk);
 MUSHA_PAGE_BENCHMARK(BM_GbkToUtf8);
 MUSHA_PAGE_BENCHMARK(BM_ReplaceWords);
 MUSHA_PAGE_BENCHMARK(BM_TextBetweenWalk);
+MUSHA_PAGE_BENCHMARK(BM_TextBetweenWalkLetterMarker);
 MUSHA_PAGE_BENCHMARK(BM_UnescapeJson);
 MUSHA_PAGE_BENCHMARK(BM_RegexSearch);
 

@@ -66,26 +66,27 @@ std::size_t findGbkIgnoringCase(std::string_view haystack, std::string_view need
     const char lower = lowerAscii(needle.front());
     const char upper = (lower >= 'a' && lower <= 'z') ? static_cast<char>(lower - 'a' + 'A') : lower;
 
-    // The next offset of each spelling of the needle's first byte, cached so that a frequent spelling never
-    // makes the other one be searched again from the same place.
-    auto nextOf = [&](char c, std::size_t start) -> std::size_t {
-        if (start > lastStart) return npos;
-        const void* hit = std::memchr(haystack.data() + start, c, lastStart - start + 1);
-        return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
-    };
-    std::size_t nextLower = 0;
-    std::size_t nextUpper = 0;
-    bool primed = false;
-    auto findCandidate = [&](std::size_t start) -> std::size_t {
-        for (;;) {
-            if (!primed || (nextLower != npos && nextLower < start)) nextLower = nextOf(lower, start);
-            if (!primed || (nextUpper != npos && nextUpper < start)) nextUpper = nextOf(upper, start);
-            primed = true;
-            const std::size_t at = std::min(nextLower, nextUpper);
-            if (at == npos) return npos;
-            if (equalsIgnoringCase(haystack.data() + at, needle)) return at;
-            start = at + 1;
+    // The next byte that could begin the needle in either spelling. Both spellings are looked for in a window
+    // that doubles until one turns up, so a spelling that never occurs costs no more than the distance to
+    // the other one's hit: walking a page cut by cut stays linear.
+    auto nextFirstByte = [&](std::size_t start) -> std::size_t {
+        for (std::size_t window = 64; start <= lastStart; window *= 2) {
+            const std::size_t length = std::min(window, lastStart + 1 - start);
+            const char* base = haystack.data() + start;
+            const auto* l = static_cast<const char*>(std::memchr(base, lower, length));
+            const auto* u = upper == lower ? nullptr : static_cast<const char*>(std::memchr(base, upper, length));
+            if (l != nullptr || u != nullptr) {
+                const char* hit = (l == nullptr) ? u : (u == nullptr) ? l : std::min(l, u);
+                return static_cast<std::size_t>(hit - haystack.data());
+            }
+            start += length;
         }
+        return npos;
+    };
+    auto findCandidate = [&](std::size_t start) -> std::size_t {
+        for (std::size_t at = nextFirstByte(start); at != npos; at = nextFirstByte(at + 1))
+            if (equalsIgnoringCase(haystack.data() + at, needle)) return at;
+        return npos;
     };
     return firstOnBoundary(haystack, from, findCandidate);
 }
