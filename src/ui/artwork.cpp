@@ -50,9 +50,7 @@ QFont listFont() {
     return font;
 }
 
-QPixmap background(QSize size) {
-    QPixmap pixmap = canvas(size);
-    QPainter painter(&pixmap);
+void paintBackground(QPainter& painter, QSize size) {
     prepare(painter);
     painter.fillRect(QRect(QPoint(0, 0), size), kBody);
 
@@ -71,7 +69,6 @@ QPixmap background(QSize size) {
 
     painter.setPen(QPen(kRule, 1));
     painter.drawLine(QPointF(6, 461.5), QPointF(size.width() - 6, 461.5));
-    return pixmap;
 }
 
 QPixmap logo(QSize size) {
@@ -184,7 +181,7 @@ QPixmap statusPanel(QSize size) {
 
 namespace {
 
-enum class Face { Normal, Hovered, Pressed };
+using Face = ButtonFace;
 
 void paintCaptionButton(QPainter& painter, QSizeF size, const QString& caption, QColor colour, Face face) {
     const QRectF body = QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -226,9 +223,9 @@ void paintWindowButton(QPainter& painter, QSizeF size, bool close, Face face) {
 
 }  // namespace
 
-ButtonFaces buttonFaces(Button button, QSize size) {
-    auto paint = [&](Face face) {
-        QPixmap pixmap = canvas(size);
+QPixmap buttonFace(Button button, ButtonFace face, QSize size) {
+    QPixmap pixmap = canvas(size);
+    {
         QPainter painter(&pixmap);
         prepare(painter);
         switch (button) {
@@ -251,9 +248,8 @@ ButtonFaces buttonFaces(Button button, QSize size) {
             paintWindowButton(painter, size, false, face);
             break;
         }
-        return pixmap;
-    };
-    return {paint(Face::Normal), paint(Face::Hovered), paint(Face::Pressed)};
+    }
+    return pixmap;
 }
 
 std::vector<QPixmap> loadingFrames(QSize size) {

@@ -1,8 +1,8 @@
 // The pictures of the desktop program, painted with QPainter at the screen's pixel ratio, so they stay
 // sharp at 1x and 2x. Nothing here is loaded from files.
 //
-//   label->setPixmap(artwork::background(QSize(690, 571)));
-//   auto faces = artwork::buttonFaces(artwork::Button::Search, QSize(72, 24));
+//   artwork::paintBackground(painter, QSize(690, 485));
+//   QPixmap face = artwork::buttonFace(artwork::Button::Search, artwork::ButtonFace::Hovered, QSize(72, 24));
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 #include <QPixmap>
 #include <QSize>
 
@@ -23,7 +24,8 @@ inline const QColor kFrameColour(115, 115, 115);
 QFont uiFont(int pixelSize, bool bold = false);
 QFont listFont();
 
-QPixmap background(QSize size);  // blue band over a light grey body, a thin rule near the bottom
+// Blue band over a light grey body, a thin rule near the bottom; painted straight onto the window.
+void paintBackground(QPainter& painter, QSize size);
 QPixmap logo(QSize size);
 QPixmap titlePicture(QSize size);
 QPixmap sourceLogo(SourceId id, QSize size);
@@ -32,11 +34,8 @@ QPixmap statusPanel(QSize size);                       // white box with curved 
 
 enum class Button { Search, PreviousPage, NextPage, CancelAndCollect, Close, Minimise };
 
-// Normal, hovered and pressed faces of a picture button.
-struct ButtonFaces {
-    QPixmap normal, hovered, pressed;
-};
-ButtonFaces buttonFaces(Button button, QSize size);
+enum class ButtonFace { Normal, Hovered, Pressed };
+QPixmap buttonFace(Button button, ButtonFace face, QSize size);
 
 // The eight frames of the small loading animation.
 std::vector<QPixmap> loadingFrames(QSize size);

@@ -4,15 +4,17 @@
 
 namespace musha {
 
-LoadingAnimation::LoadingAnimation(QWidget* parent)
-    : QLabel(parent), frames_(artwork::loadingFrames(QSize(16, 16))) {
+LoadingAnimation::LoadingAnimation(QWidget* parent) : QLabel(parent) {
     timer_.setInterval(90);
     connect(&timer_, &QTimer::timeout, this, &LoadingAnimation::advance);
-    setPixmap(frames_.front());
     setCursor(Qt::PointingHandCursor);
 }
 
 void LoadingAnimation::showEvent(QShowEvent* event) {
+    if (frames_.empty()) {
+        frames_ = artwork::loadingFrames(QSize(16, 16));
+        setPixmap(frames_.front());
+    }
     timer_.start();
     QLabel::showEvent(event);
 }

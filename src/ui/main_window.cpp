@@ -23,10 +23,12 @@ Widget* place(Widget* widget, const char* name, QRect geometry) {
     return widget;
 }
 
-QLabel* pictureBox(QWidget* parent, const char* name, QRect geometry, const QPixmap& picture) {
-    auto* label = place(new QLabel(parent), name, geometry);
-    label->setPixmap(picture);
-    return label;
+PictureBox* pictureBox(QWidget* parent, const char* name, QRect geometry, std::function<QPixmap()> picture) {
+    return place(new PictureBox(std::move(picture), parent), name, geometry);
+}
+
+PictureButton* pictureButton(QWidget* parent, const char* name, QRect geometry, artwork::Button kind) {
+    return place(new PictureButton(kind, geometry.size(), parent), name, geometry);
 }
 
 QLabel* transparentLabel(QWidget* parent, const char* name, QRect geometry, const QString& text, QColor colour) {
@@ -52,7 +54,6 @@ MainWindow::MainWindow(SearchSession& session, SessionBridge& bridge, const Site
     setWindowTitle(u8("沐砂系列"));
     setAttribute(Qt::WA_DeleteOnClose);  // the close button destroys the window
     resize(kDesignedSize);
-    background_ = artwork::background(kDesignedSize);
     openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
     buildLayout();
     applyFrameColour();
@@ -85,28 +86,23 @@ void MainWindow::buildLayout() {
     透明标签1->setCursor(Qt::PointingHandCursor);
     透明标签1->installEventFilter(this);
     buildMenus();
-    图片框4 = pictureBox(this, "图片框4", {88, 10, 235, 22}, artwork::titlePicture({235, 22}));
+    图片框4 = pictureBox(this, "图片框4", {88, 10, 235, 22}, [] { return artwork::titlePicture({235, 22}); });
     加载 = place(new LoadingAnimation(this), "加载", {421, 43, 16, 16});
     加载->hide();
-    图片框1 = pictureBox(this, "图片框1", {2, 95, 689, 19}, artwork::listHeader({689, 19}, 3 + 540 + 50 - 2));
-    图形按钮1 = place(new PictureButton(artwork::buttonFaces(artwork::Button::Close, {27, 27}), this), "图形按钮1",
-                      {661, 1, 27, 27});
-    图形按钮2 = place(new PictureButton(artwork::buttonFaces(artwork::Button::Minimise, {27, 27}), this),
-                      "图形按钮2", {634, 1, 27, 27});
+    图片框1 = pictureBox(this, "图片框1", {2, 95, 689, 19}, [] { return artwork::listHeader({689, 19}, 3 + 540 + 50 - 2); });
+    图形按钮1 = pictureButton(this, "图形按钮1", {661, 1, 27, 27}, artwork::Button::Close);
+    图形按钮2 = pictureButton(this, "图形按钮2", {634, 1, 27, 27}, artwork::Button::Minimise);
     标签3 = frameLine(this, "标签3", {-40, -55, 832, 56});
     编辑框1 = place(new QLineEdit(this), "编辑框1", {102, 40, 320, 24});
     编辑框1->setFrame(false);
     编辑框1->setFont(artwork::uiFont(14));
     超级列表框1 = place(new ResultList(this), "超级列表框1", {3, 95, 686, 360});
     标签1 = frameLine(this, "标签1", {-31, -32, 32, 624});
-    下一页 = place(new PictureButton(artwork::buttonFaces(artwork::Button::NextPage, {55, 24}), this), "下一页",
-                   {582, 40, 55, 24});
-    上一页 = place(new PictureButton(artwork::buttonFaces(artwork::Button::PreviousPage, {55, 24}), this), "上一页",
-                   {528, 40, 55, 24});
-    图片框3 = pictureBox(this, "图片框3", {2, 6, 87, 80}, artwork::logo({87, 80}));
+    下一页 = pictureButton(this, "下一页", {582, 40, 55, 24}, artwork::Button::NextPage);
+    上一页 = pictureButton(this, "上一页", {528, 40, 55, 24}, artwork::Button::PreviousPage);
+    图片框3 = pictureBox(this, "图片框3", {2, 6, 87, 80}, [] { return artwork::logo({87, 80}); });
     标签5 = place(new QLabel(this), "标签5", {421, 40, 18, 24});
-    搜索 = place(new PictureButton(artwork::buttonFaces(artwork::Button::Search, {72, 24}), this), "搜索",
-                 {448, 40, 72, 24});
+    搜索 = pictureButton(this, "搜索", {448, 40, 72, 24}, artwork::Button::Search);
     // The white ends of the keyword box.
     for (QLabel* filler : {标签5, 标签6}) {
         filler->setAutoFillBackground(true);
@@ -126,11 +122,10 @@ void MainWindow::buildLayout() {
 }
 
 void MainWindow::buildStatusPanel() {
-    结果框 = pictureBox(this, "结果框", {208, 192, 302, 152}, artwork::statusPanel({302, 152}));
+    结果框 = pictureBox(this, "结果框", {208, 192, 302, 152}, [] { return artwork::statusPanel({302, 152}); });
     结果框->hide();
     时钟1.setObjectName(u8("时钟1"));
-    获取结果 = place(new PictureButton(artwork::buttonFaces(artwork::Button::CancelAndCollect, {80, 24}), 结果框),
-                     "获取结果", {216, 124, 80, 24});
+    获取结果 = pictureButton(结果框, "获取结果", {216, 124, 80, 24}, artwork::Button::CancelAndCollect);
     const QColor ink(0x2B, 0x33, 0x3E);
     页数标签 = transparentLabel(结果框, "页数标签", {135, 132, 81, 16}, u8("第1页资源结果"), QColor(0x1F, 0x5F, 0xAE));
     结果1 = transparentLabel(结果框, "结果1", {49, 18, 72, 16}, kFetching, ink);
@@ -139,13 +134,12 @@ void MainWindow::buildStatusPanel() {
     结果4 = transparentLabel(结果框, "结果4", {189, 20, 72, 16}, kFetching, ink);
     结果5 = transparentLabel(结果框, "结果5", {189, 59, 72, 16}, kFetching, ink);
     结果6 = transparentLabel(结果框, "结果6", {189, 102, 72, 16}, kFetching, ink);
-    const QSize logo(32, 32);
-    图片框10 = pictureBox(结果框, "图片框10", {13, 10, 32, 32}, artwork::sourceLogo(SourceId::Octopus, logo));
-    图片框12 = pictureBox(结果框, "图片框12", {14, 49, 32, 32}, artwork::sourceLogo(SourceId::ResourceSea, logo));
-    图片框11 = pictureBox(结果框, "图片框11", {14, 90, 32, 32}, artwork::sourceLogo(SourceId::Cili, logo));
-    图片框8 = pictureBox(结果框, "图片框8", {153, 9, 32, 32}, artwork::sourceLogo(SourceId::Lesou, logo));
-    图片框7 = pictureBox(结果框, "图片框7", {154, 50, 32, 32}, artwork::sourceLogo(SourceId::H31bt, logo));
-    图片框9 = pictureBox(结果框, "图片框9", {153, 94, 32, 32}, artwork::sourceLogo(SourceId::BtFactory, logo));
+    图片框10 = pictureBox(结果框, "图片框10", {13, 10, 32, 32}, [] { return artwork::sourceLogo(SourceId::Octopus, {32, 32}); });
+    图片框12 = pictureBox(结果框, "图片框12", {14, 49, 32, 32}, [] { return artwork::sourceLogo(SourceId::ResourceSea, {32, 32}); });
+    图片框11 = pictureBox(结果框, "图片框11", {14, 90, 32, 32}, [] { return artwork::sourceLogo(SourceId::Cili, {32, 32}); });
+    图片框8 = pictureBox(结果框, "图片框8", {153, 9, 32, 32}, [] { return artwork::sourceLogo(SourceId::Lesou, {32, 32}); });
+    图片框7 = pictureBox(结果框, "图片框7", {154, 50, 32, 32}, [] { return artwork::sourceLogo(SourceId::H31bt, {32, 32}); });
+    图片框9 = pictureBox(结果框, "图片框9", {153, 94, 32, 32}, [] { return artwork::sourceLogo(SourceId::BtFactory, {32, 32}); });
     const QList<QWidget*> stacking = {获取结果, 页数标签, 结果1,   结果2,   结果3,  结果4,  结果5,
                                       结果6,    图片框10, 图片框12, 图片框11, 图片框8, 图片框7, 图片框9};
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) (*it)->raise();
@@ -195,7 +189,7 @@ void MainWindow::openNotePage() {
 
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), background_);
+    artwork::paintBackground(painter, size());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,7 @@
 #include "core/site_config.h"
 #include "ui/enter_hotkey.h"
 #include "ui/loading_animation.h"
+#include "ui/picture_box.h"
 #include "ui/picture_button.h"
 #include "ui/result_list.h"
 #include "ui/session_bridge.h"
@@ -44,7 +45,7 @@ public:
     // Controls, named as the layout names them.
     QTimer 时钟2;
     QLabel* 快捷 = nullptr;
-    QLabel* 结果框 = nullptr;
+    PictureBox* 结果框 = nullptr;
     QTimer 时钟1;
     PictureButton* 获取结果 = nullptr;
     QLabel* 页数标签 = nullptr;
@@ -54,12 +55,12 @@ public:
     QLabel* 结果4 = nullptr;
     QLabel* 结果5 = nullptr;
     QLabel* 结果6 = nullptr;
-    QLabel* 图片框10 = nullptr;
-    QLabel* 图片框12 = nullptr;
-    QLabel* 图片框11 = nullptr;
-    QLabel* 图片框8 = nullptr;
-    QLabel* 图片框7 = nullptr;
-    QLabel* 图片框9 = nullptr;
+    PictureBox* 图片框10 = nullptr;
+    PictureBox* 图片框12 = nullptr;
+    PictureBox* 图片框11 = nullptr;
+    PictureBox* 图片框8 = nullptr;
+    PictureBox* 图片框7 = nullptr;
+    PictureBox* 图片框9 = nullptr;
     QLabel* 标签4 = nullptr;
     QLabel* 标签2 = nullptr;
     QLabel* 标签6 = nullptr;
@@ -67,9 +68,9 @@ public:
     QLabel* 透明标签1 = nullptr;
     QMenu* 菜单 = nullptr;        // ItemMenu
     QMenu* 资源海菜单 = nullptr;  // ResourceSeaMenu
-    QLabel* 图片框4 = nullptr;
+    PictureBox* 图片框4 = nullptr;
     LoadingAnimation* 加载 = nullptr;
-    QLabel* 图片框1 = nullptr;
+    PictureBox* 图片框1 = nullptr;
     PictureButton* 图形按钮1 = nullptr;
     PictureButton* 图形按钮2 = nullptr;
     QLabel* 标签3 = nullptr;
@@ -78,7 +79,7 @@ public:
     QLabel* 标签1 = nullptr;
     PictureButton* 下一页 = nullptr;
     PictureButton* 上一页 = nullptr;
-    QLabel* 图片框3 = nullptr;
+    PictureBox* 图片框3 = nullptr;
     QLabel* 标签5 = nullptr;
     PictureButton* 搜索 = nullptr;
 
@@ -125,7 +126,6 @@ private:
     std::unique_ptr<EnterHotkey> enter_;
 
     SiteConfig config_;
-    QPixmap background_;
     QPoint dragOffset_;
     bool dragging_ = false;
 };

@@ -4,18 +4,26 @@
 
 namespace musha {
 
-PictureButton::PictureButton(artwork::ButtonFaces faces, QWidget* parent)
-    : QAbstractButton(parent), faces_(std::move(faces)) {
+PictureButton::PictureButton(artwork::Button kind, QSize size, QWidget* parent)
+    : QAbstractButton(parent), kind_(kind), size_(size) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);  // the keyword box keeps the keyboard
 }
 
-QSize PictureButton::sizeHint() const { return faces_.normal.deviceIndependentSize().toSize(); }
+QSize PictureButton::sizeHint() const { return size_; }
+
+const QPixmap& PictureButton::face(artwork::ButtonFace which) {
+    QPixmap& cached = faces_[static_cast<int>(which)];
+    if (cached.isNull()) cached = artwork::buttonFace(kind_, which, size_);
+    return cached;
+}
 
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QPixmap& face = isDown() ? faces_.pressed : hovered_ ? faces_.hovered : faces_.normal;
-    painter.drawPixmap(rect(), face);
+    const auto which = isDown() ? artwork::ButtonFace::Pressed
+                       : hovered_ ? artwork::ButtonFace::Hovered
+                                  : artwork::ButtonFace::Normal;
+    painter.drawPixmap(rect(), face(which));
 }
 
 void PictureButton::enterEvent(QEnterEvent* event) {

@@ -1,4 +1,4 @@
-// A button drawn entirely by its pictures: normal, hovered and pressed.
+// A button drawn entirely by its pictures: normal, hovered and pressed, each painted when first needed.
 #pragma once
 
 #include <QAbstractButton>
@@ -10,7 +10,7 @@ namespace musha {
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
-    PictureButton(artwork::ButtonFaces faces, QWidget* parent);
+    PictureButton(artwork::Button kind, QSize size, QWidget* parent);
 
     QSize sizeHint() const override;
 
@@ -20,7 +20,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    artwork::ButtonFaces faces_;
+    const QPixmap& face(artwork::ButtonFace which);
+
+    artwork::Button kind_;
+    QSize size_;
+    QPixmap faces_[3];
     bool hovered_ = false;
 };
 

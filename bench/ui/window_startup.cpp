@@ -1,0 +1,143 @@
+// Start-up time and idle memory of the musha window against a bare Qt window of the same size, measured
+// side by side in one run. The parent starts N children of each kind, alternating: itself as the musha
+// window (the start-up of the musha program: configuration, session, MainWindow) and bare-qt-window, a
+// program that links Qt Widgets alone. It takes the time from spawning a child to the window's first
+// paint, and the child's resident memory once the window has idled for half a second, and prints medians
+// and the musha/bare ratios.
+//
+//   window-startup [RUNS]            (QT_QPA_PLATFORM=offscreen, or xcb under xvfb-run)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "core/config_file.h"
+#include "core/search_session.h"
+#include "ui/main_window.h"
+#include "ui/session_bridge.h"
+
+extern char** environ;
+
+namespace {
+
+// Reports on stdout once the watched window's first paint has been carried out, then lets the process idle.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            QTimer::singleShot(0, [] {
+                std::puts("shown");
+                std::fflush(stdout);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool reported_ = false;
+};
+
+int runMushaWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FirstPaint firstPaint;
+    const musha::SiteConfig config = musha::loadSiteConfig(std::nullopt, musha::environmentVariable);
+    musha::SessionBridge bridge;
+    musha::SearchSession session(musha::SessionSettings{config, {}}, bridge);
+    musha::MainWindow window(session, bridge, config);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.installEventFilter(&firstPaint);
+    window.show();
+    return QApplication::exec();  // ended by the parent
+}
+
+struct Sample {
+    double milliseconds;
+    long residentKib;
+};
+
+long residentKibOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+Sample measure(const std::string& program, const char* kind, const char* option = "--child") {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    char* const args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(option), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ) != 0) std::exit(1);
+    close(pipeFds[1]);
+    char buffer[64] = {};
+    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (got <= 0 || std::strncmp(buffer, "shown", 5) != 0) std::cerr << "window-startup: the " << kind << " child failed\n";
+    usleep(500'000);
+    const long rss = residentKibOf(pid);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    close(pipeFds[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    return {ms, rss};
+}
+
+template <typename T>
+T median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return runMushaWindow(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::string self = argv[0];
+    const std::string bareProgram = self.substr(0, self.rfind('/') + 1) + "bare-qt-window";
+    std::vector<Sample> bare, text, musha;
+    measure(bareProgram, "bare");  // warm the file cache
+    measure(self, "musha");
+    for (int run = 0; run < runs; ++run) {
+        bare.push_back(measure(bareProgram, "bare"));
+        text.push_back(measure(bareProgram, "bare with text", "--text"));
+        musha.push_back(measure(self, "musha"));
+    }
+    auto ms = [](const std::vector<Sample>& s) {
+        std::vector<double> v;
+        for (const auto& x : s) v.push_back(x.milliseconds);
+        return median(v);
+    };
+    auto kib = [](const std::vector<Sample>& s) {
+        std::vector<long> v;
+        for (const auto& x : s) v.push_back(x.residentKib);
+        return median(v);
+    };
+    std::printf("window start-up, median of %d runs (platform %s)\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%-28s %9s %11s %9s %8s %8s\n", "", "bare Qt", "bare+text", "musha", "ratio", "goal");
+    std::printf("%-28s %9.1f %11.1f %9.1f %8.2f %8s\n", "start to window shown (ms)", ms(bare), ms(text), ms(musha),
+                ms(musha) / ms(bare), "<= 1.5");
+    std::printf("%-28s %9ld %11ld %9ld %8.2f %8s\n", "idle resident memory (KiB)", kib(bare), kib(text), kib(musha),
+                static_cast<double>(kib(musha)) / static_cast<double>(kib(bare)), "<= 1.5");
+    std::printf("ratio: musha over the bare window; bare+text is the same window showing one line of Chinese text\n");
+    return 0;
+}

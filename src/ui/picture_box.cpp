@@ -1,0 +1,20 @@
+#include "ui/picture_box.h"
+
+#include <QPainter>
+
+namespace musha {
+
+PictureBox::PictureBox(std::function<QPixmap()> paintPicture, QWidget* parent)
+    : QWidget(parent), paintPicture_(std::move(paintPicture)) {}
+
+const QPixmap& PictureBox::picture() {
+    if (picture_.isNull() && paintPicture_) picture_ = paintPicture_();
+    return picture_;
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(QPoint(0, 0), picture());
+}
+
+}  // namespace musha

@@ -1,0 +1,28 @@
+// A box that shows one picture, painted the first time the box is painted: pictures of hidden controls
+// (the status panel and its logos) cost nothing until they are shown.
+#pragma once
+
+#include <functional>
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace musha {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    PictureBox(std::function<QPixmap()> paintPicture, QWidget* parent);
+
+    // The picture, painted now if it has not been yet.
+    const QPixmap& picture();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<QPixmap()> paintPicture_;
+    QPixmap picture_;
+};
+
+}  // namespace musha
