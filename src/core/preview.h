@@ -1,0 +1,61 @@
+// The preview of a hit: its source's detail page, cut down to the fragment the preview window shows.
+//
+//   auto id = sourceOfDisplayName(row.source);                        // GBK "乐搜" -> SourceId::Lesou
+//   detailAddress(*id, "magnet:?xt=urn:btih:ab12", config)           // "http://<lesou host>/Show.php?m=ab12"
+//   Text html = makePreview(*id, row.address, config, limits);         // blocking: fetch and build
+//
+// Every source but ResourceSea has a detail page. Its address is built from the row's address (column 2):
+// the identifier is piece 2 of that address split at "btih:" (see text_pieces.h); the H31bt hash is the
+// text between "btih:" and the next "&" (textBetween, so a missing "btih:" gives the hash
+// "找不到左边的文本" and a missing "&" an empty hash, and the address is still built). The fragment is cut
+// with textBetween and cleaned with single-word replacements, exactly per source (see preview.cpp); a
+// page without a left marker gives "找不到左边的文本" in its place. Nothing fails: a fetch that fails
+// gives an empty page and so that text. All functions keep no state and may run on any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/site_config.h"
+#include "core/source_id.h"
+#include "net/http_limits.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+// What makePreview shows for a row whose address has no identifier (no piece 2), instead of fetching:
+// GBK "这个结果没有可预览的标识".
+inline constexpr std::string_view kNoPreviewIdentifier =
+    "\xD5\xE2\xB8\xF6\xBD\xE1\xB9\xFB\xC3\xBB\xD3\xD0\xBF\xC9\xD4\xA4\xC0\xC0\xB5\xC4\xB1\xEA\xCA\xB6";
+
+// What makePreview shows for a ResourceSea row, whose source has no detail page: GBK "资源海的结果没有预览".
+inline constexpr std::string_view kNoPreviewForSource =
+    "\xD7\xCA\xD4\xB4\xBA\xA3\xB5\xC4\xBD\xE1\xB9\xFB\xC3\xBB\xD3\xD0\xD4\xA4\xC0\xC0";
+
+// The source whose rows carry the GBK display name `gbkName` ("章鱼", "h31bt", "磁力", "乐搜", "bt工厂",
+// "资源海"), compared byte for byte; nullopt for any other text, the empty one included.
+std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName);
+
+// Piece 2 of `rowAddress` split at "btih:"; nullopt when there is no piece 2 (no "btih:", or nothing
+// after the first one).
+std::optional<Text> previewIdentifier(std::string_view rowAddress);
+
+// The domain name of a site: the host name of `host` ("host" or "host:port") without its first label and
+// without the port; "" when the name has a single label. "www.btfactory.test:8080" -> "btfactory.test".
+std::string siteDomain(std::string_view host);
+
+// The detail address of a row of `id`: "http://" + the source's host + the source's detail path.
+// nullopt for ResourceSea, and for the other sources but H31bt when the row has no identifier.
+std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddress, const SiteConfig& config);
+
+// The fragment built from the detail page `detailPageGbk` (already converted to GBK) of a row of `id`;
+// "" for ResourceSea.
+Text buildPreviewHtml(SourceId id, std::string_view detailPageGbk, const SiteConfig& config);
+
+// Blocking: detailAddress, xmlHttpGet (through config.proxyOrNone(), within `limits`), utf8ToGbk,
+// buildPreviewHtml. kNoPreviewIdentifier without any request when the row has no identifier;
+// kNoPreviewForSource for ResourceSea.
+Text makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits = {});
+
+}  // namespace musha
