@@ -5,10 +5,14 @@
 #include <array>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include "sim/hit_generator.h"
+#include "sim/item_pages.h"
+#include "sim/item_request.h"
 #include "sim/search_request.h"
 #include "sim/site_pages.h"
 
@@ -28,6 +32,12 @@ struct Received {
     std::vector<std::string> bodies;
 };
 
+// The hits a previewing site's search pages listed, by hash, so that its detail pages show them. Forgotten all at once past this many, so a long-running simulator stays small.
+constexpr std::size_t kListedLimit = 100'000;
+using ListedHits = std::unordered_map<std::string, SiteHit>;
+
+constexpr std::string_view kGbkText = "text/plain; charset=gbk";
+
 }  // namespace
 
 struct SiteSimulator::Impl {
@@ -43,6 +53,9 @@ struct SiteSimulator::Impl {
     std::array<SiteBehaviour, kSourceCount> behaviours{};
     std::array<Received, kSourceCount + 1> received;
     std::array<Server, kSourceCount + 1> servers;
+    std::array<ListedHits, kSourceCount> listed;
+    std::string announcedVersion = "4.4";
+    std::optional<std::string> announcementBody;
 
     ~Impl() { stop(); }
 
@@ -114,16 +127,78 @@ struct SiteSimulator::Impl {
             return;
         }
         const auto id = static_cast<SourceId>(server);
-        const auto query = parseSearchRequest(id, req.method, req.target, req.body);
-        if (!query) {
-            res.status = 404;
-            res.set_content(renderNotFoundPage(), std::string(kHtml));
+        const std::string host = hostOf(server);
+        if (const auto query = parseSearchRequest(id, req.method, req.target, req.body)) {
+            const auto hits = generateHits(id, query->keyword, query->page, behaviour.hits);
+            remember(id, hits);
+            res.set_content(renderSearchPage(id, {host, query->keyword, query->page}, hits),
+                            std::string(searchContentType(id)));
             return;
         }
-        const std::string host = std::string(kLoopback) + ":" + std::to_string(servers[server].port);
-        const auto hits = generateHits(id, query->keyword, query->page, behaviour.hits);
-        res.set_content(renderSearchPage(id, {host, query->keyword, query->page}, hits),
-                        std::string(searchContentType(id)));
+        if (!answerItemRequest(id, host, req, res)) {
+            res.status = 404;
+            res.set_content(renderNotFoundPage(), std::string(kHtml));
+        }
+    }
+
+    // The detail pages, pictures, download form, announcement and check-in; false for anything else.
+    bool answerItemRequest(SourceId id, const std::string& host, const httplib::Request& req,
+                           httplib::Response& res) {
+        if (const auto detail = parseDetailRequest(id, req.method, req.target)) {
+            const DetailContext context{host, detail->hash, detail->name, listedHit(id, detail->hash)};
+            res.set_content(renderDetailPage(id, context), std::string(kHtml));
+            return true;
+        }
+        if (isPictureRequest(id, req.method, req.target)) {
+            res.set_content(renderPicture(), "image/svg+xml");
+            return true;
+        }
+        if (id == SourceId::ResourceSea) {
+            const auto seed = parseDownloadRequest(req.method, req.target, req.body);
+            if (!seed) return false;
+            res.set_content(renderThunderAnswer(host, *seed), std::string(kHtml));
+            return true;
+        }
+        if (id != SourceId::Octopus || req.method != "GET") return false;
+        if (req.target == kAnnouncementPath) {
+            res.set_content(announcement(), std::string(kGbkText));
+            return true;
+        }
+        if (req.target.starts_with(kCheckInPrefix)) {
+            res.set_content("ok", "text/plain");
+            return true;
+        }
+        return false;
+    }
+
+    std::string hostOf(std::size_t server) const {
+        return std::string(kLoopback) + ":" + std::to_string(servers[server].port);
+    }
+
+    std::string downloadAddress(const std::string& version) const {
+        return "http://" + hostOf(indexOf(SourceId::Octopus)) + "/download/musha-" + version + ".zip";
+    }
+
+    std::string announcement() {
+        std::lock_guard lock(mutex);
+        if (announcementBody) return *announcementBody;
+        return renderAnnouncementPage(announcedVersion, downloadAddress(announcedVersion));
+    }
+
+    void remember(SourceId id, const std::vector<SiteHit>& hits) {
+        if (id == SourceId::ResourceSea) return;  // no detail pages
+        std::lock_guard lock(mutex);
+        ListedHits& known = listed[indexOf(id)];
+        if (known.size() + hits.size() > kListedLimit) known.clear();
+        for (const SiteHit& hit : hits) known.insert_or_assign(hit.hash, hit);
+    }
+
+    std::optional<SiteHit> listedHit(SourceId id, const std::string& key) const {
+        std::lock_guard lock(mutex);
+        const ListedHits& known = listed[indexOf(id)];
+        const auto found = known.find(key);
+        if (found == known.end()) return std::nullopt;
+        return found->second;
     }
 };
 
@@ -162,6 +237,34 @@ std::vector<std::string> SiteSimulator::requestBodies(SourceId id) const {
 std::vector<std::string> SiteSimulator::portalTargets() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received[kPortal].targets;
+}
+
+void SiteSimulator::setAnnouncedVersion(std::string versionUtf8) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->announcedVersion = std::move(versionUtf8);
+    impl_->announcementBody.reset();
+}
+
+void SiteSimulator::setAnnouncementBody(std::string bytes) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->announcementBody = std::move(bytes);
+}
+
+std::string SiteSimulator::announcementUrl() const {
+    return "http://" + host(SourceId::Octopus) + std::string(kAnnouncementPath);
+}
+
+std::string SiteSimulator::announcedDownloadAddress() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->downloadAddress(impl_->announcedVersion);
+}
+
+std::vector<std::string> SiteSimulator::checkIns() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<std::string> found;
+    for (const std::string& target : impl_->received[indexOf(SourceId::Octopus)].targets)
+        if (target.starts_with(kCheckInPrefix)) found.push_back(target);
+    return found;
 }
 
 std::string SiteSimulator::configToml() const {

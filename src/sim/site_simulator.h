@@ -8,8 +8,16 @@
 //   auto rows = SiteSimulator::expectedHits(SourceId::Lesou, "中文", 1, 20);   // what the client must show
 //
 // Each site answers exactly its own search request (see sim/search_request.h) with a page in its own
-// format (see sim/site_pages.h) holding `hits` hits derived from keyword and page; anything else gets a
-// 404 page with no hits. The portal answers every request with a page that holds no hits.
+// format (see sim/site_pages.h) holding `hits` hits derived from keyword and page. The item actions'
+// requests (see sim/item_request.h) get their pages too (sim/item_pages.h): a detail page for any hash of
+// the five previewing sites (showing the listed hit when a search page of the site listed that hash),
+// ResourceSea's "/download/" answer with a thunder address for any seed, and on the Octopus site the GBK
+// version announcement at announcementUrl() and the client check-in "/client?...". Anything else gets
+// a 404 page with no hits. The portal answers every request with a page that holds no hits.
+//
+//   sites.setAnnouncedVersion("4.5");                     // the announcement now names another version
+//   config.announcementUrl = sites.announcementUrl();
+//   runVersionCheck(config);  sites.checkIns();           // empty: no check-in for a new version
 //
 // Limits: each site serves at most 8 requests at once (cpp-httplib's thread pool); a stalled request keeps
 // its server thread until the simulator stops.
@@ -78,6 +86,19 @@ public:
     std::vector<std::string> requestTargets(SourceId id) const;
     std::vector<std::string> requestBodies(SourceId id) const;
     std::vector<std::string> portalTargets() const;
+
+    // The version announcement, served by the Octopus site at announcementUrl(): five GBK pieces,
+    // "沐砂资源搜索★" + version + "★" + announcedDownloadAddress() + "★2014.1.1★感谢使用沐砂". The version is
+    // "4.4" (the one musha answers to) until set. setAnnouncementBody replaces the whole answer with
+    // `bytes` as they stand (any encoding, any number of pieces) until setAnnouncedVersion is called again.
+    // Thread-safe; applies to requests that arrive afterwards.
+    void setAnnouncedVersion(std::string versionUtf8);
+    void setAnnouncementBody(std::string bytes);
+    std::string announcementUrl() const;           // "http://" + host(Octopus) + "/announcement.txt"
+    std::string announcedDownloadAddress() const;  // "http://" + host(Octopus) + "/download/musha-<version>.zip"
+
+    // The request targets of the client check-ins received so far ("/client?v=...", as on the request line).
+    std::vector<std::string> checkIns() const;
 
     // A musha config.toml: [sites] with the six hosts, [app] with cili_page_turn_placeholder = portalHost()
     // and the other settings empty or off (no announcement check, no proxy).
