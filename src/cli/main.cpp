@@ -1,18 +1,37 @@
 // musha-cli [--config FILE] [--demo] search [--page N] [--json] KEYWORD
+// musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS
+// musha-cli [--config FILE] [--demo] thunder SEED_ID
 //
-// Exit status: 0 when the search ran (whatever the sites answered), 2 for bad usage or a bad
+// Exit status: 0 when the command ran (whatever the sites answered), 2 for bad usage or a bad
 // configuration (one line on stderr), 1 when the demo's simulator could not start.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <string>
 
+#include "cli/item_commands.h"
 #include "cli/search_command.h"
 #include "core/config_file.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+
+constexpr const char* kUsage =
+    "usage: musha-cli [--config FILE] [--demo] search [--page N] [--json] KEYWORD | preview SOURCE_NAME ADDRESS | "
+    "thunder SEED_ID";
+
+// A source that has a preview, named as sourceOfCommandLineName accepts it.
+CLI::Validator previewSource() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const auto id = musha::cli::sourceOfCommandLineName(value);
+            if (!id) return "unknown source \"" + value + "\" (章鱼, h31bt, 磁力, 乐搜, bt工厂 or Octopus, H31bt, ...)";
+            if (*id == musha::SourceId::ResourceSea) return "资源海 hits have no preview: ask for their thunder address";
+            return {};
+        },
+        "SOURCE_NAME");
+}
 
 }  // namespace
 
@@ -38,6 +57,19 @@ int main(int argc, char** argv) {
     search->add_flag("--json", command.json, "print one JSON object instead of a table");
     search->add_option("KEYWORD", command.keywordUtf8, "the keyword (UTF-8)")->required();
 
+    CLI::App* preview = app.add_subcommand("preview", "print the preview fragment of a hit (HTML)");
+    std::string sourceName;
+    musha::cli::PreviewCommand previewCommand;
+    preview->add_option("SOURCE_NAME", sourceName, "the hit's source: 章鱼, h31bt, 磁力, 乐搜, bt工厂 (or Octopus, ...)")
+        ->required()
+        ->check(previewSource());
+    preview->add_option("ADDRESS", previewCommand.addressUtf8, "the hit's address, as copied from the list")
+        ->required();
+
+    CLI::App* thunder = app.add_subcommand("thunder", "print the thunder address of a 资源海 hit");
+    musha::cli::ThunderCommand thunderCommand;
+    thunder->add_option("SEED_ID", thunderCommand.seedUtf8, "the hit's seed identifier")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -45,13 +77,23 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "musha-cli: " << e.what() << " (usage: musha-cli [--config FILE] [--demo] search [--page N] "
-                                                 "[--json] KEYWORD)\n";
+        std::cerr << "musha-cli: " << e.what() << " (" << kUsage << ")\n";
         return kUsageError;
     }
     if (!config.empty()) command.configPath = config;
 
     try {
+        if (preview->parsed()) {
+            previewCommand.configPath = command.configPath;
+            previewCommand.demo = command.demo;
+            previewCommand.source = *musha::cli::sourceOfCommandLineName(sourceName);
+            return musha::cli::runPreview(previewCommand, std::cout, std::cerr);
+        }
+        if (thunder->parsed()) {
+            thunderCommand.configPath = command.configPath;
+            thunderCommand.demo = command.demo;
+            return musha::cli::runThunder(thunderCommand, std::cout, std::cerr);
+        }
         return musha::cli::runSearch(command, std::cout, std::cerr);
     } catch (const musha::ConfigError& e) {
         std::cerr << "musha-cli: " << e.what() << "\n";

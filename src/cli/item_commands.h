@@ -1,0 +1,44 @@
+// The item actions of musha-cli: what the window's "预览资源信息" and "迅雷下载地址" would give for a row,
+// printed as UTF-8 with a final line feed.
+//
+//   musha-cli preview 乐搜 'magnet:?xt=urn:btih:0123...'     # the preview fragment (HTML)
+//   musha-cli preview H31bt 'magnet:?xt=urn:btih:0123...&dn=x'
+//   musha-cli thunder 12345678                               # thunder://...
+//
+// Both run the same core code as the window (makePreview, fetchThunderAddress) and exit 0 whatever the
+// site answered, as the window shows whatever it got. Throws ConfigError for a bad configuration.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/source_id.h"
+
+namespace musha::cli {
+
+struct PreviewCommand {
+    std::optional<std::string> configPath;
+    bool demo = false;
+    SourceId source = SourceId::Octopus;
+    std::string addressUtf8;  // the row's address (column 2)
+};
+
+struct ThunderCommand {
+    std::optional<std::string> configPath;
+    bool demo = false;
+    std::string seedUtf8;
+};
+
+// The source a user names on the command line: its display name in UTF-8 ("章鱼", "h31bt", "磁力",
+// "乐搜", "bt工厂", "资源海") or its English identifier in any letter case ("Octopus", "btfactory").
+std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8);
+
+// 0 when the preview was built (whatever the site answered); 1 when the simulator could not start.
+int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& err);
+
+// 0 when the address was asked for (whatever the site answered); 1 when the simulator could not start.
+int runThunder(const ThunderCommand& command, std::ostream& out, std::ostream& err);
+
+}  // namespace musha::cli
