@@ -13,10 +13,9 @@
 #include <QTest>
 
 #include "core/config_file.h"
-#include "core/search_session.h"
 #include "sim/site_simulator.h"
 #include "ui/main_window.h"
-#include "ui/session_bridge.h"
+#include "ui/desktop_engine.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -33,9 +32,8 @@ int main(int argc, char** argv) {
         sites.setBehaviour(id, {.hits = 6, .delay = std::chrono::milliseconds(slow ? 5000 : 0)});
     }
     const musha::SiteConfig config = musha::parseSiteConfig(sites.configToml(), "simulator");
-    musha::SessionBridge bridge;
-    musha::SearchSession session(musha::SessionSettings{config, {}}, bridge);
-    musha::MainWindow window(session, bridge, config);
+    musha::DesktopEngine engine(musha::SessionSettings{config, {}});
+    musha::MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) std::cerr << "window-screenshot: the window was not exposed\n";

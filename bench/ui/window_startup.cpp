@@ -24,9 +24,8 @@
 #include <QTimer>
 
 #include "core/config_file.h"
-#include "core/search_session.h"
 #include "ui/main_window.h"
-#include "ui/session_bridge.h"
+#include "ui/desktop_engine.h"
 
 extern char** environ;
 
@@ -54,9 +53,8 @@ int runMushaWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     FirstPaint firstPaint;
     const musha::SiteConfig config = musha::loadSiteConfig(std::nullopt, musha::environmentVariable);
-    musha::SessionBridge bridge;
-    musha::SearchSession session(musha::SessionSettings{config, {}}, bridge);
-    musha::MainWindow window(session, bridge, config);
+    musha::DesktopEngine engine(musha::SessionSettings{config, {}});
+    musha::MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.installEventFilter(&firstPaint);
     window.show();

@@ -10,11 +10,10 @@
 #include <QCommandLineParser>
 
 #include "core/config_file.h"
-#include "core/search_session.h"
 #include "sim/site_simulator.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
-#include "ui/session_bridge.h"
+#include "ui/desktop_engine.h"
 
 namespace musha {
 
@@ -61,6 +60,8 @@ void shutDown() {
 }
 
 int startUp(int argc, char** argv) {
+    // The preview's web view is loaded as a plugin later on; it needs contexts shared from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("musha");
     QApplication::setApplicationDisplayName(QString::fromUtf8("沐砂系列"));
@@ -80,10 +81,10 @@ int startUp(int argc, char** argv) {
         return 2;
     }
 
-    SessionBridge bridge;
-    SearchSession session(SessionSettings{config, HttpLimits{}}, bridge);
-    auto* window = new MainWindow(session, bridge, config);  // deletes itself when closed
+    DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+    auto* window = new MainWindow(engine);  // deletes itself when closed
     window->show();
+    window->startVersionCheck();
     const int code = QApplication::exec();
     shutDown();
     // Workers still waiting on a site must not hold the program: end without joining them.

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QCoreApplication>
 #include <QUrl>
 #include <QWindow>
 
@@ -48,20 +49,24 @@ QLabel* frameLine(QWidget* parent, const char* name, QRect geometry) {
 
 }  // namespace
 
-MainWindow::MainWindow(SearchSession& session, SessionBridge& bridge, const SiteConfig& config, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), session_(session), config_(config) {
+MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      engine_(engine),
+      session_(engine.session),
+      config_(engine.settings.sites) {
     setObjectName("MainWindow");
     setWindowTitle(u8("沐砂系列"));
     setAttribute(Qt::WA_DeleteOnClose);  // the close button destroys the window
     resize(kDesignedSize);
     openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
+    endProgram = [] { QCoreApplication::exit(0); };
     buildLayout();
     applyFrameColour();
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
     setFixedSize(kShownSize);
     connectActions();
-    connect(&bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
-    connect(&bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
+    connect(&engine.bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
+    connect(&engine.bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
 }
 
 MainWindow::~MainWindow() = default;

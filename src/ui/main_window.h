@@ -2,14 +2,15 @@
 // their objectName (and member names), sit at the layout's places, and are stacked as the layout lists them
 // (earlier listed on top).
 //
-//   SessionBridge bridge;
-//   SearchSession session(settings, bridge);
-//   MainWindow window(session, bridge, settings.sites);
-//   window.show();                        // 690 x 485: the layout is 690 x 571, cut off below y = 485
+//   DesktopEngine engine(settings);
+//   auto* window = new MainWindow(engine);  // deletes itself when closed
+//   window->show();                         // 690 x 485: the layout is 690 x 571, cut off below y = 485
+//   window->startVersionCheck();
 //
 // The window runs the three actions of the session (搜索, 下一页, 上一页 and Enter), shows the six sources'
 // progress in the status panel, polls it every 500 ms and collates when all have reported (or at once on
-// 获取结果), and offers the item menus of the result list.
+// 获取结果), and offers the item menus of the result list: copy, preview and the thunder address. Every
+// network request runs on a worker of the engine; its result comes back on the GUI thread.
 #pragma once
 
 #include <functional>
@@ -21,13 +22,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QPointer>
+
 #include "core/search_session.h"
 #include "core/site_config.h"
+#include "ui/desktop_engine.h"
 #include "ui/enter_hotkey.h"
 #include "ui/loading_animation.h"
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
 #include "ui/result_list.h"
+#include "ui/preview_window.h"
 #include "ui/session_bridge.h"
 
 namespace musha {
@@ -39,7 +44,7 @@ public:
     static constexpr QSize kShownSize{690, 485};
     static constexpr int kDragBandHeight = 95;  // the blue band: where the borderless window can be dragged
 
-    MainWindow(SearchSession& session, SessionBridge& bridge, const SiteConfig& config, QWidget* parent = nullptr);
+    explicit MainWindow(DesktopEngine& engine, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Controls, named as the layout names them.
@@ -86,8 +91,10 @@ public:
     // The status label of each source, by SourceId.
     QLabel* statusLabel(SourceId id) const;
 
-    // What opens the note page; tests replace it so that no browser starts.
+    // What opens the note page and an announced download address; tests replace it so no browser starts.
     std::function<void(const QString& address)> openAddress;
+    // What ends the program after a new version was announced; tests replace it.
+    std::function<void()> endProgram;
 
     // The actions and handlers of the window, each what its control runs.
     void startSearch();
@@ -97,7 +104,15 @@ public:
     void collectResults();
     void showItemMenu(const QPoint& globalPosition);
     void copyDownloadAddress();
+    void previewResource();
+    void loadPreviewWindow();
+    void copyThunderAddress();
+    // Reads the version announcement on a worker: a new version hides the window, says so and ends the
+    // program; otherwise the check-in is sent. Started once, when the window is first shown by the program.
+    void startVersionCheck();
 
+    PreviewWindow* previewWindow() const { return preview_; }
+    const Text& previewHtml() const { return *previewHtml_; }
     const Text& lastCopiedAddress() const { return lastCopiedAddress_; }
     bool enterIsSystemWide() const;
 
@@ -119,11 +134,17 @@ private:
     void beginCycle(const CycleStart& start);
     void applyReport(quint64 cycle, int sourceIndex, int count);
     void applyListEmptied(quint64 cycle);
+    void announceNewVersion(const Text& downloadAddress);
+    void showCopied(const Text& text);
 
+    DesktopEngine& engine_;
     SearchSession& session_;
     std::uint64_t shownCycle_ = 0;  // the cycle whose progress the panel shows
     Text lastCopiedAddress_;
     std::unique_ptr<EnterHotkey> enter_;
+    std::shared_ptr<Text> previewHtml_ = std::make_shared<Text>();  // shared with the preview window
+    QPointer<PreviewWindow> preview_;
+    std::uint64_t previewBuild_ = 0;  // the newest preview request; older results are dropped
 
     SiteConfig config_;
     QPoint dragOffset_;

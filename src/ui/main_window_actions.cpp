@@ -1,8 +1,5 @@
-// The handlers of MainWindow: the three search actions, the status panel with its poll, the collation,
-// and the item menus of the result list.
+// The handlers of MainWindow's search: the three actions, the status panel with its poll, the collation.
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "core/status_text.h"
@@ -16,8 +13,6 @@ namespace {
 QString fromGbk(std::string_view text) { return QString::fromStdString(gbkAsUtf8(text)); }
 
 const QString kFetching = QString::fromUtf8("正在获取...");
-constexpr std::string_view kResourceSeaName = "\xD7\xCA\xD4\xB4\xBA\xA3";  // 资源海
-constexpr std::string_view kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";   // 复制成功
 
 }  // namespace
 
@@ -30,6 +25,10 @@ void MainWindow::connectActions() {
     connect(超级列表框1, &ResultList::contextMenuWanted, this, &MainWindow::showItemMenu);
     connect(菜单->findChild<QAction*>("copyDownloadAddress"), &QAction::triggered, this,
             &MainWindow::copyDownloadAddress);
+    connect(菜单->findChild<QAction*>("previewResource"), &QAction::triggered, this, &MainWindow::previewResource);
+    connect(资源海菜单->findChild<QAction*>("copyThunderAddress"), &QAction::triggered, this,
+            &MainWindow::copyThunderAddress);
+    connect(&时钟2, &QTimer::timeout, this, &MainWindow::loadPreviewWindow);
 }
 
 Text MainWindow::keyword() const { return utf8ToGbk(编辑框1->text().toStdString()); }
@@ -83,18 +82,6 @@ void MainWindow::collectResults() {
     // Collating on this thread keeps it from ever closing a newer cycle than the one it was meant for; it
     // takes a few milliseconds even for tens of thousands of rows.
     超级列表框1->appendRows(session_.collectResults());
-}
-
-void MainWindow::showItemMenu(const QPoint& globalPosition) {
-    const Text source = 超级列表框1->cell(超级列表框1->selectedRow(), 3);
-    QMenu* menu = source == kResourceSeaName ? 资源海菜单 : 菜单;
-    menu->popup(globalPosition);
-}
-
-void MainWindow::copyDownloadAddress() {
-    lastCopiedAddress_ = 超级列表框1->cell(超级列表框1->selectedRow(), 2);
-    QGuiApplication::clipboard()->setText(fromGbk(lastCopiedAddress_));
-    透明标签1->setText(fromGbk(kCopied));
 }
 
 }  // namespace musha

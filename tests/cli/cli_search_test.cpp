@@ -1,4 +1,6 @@
 // musha-cli as a user runs it, against the six simulated sites over real HTTP.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -21,9 +23,14 @@ struct CliRun {
     std::string err;
 };
 
+// A file name in the temporary folder of this test process alone: ctest runs test processes side by side.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
+}
+
 // Runs musha-cli with `arguments` (already shell-quoted), stdin closed.
 CliRun runCli(const std::string& arguments) {
-    const std::string errFile = ::testing::TempDir() + "musha-cli-test-stderr.txt";
+    const std::string errFile = tempPath("musha-cli-test-stderr.txt");
     const std::string commandLine = std::string(MUSHA_CLI) + " " + arguments + " </dev/null 2>" + errFile;
     CliRun run;
     FILE* pipe = popen(commandLine.c_str(), "r");
@@ -40,7 +47,7 @@ CliRun runCli(const std::string& arguments) {
 class CliAgainstSites : public ::testing::Test {
 protected:
     void SetUp() override {
-        configPath_ = ::testing::TempDir() + "musha-cli-test-config.toml";
+        configPath_ = tempPath("musha-cli-test-config.toml");
         std::ofstream(configPath_) << sites_.configToml();
     }
 
@@ -133,6 +140,8 @@ struct UsageCase {
     std::string arguments;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
+
 class CliUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(CliUsage, ExitsTwoWithOneLineOnStderr) {
@@ -153,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliConfig, HostWithSchemeIsRejectedNamingFileLineAndKey) {
-    const std::string path = ::testing::TempDir() + "musha-cli-bad.toml";
+    const std::string path = tempPath("musha-cli-bad.toml");
     std::ofstream(path) << "[sites]\nlesou = \"http://x.example\"\n";
     const CliRun run = runCli("--config " + path + " search abc");
     EXPECT_EQ(run.status, 2);

@@ -1,5 +1,7 @@
 // musha-cli with the real request limits while one site stalls: the five others are listed and the
 // stalled source reports 0 once no byte has come for 18 seconds.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,7 +20,7 @@ namespace {
 TEST(CliWithStalledSite, ListsTheOtherFiveAfterTheStallLimit) {
     sim::SiteSimulator sites;
     sites.setBehaviour(SourceId::BtFactory, {.stall = true});
-    const std::string config = ::testing::TempDir() + "musha-cli-stall.toml";
+    const std::string config = ::testing::TempDir() + std::to_string(getpid()) + "-musha-cli-stall.toml";
     std::ofstream(config) << sites.configToml();
 
     FILE* pipe = popen((std::string(MUSHA_CLI) + " --config " + config + " search --json abc </dev/null").c_str(), "r");

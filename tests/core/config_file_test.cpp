@@ -1,5 +1,7 @@
 #include "core/config_file.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -118,14 +120,14 @@ TEST(ConfigLocation, CommandLineThenEnvironmentThenXdgThenHome) {
 }
 
 TEST(ConfigLocation, MissingDefaultFileMeansDefaultsButANamedOneIsAnError) {
-    const std::string dir = ::testing::TempDir() + "musha-config-test-none";
+    const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-musha-config-test-none";
     EXPECT_EQ(loadSiteConfig(std::nullopt, lookupIn({{"XDG_CONFIG_HOME", dir}})).hosts, defaultSiteConfig().hosts);
     EXPECT_THROW(loadSiteConfig(dir + "/missing.toml", lookupIn({})), ConfigError);
     EXPECT_THROW(loadSiteConfig(std::nullopt, lookupIn({{"MUSHA_CONFIG", dir + "/missing.toml"}})), ConfigError);
 }
 
 TEST(ConfigLocation, ReadsTheNamedFile) {
-    const std::string path = ::testing::TempDir() + "musha-config-test.toml";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-musha-config-test.toml";
     std::ofstream(path) << "[sites]\nlesou = \"l.example:9\"\n";
     EXPECT_EQ(loadSiteConfig(path, lookupIn({})).host(SourceId::Lesou), "l.example:9");
     std::remove(path.c_str());

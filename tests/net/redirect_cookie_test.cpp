@@ -1,5 +1,7 @@
 // Redirects (followed, at most 10, http and https only), the process-wide cookie store, the response
 // header block, and the proxy of a call.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Chains, RedirectChain,
                          [](const ::testing::TestParamInfo<HopCase>& info) { return info.param.name; });
 
 TEST(Redirect, NeverLeavesHttp) {
-    const std::string secret = ::testing::TempDir() + "musha_redirect_secret.txt";
+    const std::string secret = ::testing::TempDir() + std::to_string(getpid()) + "-musha_redirect_secret.txt";
     std::ofstream(secret) << "local secret";
     RawHttpServer elsewhere({});
     const std::string ftp = "ftp://127.0.0.1:" + std::to_string(elsewhere.port()) + "/";

@@ -12,10 +12,9 @@
 
 #include "core/config_file.h"
 #include "text/encoding.h"
-#include "core/search_session.h"
 #include "sim/site_simulator.h"
 #include "ui/main_window.h"
-#include "ui/session_bridge.h"
+#include "ui/desktop_engine.h"
 
 namespace musha {
 
@@ -41,16 +40,16 @@ inline HttpLimits quickLimits() {
 
 struct WindowFixture {
     explicit WindowFixture(SiteConfig config = defaultSiteConfig())
-        : config(std::move(config)),
-          session(SessionSettings{this->config, quickLimits()}, bridge),
-          window(std::make_unique<MainWindow>(session, bridge, this->config)) {
+        : engine(SessionSettings{std::move(config), quickLimits()}),
+          session(engine.session),
+          window(std::make_unique<MainWindow>(engine)) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
         window->openAddress = [](const QString&) {};
+        window->endProgram = [] {};
     }
 
-    SiteConfig config;
-    SessionBridge bridge;
-    SearchSession session;
+    DesktopEngine engine;
+    SearchSession& session;
     std::unique_ptr<MainWindow> window;
 };
 

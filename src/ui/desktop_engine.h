@@ -1,0 +1,25 @@
+// DesktopEngine: what the desktop program keeps beside its windows and longer than any of them: the search
+// session with its bridge to the GUI thread, and the runner of the item actions' and the version check's
+// requests.
+//
+//   DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+//   auto* window = new MainWindow(engine);
+#pragma once
+
+#include "core/search_session.h"
+#include "ui/session_bridge.h"
+#include "ui/task_runner.h"
+
+namespace musha {
+
+struct DesktopEngine {
+    explicit DesktopEngine(SessionSettings sessionSettings)
+        : settings(std::move(sessionSettings)), session(settings, bridge) {}
+
+    const SessionSettings settings;
+    SessionBridge bridge;
+    SearchSession session;
+    TaskRunner tasks;
+};
+
+}  // namespace musha

@@ -1,0 +1,89 @@
+// The item menus of MainWindow's result list and what their items do: copy the address, preview the hit,
+// fetch the thunder address.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "core/preview.h"
+#include "core/thunder.h"
+#include "text/encoding.h"
+#include "ui/main_window.h"
+
+namespace musha {
+
+namespace {
+
+QString fromGbk(std::string_view text) { return QString::fromStdString(gbkAsUtf8(text)); }
+
+constexpr std::string_view kResourceSeaName = "\xD7\xCA\xD4\xB4\xBA\xA3";  // 资源海
+constexpr std::string_view kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";   // 复制成功
+
+}  // namespace
+
+void MainWindow::showItemMenu(const QPoint& globalPosition) {
+    const Text source = 超级列表框1->cell(超级列表框1->selectedRow(), 3);
+    QMenu* menu = source == kResourceSeaName ? 资源海菜单 : 菜单;
+    menu->popup(globalPosition);
+}
+
+void MainWindow::showCopied(const Text& text) {
+    QGuiApplication::clipboard()->setText(fromGbk(text));
+    透明标签1->setText(fromGbk(kCopied));
+}
+
+void MainWindow::copyDownloadAddress() {
+    lastCopiedAddress_ = 超级列表框1->cell(超级列表框1->selectedRow(), 2);
+    showCopied(lastCopiedAddress_);
+}
+
+void MainWindow::previewResource() {
+    const int row = 超级列表框1->selectedRow();
+    const Text source = 超级列表框1->cell(row, 3);
+    if (source.empty()) {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8("信息："), QString(), QMessageBox::Ok);
+        box.exec();
+    }
+    const std::optional<SourceId> id = sourceOfDisplayName(source);
+    if (!id || *id == SourceId::ResourceSea) {
+        loadPreviewWindow();  // shows the last preview
+        return;
+    }
+    // Every source's detail page is fetched on a worker, so the window never waits for a site. A newer
+    // request replaces an older one: the older result is dropped when it arrives.
+    const std::uint64_t build = ++previewBuild_;
+    engine_.tasks.run(
+        this,
+        [id = *id, address = 超级列表框1->cell(row, 2), config = config_, limits = engine_.settings.limits] {
+            return makePreview(id, address, config, limits);
+        },
+        [this, build](const Text& html) {
+            if (build != previewBuild_) return;
+            *previewHtml_ = html;
+            时钟2.start(50);
+        });
+}
+
+void MainWindow::loadPreviewWindow() {
+    时钟2.stop();
+    if (preview_ != nullptr) {
+        // An open preview is only brought back; its content stays.
+        if (preview_->isMinimized())
+            preview_->showNormal();
+        else
+            preview_->raise();
+        preview_->activateWindow();
+        return;
+    }
+    preview_ = new PreviewWindow(previewHtml_);  // no parent; deletes itself when closed
+    preview_->show();
+}
+
+void MainWindow::copyThunderAddress() {
+    engine_.tasks.run(
+        this,
+        [seed = 超级列表框1->cell(超级列表框1->selectedRow(), 2), config = config_,
+         limits = engine_.settings.limits] { return fetchThunderAddress(seed, config, limits); },
+        [this](const Text& address) { showCopied(address); });
+}
+
+}  // namespace musha

@@ -1,0 +1,215 @@
+// The item menu's preview and thunder actions and the version check, from the window, against the site
+// simulator over real HTTP. The preview's web view is the real plugin.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "core/preview.h"
+#include "core/thunder.h"
+#include "text/encoding.h"
+#include "window_fixture.h"
+
+namespace musha {
+namespace {
+
+using testing::SimulatedSites;
+using testing::u8;
+using testing::waitFor;
+using testing::WindowFixture;
+
+bool webEngineLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libQt6WebEngineCore") != std::string::npos) return true;
+    return false;
+}
+
+// The view's document as HTML, waited for.
+QString viewHtml(PreviewWindow* preview) {
+    QString html;
+    bool done = false;
+    preview->网页框1->readHtml([&](const QString& h) {
+        html = h;
+        done = true;
+    });
+    waitFor([&] { return done; }, std::chrono::seconds(10));
+    return html;
+}
+
+class ItemActions : public ::testing::Test {
+protected:
+    ItemActions() : f(sites.config()) {
+        for (SourceId id : kAllSources) sites.sites.setBehaviour(id, {.hits = 3});
+        f.window->show();
+    }
+
+    ~ItemActions() override {
+        if (f.window->previewWindow() != nullptr) delete f.window->previewWindow();
+    }
+
+    // A row of `id` as the collation makes it, selected.
+    std::string selectHitOf(SourceId id) {
+        const auto hit = sim::SiteSimulator::expectedHits(id, "abc", 1, 3).front();
+        ResultList* list = f.window->超级列表框1;
+        list->clear();
+        list->appendRows({{utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))}});
+        list->setCurrentIndex(list->model()->index(0, 0));
+        return hit.link;
+    }
+
+    // Closes the next modal message box and tells its text and title.
+    void answerNextMessageBox(QString* text, QString* title) {
+        QTimer::singleShot(50, [text, title] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            *text = box->text();
+            *title = box->windowTitle();
+            box->accept();
+        });
+    }
+
+    SimulatedSites sites;
+    WindowFixture f;
+};
+
+TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
+    EXPECT_FALSE(webEngineLoaded());  // not at start: only with the first preview
+    // The search pages list the hits, so the detail pages show them.
+    f.window->编辑框1->setText("abc");
+    f.window->startSearch();
+    ASSERT_TRUE(waitFor([&] { return !f.window->结果框->isVisible(); }));
+
+    for (SourceId id : {SourceId::Octopus, SourceId::H31bt, SourceId::Cili, SourceId::Lesou, SourceId::BtFactory}) {
+        SCOPED_TRACE(std::string(sourceIdName(id)));
+        const std::string address = selectHitOf(id);
+        const Text expected = makePreview(id, utf8ToGbk(address), f.engine.settings.sites, testing::quickLimits());
+        f.window->previewResource();
+        ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
+        PreviewWindow* preview = f.window->previewWindow();
+        EXPECT_EQ(f.window->previewHtml(), expected);
+        EXPECT_EQ(preview->windowTitle(), u8("预览"));
+        EXPECT_EQ(preview->网页框1->widget()->geometry(), QRect(0, 8, 512, 440));
+        // The fragment becomes the document once the blank page has loaded and 时钟1 has ticked.
+        const QString hash = QString::fromStdString(address).section("btih:", 1).left(40);
+        ASSERT_TRUE(waitFor([&] { return viewHtml(preview).contains("<body>") && !preview->时钟1.isActive(); }));
+        if (gbkAsUtf8(expected).find(hash.toStdString()) != std::string::npos) {
+            EXPECT_TRUE(waitFor([&] { return viewHtml(preview).contains(hash); })) << viewHtml(preview).toStdString();
+        }
+        delete preview;
+    }
+    EXPECT_TRUE(webEngineLoaded());
+}
+
+TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
+    selectHitOf(SourceId::Cili);
+    f.window->previewResource();
+    ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
+    PreviewWindow* first = f.window->previewWindow();
+    QTest::qWait(300);  // filled
+    const QString shown = viewHtml(first);
+
+    selectHitOf(SourceId::Lesou);
+    const Text before = f.window->previewHtml();
+    f.window->previewResource();
+    ASSERT_TRUE(waitFor([&] { return f.window->previewHtml() != before; }));
+    QTest::qWait(300);
+    EXPECT_EQ(f.window->previewWindow(), first);  // the same window, brought back
+    EXPECT_EQ(viewHtml(first), shown);            // with its old content
+}
+
+TEST_F(ItemActions, PreviewWithoutSelectionSaysNothingAndShowsTheLastFragment) {
+    QString text = "unset", title;
+    answerNextMessageBox(&text, &title);
+    f.window->previewResource();
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(title, u8("信息："));
+    ASSERT_NE(f.window->previewWindow(), nullptr);
+    EXPECT_EQ(f.window->previewHtml(), "");
+}
+
+TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
+    const std::string seed = selectHitOf(SourceId::ResourceSea);
+    const Text expected = fetchThunderAddress(seed, f.engine.settings.sites, testing::quickLimits());
+    ASSERT_EQ(gbkAsUtf8(expected).rfind("thunder://", 0), 0u);
+    QGuiApplication::clipboard()->clear();
+    f.window->copyThunderAddress();
+    EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == QString::fromStdString(gbkAsUtf8(expected)); }));
+    EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+    EXPECT_EQ(sites.sites.requestBodies(SourceId::ResourceSea).back(), "id=" + seed + "&access=2");
+}
+
+class VersionCheck : public ::testing::Test {
+protected:
+    std::unique_ptr<WindowFixture> windowFor(const std::string& version) {
+        sites.sites.setAnnouncedVersion(version);
+        SiteConfig config = sites.config();
+        config.announcementUrl = sites.sites.announcementUrl();
+        auto fixture = std::make_unique<WindowFixture>(config);
+        fixture->window->openAddress = [this](const QString& address) { opened << address; };
+        fixture->window->endProgram = [this] { ++ended; };
+        fixture->window->show();
+        return fixture;
+    }
+
+    SimulatedSites sites;
+    QStringList opened;
+    int ended = 0;
+};
+
+TEST_F(VersionCheck, ANewVersionHidesTheWindowSaysSoOpensTheAddressAndEnds) {
+    auto f = windowFor("4.5");
+    QString text, title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            title = box->windowTitle();
+            EXPECT_FALSE(f->window->isVisible());
+            EXPECT_EQ(box->icon(), QMessageBox::Information);
+            box->accept();
+        }
+    });
+    poll.start(20);
+    f->window->startVersionCheck();
+    ASSERT_TRUE(waitFor([&] { return ended == 1; }));
+    EXPECT_EQ(text, u8("检测到有沐砂新版本,点击确定后将打开自动打开下载地址"));
+    EXPECT_EQ(title, u8("信息："));
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(sites.sites.announcedDownloadAddress())});
+    EXPECT_TRUE(sites.sites.checkIns().empty());
+}
+
+TEST_F(VersionCheck, TheSameVersionSendsTheCheckInOnly) {
+    auto f = windowFor("4.4");
+    f->window->startVersionCheck();
+    ASSERT_TRUE(waitFor([&] { return !sites.sites.checkIns().empty(); }));
+    QTest::qWait(200);
+    EXPECT_TRUE(f->window->isVisible());
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(sites.sites.checkIns().front(), "/client?v=130805&c=718364927146&so=0&t=");
+}
+
+TEST_F(VersionCheck, AnAnnouncedAddressThatIsNoWebAddressIsNotOpened) {
+    sites.sites.setAnnouncementBody(utf8ToGbk("x★4.5★file:///etc/passwd★a★b"));
+    SiteConfig config = sites.config();
+    config.announcementUrl = sites.sites.announcementUrl();
+    WindowFixture f(config);
+    f.window->openAddress = [this](const QString& address) { opened << address; };
+    f.window->endProgram = [this] { ++ended; };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    poll.start(20);
+    f.window->startVersionCheck();
+    ASSERT_TRUE(waitFor([&] { return ended == 1; }));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+}  // namespace
+}  // namespace musha
