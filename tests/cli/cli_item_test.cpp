@@ -1,0 +1,148 @@
+// musha-cli preview and thunder as a user runs them: list the hits, then ask for a row's preview or
+// thunder address, against the simulated sites over real HTTP.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/source_id.h"
+#include "sim/item_pages.h"
+#include "sim/site_simulator.h"
+#include "text/encoding.h"
+
+namespace musha {
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs musha-cli with `arguments` (already shell-quoted), stdin closed.
+CliRun runCli(const std::string& arguments) {
+    const std::string errFile = ::testing::TempDir() + "musha-cli-item-test-stderr.txt";
+    const std::string commandLine = std::string(MUSHA_CLI) + " " + arguments + " </dev/null 2>" + errFile;
+    CliRun run;
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return run;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }  // no quote in what is passed here
+
+class CliItems : public ::testing::Test {
+protected:
+    void SetUp() override {
+        configPath_ = ::testing::TempDir() + "musha-cli-item-test-config.toml";
+        std::ofstream(configPath_) << sites_.configToml();
+    }
+
+    // The first listed row of each source for "abc", as musha-cli search lists it.
+    nlohmann::json firstRowOf(SourceId id) {
+        const CliRun run = runCli("--config " + configPath_ + " search --json abc");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const nlohmann::json result = nlohmann::json::parse(run.out);
+        for (const auto& row : result["rows"])
+            if (row["source"] == gbkAsUtf8(displayName(id))) return row;
+        ADD_FAILURE() << "no row of " << sourceIdName(id);
+        return {};
+    }
+
+    CliRun item(const std::string& arguments) { return runCli("--config " + configPath_ + " " + arguments); }
+
+    sim::SiteSimulator sites_;
+    std::string configPath_;
+};
+
+struct PreviewCase {
+    const char* name;
+    SourceId id;
+    std::string nameOnCommandLine;
+};
+
+class CliPreview : public CliItems, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(CliPreview, PrintsTheListedHitsFragment) {
+    const nlohmann::json row = firstRowOf(GetParam().id);
+    const std::string address = row["address"];
+    const CliRun run = item("preview " + quoted(GetParam().nameOnCommandLine) + " " + quoted(address));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const sim::SimHit hit = sim::SiteSimulator::expectedHits(GetParam().id, "abc", 1, 20).front();
+    EXPECT_EQ(address, hit.link);
+    EXPECT_NE(run.out.find(hit.hash), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("找不到左边的文本"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CliPreview,
+    ::testing::Values(PreviewCase{"Octopus", SourceId::Octopus, "章鱼"}, PreviewCase{"H31bt", SourceId::H31bt, "h31bt"},
+                      PreviewCase{"Cili", SourceId::Cili, "磁力"}, PreviewCase{"Lesou", SourceId::Lesou, "乐搜"},
+                      PreviewCase{"BtFactory", SourceId::BtFactory, "bt工厂"},
+                      PreviewCase{"BtFactoryById", SourceId::BtFactory, "BtFactory"},
+                      PreviewCase{"LesouByIdInLowerCase", SourceId::Lesou, "lesou"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliItems, ThunderPrintsTheAddressTheFormGives) {
+    const std::string seed = firstRowOf(SourceId::ResourceSea)["address"];
+    const CliRun run = item("thunder " + seed);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, sim::thunderAddressFor(sites_.host(SourceId::ResourceSea), seed) + "\n");
+    EXPECT_EQ(sites_.requestBodies(SourceId::ResourceSea).back(), "id=" + seed + "&access=2");
+}
+
+TEST_F(CliItems, AddressWithoutIdentifierGivesTheMessageWithoutARequest) {
+    const CliRun run = item("preview 磁力 'magnet:?xt=urn:btih:'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "这个结果没有可预览的标识\n");
+    EXPECT_TRUE(sites_.requestTargets(SourceId::Cili).empty());
+}
+
+TEST(CliItemsDemo, PreviewAndThunderUseTheInProcessSimulator) {
+    const CliRun preview = runCli("--demo preview 乐搜 magnet:?xt=urn:btih:" + std::string(40, 'a'));
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_NE(preview.out.find(std::string(40, 'a')), std::string::npos) << preview.out;
+    const CliRun thunder = runCli("--demo thunder 12345678");
+    ASSERT_EQ(thunder.status, 0) << thunder.err;
+    EXPECT_EQ(thunder.out.rfind("thunder://QUFodHRwOi8v", 0), 0u) << thunder.out;
+}
+
+struct UsageCase {
+    const char* name;
+    std::string arguments;
+};
+
+class CliItemUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliItemUsage, ExitsTwoWithOneLineOnStderr) {
+    const CliRun run = runCli(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliItemUsage,
+    ::testing::Values(UsageCase{"PreviewAlone", "--demo preview"}, UsageCase{"PreviewWithoutAddress", "--demo preview 乐搜"},
+                      UsageCase{"UnknownSource", "--demo preview 百度 magnet:?xt=urn:btih:ab"},
+                      UsageCase{"GbkOrOtherSpelling", "--demo preview 樂搜 magnet:?xt=urn:btih:ab"},
+                      UsageCase{"ResourceSeaHasNoPreview", "--demo preview 资源海 12345678"},
+                      UsageCase{"ExtraArgument", "--demo preview 乐搜 a b"}, UsageCase{"ThunderAlone", "--demo thunder"},
+                      UsageCase{"MissingConfig", "--config /nonexistent/musha.toml thunder 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace musha
