@@ -2,6 +2,7 @@
 //
 //   musha-sites --hits 50 --delay-ms 200 > sites.toml &
 //   musha-cli --config sites.toml search 中文
+//   musha-sites --announce 4.5 > sites.toml &      # musha --config sites.toml then sees a new version
 //
 // Prints a musha config.toml that points at the sites on stdout, and one line per site on stderr.
 #include <CLI/CLI.hpp>
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     app.add_option("--hits", hits, "hits per page of every site")->check(CLI::NonNegativeNumber);
     app.add_option("--delay-ms", delayMs, "wait before every answer, in milliseconds")
         ->check(CLI::NonNegativeNumber);
+    std::string announced;
+    app.add_option("--announce", announced,
+                   "announce this version and point the printed configuration at the announcement (4.4: no new "
+                   "version, so musha checks in)");
     CLI11_PARSE(app, argc, argv);
 
     // Blocked before the servers start their threads, which inherit the mask: sigwait alone takes them.
@@ -32,11 +37,14 @@ int main(int argc, char** argv) {
     for (musha::SourceId id : musha::kAllSources) {
         sites.setBehaviour(id, {.hits = hits, .delay = std::chrono::milliseconds(delayMs)});
     }
-    std::cout << sites.configToml() << std::flush;
+    if (!announced.empty()) sites.setAnnouncedVersion(announced);
+    std::cout << sites.configToml(announced.empty() ? "" : sites.announcementUrl()) << std::flush;
     for (musha::SourceId id : musha::kAllSources) {
         std::cerr << musha::sourceIdName(id) << " (" << musha::gbkAsUtf8(musha::displayName(id))
                   << "): http://" << sites.host(id) << "\n";
     }
+    if (!announced.empty())
+        std::cerr << "announcement (version " << announced << "): " << sites.announcementUrl() << "\n";
     std::cerr << "portal (Cili page-turn placeholder): http://" << sites.portalHost() << "\n"
               << hits << " hits per page, " << delayMs << " ms delay; Ctrl+C stops the sites.\n";
 

@@ -267,12 +267,14 @@ std::vector<std::string> SiteSimulator::checkIns() const {
     return found;
 }
 
-std::string SiteSimulator::configToml() const {
+std::string SiteSimulator::configToml(std::string_view announcementUrl) const {
     std::string toml = "# musha configuration for the site simulator on loopback\n[sites]\n";
     for (SourceId id : kAllSources) toml += std::string(sourceConfigKey(id)) + " = \"" + host(id) + "\"\n";
     toml += "\n[app]\n";
     toml += "cili_page_turn_placeholder = \"" + portalHost() + "\"\n";
-    toml += "announcement_url = \"\"\nnote_page_url = \"\"\nglobal_enter_hotkey = false\nproxy = \"\"\n";
+    // The address is ours: a plain http address, nothing in it to escape for TOML.
+    toml += "announcement_url = \"" + std::string(announcementUrl) + "\"\n";
+    toml += "note_page_url = \"\"\nglobal_enter_hotkey = false\nproxy = \"\"\n";
     return toml;
 }
 

@@ -100,9 +100,10 @@ public:
     // The request targets of the client check-ins received so far ("/client?v=...", as on the request line).
     std::vector<std::string> checkIns() const;
 
-    // A musha config.toml: [sites] with the six hosts, [app] with cili_page_turn_placeholder = portalHost()
-    // and the other settings empty or off (no announcement check, no proxy).
-    std::string configToml() const;
+    // A musha config.toml: [sites] with the six hosts, [app] with cili_page_turn_placeholder = portalHost(),
+    // announcement_url = `announcementUrl` (by default empty: no announcement is read) and the other
+    // settings empty or off (no proxy).
+    std::string configToml(std::string_view announcementUrl = "") const;
 
     // The hits of page `page` of the source's answer to `keywordUtf8` with `hits` hits per page, in page
     // order, as a correct client shows them. Deterministic: the same on every call and in every process.
