@@ -1,0 +1,29 @@
+// The item builders over any detail page and any row address: each source's preview fragment, its detail
+// address and identifier, and the thunder address cut from a download answer.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/preview.h"
+#include "core/site_config.h"
+#include "core/thunder.h"
+#include "fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace musha;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    SiteConfig config = defaultSiteConfig();
+    config.hosts[indexOf(SourceId::BtFactory)] = "www.btfactory.test:8080";
+
+    for (SourceId id : kAllSources) {
+        const Text html = buildPreviewHtml(id, input, config);
+        if (id == SourceId::ResourceSea) FUZZ_CHECK(html.empty(), "ResourceSea got a preview fragment");
+        const auto address = detailAddress(id, input, config);
+        if (address) FUZZ_CHECK(address->starts_with("http://" + config.host(id) + "/"), "a detail address left its site");
+    }
+    const auto identifier = previewIdentifier(input);
+    if (identifier) FUZZ_CHECK(input.find("btih:") != std::string_view::npos, "an identifier without \"btih:\"");
+    if (const auto named = sourceOfDisplayName(input)) FUZZ_CHECK(displayName(*named) == input, "a name of another source");
+    FUZZ_CHECK(thunderAddressFromAnswer(input).starts_with("thunder://"), "a thunder address without its scheme");
+    return 0;
+}
