@@ -34,51 +34,57 @@ std::string padded(const std::string& utf8, std::size_t width) {
 
 }  // namespace
 
+// Written element by element, so that tens of thousands of rows never stand in memory twice (as a JSON
+// tree and again as its text).
 void printJson(std::ostream& out, const SearchOutcome& outcome) {
-    nlohmann::ordered_json sources = nlohmann::ordered_json::array();
+    using Json = nlohmann::ordered_json;
+    const auto text = [](const Json& value) {
+        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    out << "{\n  \"keyword\": " << text(gbkAsUtf8(outcome.keyword)) << ",\n  \"page\": " << outcome.page
+        << ",\n  \"sources\": [";
+    const char* separator = "\n    ";
     for (SourceId id : kAllSources) {
         const auto& count = outcome.counts[indexOf(id)];
-        sources.push_back({{"id", std::string(sourceIdName(id))},
-                           {"name", gbkAsUtf8(displayName(id))},
-                           {"status", statusOf(count)},
-                           {"count", count ? nlohmann::ordered_json(*count) : nlohmann::ordered_json(nullptr)}});
+        out << separator
+            << text({{"id", std::string(sourceIdName(id))},
+                     {"name", gbkAsUtf8(displayName(id))},
+                     {"status", statusOf(count)},
+                     {"count", count ? Json(*count) : Json(nullptr)}});
+        separator = ",\n    ";
     }
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const ResultRow& row : outcome.rows)
-        rows.push_back({{"title", gbkAsUtf8(row.title)},
-                        {"size", gbkAsUtf8(row.size)},
-                        {"address", gbkAsUtf8(row.address)},
-                        {"source", gbkAsUtf8(row.source)}});
-    const nlohmann::ordered_json document = {{"keyword", gbkAsUtf8(outcome.keyword)},
-                                             {"page", outcome.page},
-                                             {"sources", sources},
-                                             {"rows", rows}};
-    out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    out << "\n  ],\n  \"rows\": [";
+    separator = "\n    ";
+    for (const ResultRow& row : outcome.rows) {
+        out << separator
+            << text({{"title", gbkAsUtf8(row.title)},
+                     {"size", gbkAsUtf8(row.size)},
+                     {"address", gbkAsUtf8(row.address)},
+                     {"source", gbkAsUtf8(row.source)}});
+        separator = ",\n    ";
+    }
+    out << (outcome.rows.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// Two passes over the rows (widths, then lines), converting each cell when it is needed rather than
+// keeping a converted copy of every row.
 void printTable(std::ostream& out, const SearchOutcome& outcome) {
     out << gbkAsUtf8(outcome.pageLabel) << "\n";
     for (SourceId id : kAllSources)
         out << "  " << padded(gbkAsUtf8(displayName(id)), 8) << statusOf(outcome.counts[indexOf(id)]) << "\n";
     out << "\n";
 
-    struct Line {
-        std::string title, size, source, address;
-    };
-    std::vector<Line> lines;
     std::size_t titleWidth = displayWidth("title"), sizeWidth = displayWidth("size"), sourceWidth = displayWidth("source");
     for (const ResultRow& row : outcome.rows) {
-        Line l{gbkAsUtf8(row.title), gbkAsUtf8(row.size), gbkAsUtf8(row.source), gbkAsUtf8(row.address)};
-        titleWidth = std::max(titleWidth, std::min<std::size_t>(displayWidth(l.title), 60));
-        sizeWidth = std::max(sizeWidth, displayWidth(l.size));
-        sourceWidth = std::max(sourceWidth, displayWidth(l.source));
-        lines.push_back(std::move(l));
+        titleWidth = std::max(titleWidth, std::min<std::size_t>(displayWidth(gbkAsUtf8(row.title)), 60));
+        sizeWidth = std::max(sizeWidth, displayWidth(gbkAsUtf8(row.size)));
+        sourceWidth = std::max(sourceWidth, displayWidth(gbkAsUtf8(row.source)));
     }
     out << padded("title", titleWidth) << "  " << padded("size", sizeWidth) << "  " << padded("source", sourceWidth)
         << "  address\n";
-    for (const Line& l : lines)
-        out << padded(l.title, titleWidth) << "  " << padded(l.size, sizeWidth) << "  " << padded(l.source, sourceWidth)
-            << "  " << l.address << "\n";
+    for (const ResultRow& row : outcome.rows)
+        out << padded(gbkAsUtf8(row.title), titleWidth) << "  " << padded(gbkAsUtf8(row.size), sizeWidth) << "  "
+            << padded(gbkAsUtf8(row.source), sourceWidth) << "  " << gbkAsUtf8(row.address) << "\n";
     out << "\n" << outcome.rows.size() << " rows\n";
 }
 

@@ -1,5 +1,6 @@
 #include "text/encoding.h"
 
+#include "text/fast_codec.h"
 #include "text/gbk_unit_table.h"
 #include "text/icu_codec.h"
 
@@ -40,9 +41,9 @@ Bytes gbkToUtf8(std::string_view text) {
     return bytes;
 }
 
-std::string gbkAsUtf8(std::string_view text) { return icu::gbkToUtf8(untilZero(text)); }
+std::string gbkAsUtf8(std::string_view text) { return fast::gbkToUtf8(untilZero(text)); }
 
-Text utf8ToGbk(std::string_view bytes) { return icu::utf8ToGbk(untilZero(bytes)); }
+Text utf8ToGbk(std::string_view bytes) { return fast::utf8ToGbk(untilZero(bytes)); }
 
 Text utf16ToGbk(std::string_view bytes) {
     const std::u16string units = bytesToUnits(bytes);

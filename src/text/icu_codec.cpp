@@ -42,37 +42,28 @@ void setUnmappable(UConverter* converter, Unmappable unmappable) {
         ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
 }
 
-// Converts between two byte encodings through UTF-16, growing the output as needed.
-std::string convertBytes(UConverter* to, UConverter* from, std::string_view input) {
+// Converts between two byte encodings through UTF-16, in chunks through a buffer on the stack, so the
+// output is written once and never zero-filled first. `expected` is a guess of the output size.
+std::string convertBytes(UConverter* to, UConverter* from, std::string_view input, std::size_t expected) {
     std::string out;
     if (input.empty() || to == nullptr || from == nullptr) return out;
-    out.resize(input.size() * 2 + 16);
-    char* target = out.data();
+    out.reserve(expected);
+    char chunk[16384];
     const char* source = input.data();
     UChar pivot[1024];
     UChar* pivotSource = pivot;
     UChar* pivotTarget = pivot;
     bool reset = true;
     for (;;) {
+        char* target = chunk;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, input.data() + input.size(), pivot,
+        ucnv_convertEx(to, from, &target, chunk + sizeof chunk, &source, input.data() + input.size(), pivot,
                        &pivotSource, &pivotTarget, pivot + 1024, reset, true, &status);
         reset = false;
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            const std::size_t written = static_cast<std::size_t>(target - out.data());
-            out.resize(out.size() * 2);
-            target = out.data() + written;
-            continue;
-        }
-        if (U_FAILURE(status)) {
-            // A stop callback ends the conversion here; keep what came before.
-            out.resize(static_cast<std::size_t>(target - out.data()));
-            return out;
-        }
-        break;
+        out.append(chunk, static_cast<std::size_t>(target - chunk));
+        // A stop callback ends the conversion with an error: what came before it is kept.
+        if (status != U_BUFFER_OVERFLOW_ERROR) return out;
     }
-    out.resize(static_cast<std::size_t>(target - out.data()));
-    return out;
 }
 
 }  // namespace
@@ -81,13 +72,13 @@ std::string gbkToUtf8(std::string_view gbk) {
     auto& c = converters();
     ucnv_resetToUnicode(c.gbk.get());
     setUnmappable(c.utf8.get(), Unmappable::Question);
-    return convertBytes(c.utf8.get(), c.gbk.get(), gbk);
+    return convertBytes(c.utf8.get(), c.gbk.get(), gbk, gbk.size() + gbk.size() / 2);
 }
 
 std::string utf8ToGbk(std::string_view utf8) {
     auto& c = converters();
     setUnmappable(c.gbk.get(), Unmappable::Question);
-    return convertBytes(c.gbk.get(), c.utf8.get(), utf8);
+    return convertBytes(c.gbk.get(), c.utf8.get(), utf8, utf8.size());
 }
 
 std::u16string gbkToUtf16(std::string_view gbk) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "text/encoding.h"
+#include "text/gbk_unit_table.h"
 #include "text/text_helpers.h"
 
 namespace musha {
@@ -16,17 +17,33 @@ int escapeDigit(char c) {
     return static_cast<signed char>(c);
 }
 
+// Appends what one escape decodes to; pages hold many, so nothing is allocated per escape.
+void appendDecodedEscape(Text& out, std::string_view escape) {
+    if (!escape.starts_with("\\u")) {
+        out.append(escape);
+        return;
+    }
+    std::int32_t value = 0;
+    for (const char c : escape.substr(2, 4)) value = value * 16 + escapeDigit(c);
+    if (value < 255) {
+        out.append(escape);
+        return;
+    }
+    // The value's two UTF-16 units, low first; the text ends at a zero unit or one GBK lacks.
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (const char16_t unit : {static_cast<char16_t>(bits & 0xFFFF), static_cast<char16_t>(bits >> 16)}) {
+        const std::string_view gbk = gbkOfUnit(unit);
+        if (gbk.empty()) return;
+        out.append(gbk);
+    }
+}
+
 }  // namespace
 
 Text decodeUnicodeEscape(std::string_view escape) {
-    if (!escape.starts_with("\\u")) return Text(escape);
-    std::int32_t value = 0;
-    for (const char c : escape.substr(2, 4)) value = value * 16 + escapeDigit(c);
-    if (value < 255) return Text(escape);
-    const auto bits = static_cast<std::uint32_t>(value);
-    const char units[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-                           static_cast<char>((bits >> 16) & 0xFF), static_cast<char>((bits >> 24) & 0xFF)};
-    return unicodeToGbk(std::string_view(units, 4));
+    Text out;
+    appendDecodedEscape(out, escape);
+    return out;
 }
 
 Text unescapeJson(std::string_view source) {
@@ -38,7 +55,7 @@ Text unescapeJson(std::string_view source) {
     std::size_t last = 0;
     while (at != npos) {
         out.append(source.substr(last, at - last));
-        out.append(decodeUnicodeEscape(source.substr(at, 6)));
+        appendDecodedEscape(out, source.substr(at, 6));
         last = std::min(at + 6, source.size());
         at = findGbk(source, kEscape, last);
     }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli_runner.h"
 #include "core/source_id.h"
 #include "sim/item_pages.h"
 #include "sim/site_simulator.h"
@@ -17,34 +18,16 @@
 namespace musha {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs musha-cli with `arguments` (already shell-quoted), stdin closed.
-CliRun runCli(const std::string& arguments) {
-    const std::string errFile = ::testing::TempDir() + "musha-cli-item-test-stderr.txt";
-    const std::string commandLine = std::string(MUSHA_CLI) + " " + arguments + " </dev/null 2>" + errFile;
-    CliRun run;
-    FILE* pipe = popen(commandLine.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return run;
-}
+using testing::CliRun;
+using testing::runCli;
+using testing::tempPath;
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }  // no quote in what is passed here
 
 class CliItems : public ::testing::Test {
 protected:
     void SetUp() override {
-        configPath_ = ::testing::TempDir() + "musha-cli-item-test-config.toml";
+        configPath_ = tempPath("musha-cli-item-test-config.toml");
         std::ofstream(configPath_) << sites_.configToml();
     }
 
@@ -70,6 +53,8 @@ struct PreviewCase {
     SourceId id;
     std::string nameOnCommandLine;
 };
+
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.nameOnCommandLine; }
 
 class CliPreview : public CliItems, public ::testing::WithParamInterface<PreviewCase> {};
 
@@ -123,6 +108,8 @@ struct UsageCase {
     const char* name;
     std::string arguments;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
 
 class CliItemUsage : public ::testing::TestWithParam<UsageCase> {};
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli_runner.h"
 #include "core/source_id.h"
 #include "sim/site_simulator.h"
 #include "text/encoding.h"
@@ -17,32 +18,9 @@
 namespace musha {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// A file name in the temporary folder of this test process alone: ctest runs test processes side by side.
-std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
-}
-
-// Runs musha-cli with `arguments` (already shell-quoted), stdin closed.
-CliRun runCli(const std::string& arguments) {
-    const std::string errFile = tempPath("musha-cli-test-stderr.txt");
-    const std::string commandLine = std::string(MUSHA_CLI) + " " + arguments + " </dev/null 2>" + errFile;
-    CliRun run;
-    FILE* pipe = popen(commandLine.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return run;
-}
+using testing::CliRun;
+using testing::runCli;
+using testing::tempPath;
 
 class CliAgainstSites : public ::testing::Test {
 protected:

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "text/encoding.h"
+#include "text/fast_codec.h"
+#include "text/icu_codec.h"
 #include "text/keyword_escape.h"
 
 namespace musha {
@@ -84,6 +87,46 @@ TEST(Encoding, ConvertsFromManyThreadsAtOnce) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace musha
+
+namespace musha {
+namespace {
+
+// The table-driven conversions must give exactly what ICU gives, for any bytes at all.
+TEST(FastCodec, AgreesWithIcuOnAnyInput) {
+    std::mt19937 random(20141);
+    const std::string pieces[] = {"a", "<b>", "\xD6\xD0", "\xCE\xC4", "\x81\x40", "\x80", "\xFF", "\xA1\xA1",
+                                  "\xE4\xB8\xAD", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xC0\xAF",
+                                  "\xE4\xB8", "\xFE\xFE", "\x81\x7F", "\x81\x30\x81\x30", "\n", "\x7F"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string input;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) {
+            if (random() % 4 == 0)
+                input.push_back(static_cast<char>(1 + random() % 255));
+            else
+                input += pieces[random() % std::size(pieces)];
+        }
+        ASSERT_EQ(fast::gbkToUtf8(input), icu::gbkToUtf8(input)) << ::testing::PrintToString(input);
+        ASSERT_EQ(fast::utf8ToGbk(input), icu::utf8ToGbk(input)) << ::testing::PrintToString(input);
+    }
+}
+
+TEST(FastCodec, EveryDoubleByteCharacterRoundTripsAsIcuSays) {
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        std::string row;
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            row.push_back(static_cast<char>(lead));
+            row.push_back(static_cast<char>(trail));
+            row.push_back(' ');
+        }
+        const std::string utf8 = icu::gbkToUtf8(row);
+        ASSERT_EQ(fast::gbkToUtf8(row), utf8) << lead;
+        ASSERT_EQ(fast::utf8ToGbk(utf8), icu::utf8ToGbk(utf8)) << lead;
+    }
 }
 
 }  // namespace

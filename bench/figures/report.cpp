@@ -1,0 +1,161 @@
+// musha-report (run by bench/report): measures side by side, in one run, what musha promises about speed and memory, and prints
+// every figure as a ratio with its goal beside it, so the figures compare on a noisy machine.
+//
+//   musha-report --cli build/src/cli/musha-cli --peer bench/peer.py [--window-startup build/bench/ui/window-startup]
+//                [--markdown docs/performance.md] [--quick]
+//
+// Sections: the pipeline of each source on generated pages of 1, 4 and 16 MiB against the bare UTF-8 to GBK
+// decode and against the same steps in Python (bench/peer.py); a search through musha-cli against the
+// simulator with delays of 100 to 900 ms (wall time over the slowest delay, peak memory over the bytes
+// received); and, when given, the window's start-up against a bare Qt window.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_figures.h"
+#include "pipeline_figures.h"
+
+namespace fs = std::filesystem;
+using namespace musha;
+using namespace musha::report;
+
+namespace {
+
+// Output goes to the terminal and, when asked, into a markdown file as well.
+class Table {
+public:
+    void line(const std::string& text) {
+        std::cout << text << '\n';
+        markdown_ << text << '\n';
+    }
+    std::string markdown() const { return markdown_.str(); }
+
+private:
+    std::ostringstream markdown_;
+};
+
+std::string format(const char* pattern, auto... values) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, values...);
+    return buffer;
+}
+
+std::string verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+// The Python peer's time per page file, from its JSON lines.
+std::map<std::string, nlohmann::json> runPeer(const std::string& peer, const fs::path& manifest,
+                                              const std::vector<PipelineFigure>& figures) {
+    std::string command = "python3 " + peer + " " + manifest.string();
+    for (const auto& figure : figures) command += " " + figure.pageFile.string();
+    std::map<std::string, nlohmann::json> results;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return results;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        const auto line = nlohmann::json::parse(buffer, nullptr, false);
+        if (!line.is_discarded()) results[line["file"].get<std::string>()] = line;
+    }
+    pclose(pipe);
+    return results;
+}
+
+void pipelineSection(Table& table, const std::string& peer, bool quick) {
+    const std::vector<std::size_t> sizes = quick ? std::vector<std::size_t>{1u << 20, 2u << 20}
+                                                 : std::vector<std::size_t>{1u << 20, 4u << 20, 16u << 20};
+    const fs::path dir = fs::temp_directory_path() / ("musha-report-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path manifest = dir / "sources.json";
+    std::ofstream(manifest) << sourceManifestJson();
+    const auto figures = measurePipelines(sizes, quick ? 2 : 5, dir);
+    const auto peerResults = runPeer(peer, manifest, figures);
+
+    table.line("## Pipeline per source: decode, clean-up, match, collation");
+    table.line("");
+    table.line("| source | page | hits | rows | decode ms | musha ms | Python ms | musha / decode (goal <= 4) | Python / musha (goal >= 3) | musha ms per MiB |");
+    table.line("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|");
+    for (const auto& f : figures) {
+        const auto peerIt = peerResults.find(f.pageFile.string());
+        const double peerMs = peerIt == peerResults.end() ? 0 : peerIt->second["ms"].get<double>();
+        const int peerRows = peerIt == peerResults.end() ? -1 : peerIt->second["rows"].get<int>();
+        const double perMiB = f.pipelineMs / (static_cast<double>(f.pageBytes) / (1 << 20));
+        table.line(format("| %s | %zu MiB | %d | %d%s | %.1f | %.1f | %.1f | %.2f %s | %.1f %s | %.2f |",
+                          std::string(sourceIdName(f.source)).c_str(), f.targetBytes >> 20, f.hits, f.rows,
+                          peerRows == f.rows ? "" : " (Python: differs)", f.decodeMs, f.pipelineMs, peerMs,
+                          f.pipelineMs / f.decodeMs, verdict(f.pipelineMs <= 4 * f.decodeMs).c_str(),
+                          peerMs / f.pipelineMs, verdict(peerMs >= 3 * f.pipelineMs).c_str(), perMiB));
+    }
+    table.line("");
+    table.line("Linear growth shows as a constant `musha ms per MiB` down each source's sizes.");
+    table.line("");
+    fs::remove_all(dir);
+}
+
+void cliSection(Table& table, const std::string& cli, bool quick) {
+    const int runs = quick ? 3 : 7;
+    const CliFigure small = measureCliSearch(cli, 50, runs);
+    const CliFigure large = measureCliSearch(cli, 10'000, quick ? 2 : 5);
+    const CliFigure none = measureCliSearch(cli, 0, quick ? 2 : 3);
+    table.line("## Search through musha-cli against the simulator (delays 100 to 900 ms)");
+    table.line("");
+    table.line("| hits per site | bytes received | wall ms | wall / slowest delay | goal |");
+    table.line("|---:|---:|---:|---:|---|");
+    for (const auto& [figure, goal] : {std::pair{small, 1.05}, std::pair{large, 1.25}}) {
+        const double ratio = figure.wallMs / figure.slowestDelayMs;
+        table.line(format("| %d | %zu | %.0f | %.3f | <= %.2f %s |", figure.hitsPerSite, figure.bytesReceived,
+                          figure.wallMs, ratio, goal, verdict(ratio <= goal).c_str()));
+    }
+    const double baseMiB = none.peakKib / 1024.0;
+    const double perByte = static_cast<double>(large.peakKib - none.peakKib) * 1024 / large.bytesReceived;
+    table.line("");
+    table.line("| peak memory | figure | goal |");
+    table.line("|---|---:|---|");
+    table.line(format("| fixed base (a search with 0 hits) | %.1f MiB | < 30 MiB %s |", baseMiB, verdict(baseMiB < 30).c_str()));
+    table.line(format("| 10,000 hits per site | %.1f MiB for %.1f MiB received | |", large.peakKib / 1024.0,
+                      large.bytesReceived / 1048576.0));
+    table.line(format("| above the base, per byte received | %.2f | <= 4 %s |", perByte, verdict(perByte <= 4).c_str()));
+    table.line("");
+}
+
+void windowSection(Table& table, const std::string& windowStartup) {
+    table.line("## Desktop window start-up against a bare Qt window");
+    table.line("");
+    table.line("```");
+    FILE* pipe = popen((windowStartup + " 2>/dev/null").c_str(), "r");
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::string text(buffer);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        table.line(text);
+    }
+    if (pipe != nullptr) pclose(pipe);
+    table.line("```");
+    table.line("");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Measures musha's speed and memory against its goals."};
+    std::string cli, peer, windowStartup, markdown;
+    bool quick = false;
+    app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
+    app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
+    app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--markdown", markdown, "also write the tables to this file");
+    app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
+    CLI11_PARSE(app, argc, argv);
+
+    Table table;
+    pipelineSection(table, peer, quick);
+    cliSection(table, cli, quick);
+    if (!windowStartup.empty()) windowSection(table, windowStartup);
+    if (!markdown.empty()) std::ofstream(markdown) << table.markdown();
+    return 0;
+}
