@@ -22,6 +22,11 @@ Text thunderAddressFromAnswer(std::string_view answerGbk) {
     return std::string(kScheme) + textBetween(answerGbk, kScheme, kScriptCallRest);
 }
 
+bool isMissingThunderAddress(std::string_view address) {
+    return address.size() == kScheme.size() + kLeftMarkerMissing.size() && address.starts_with(kScheme) &&
+           address.ends_with(kLeftMarkerMissing);
+}
+
 Text fetchThunderAddress(std::string_view seedId, const SiteConfig& config, const HttpLimits& limits) {
     const WebClient web(limits);
     const Text answer =

@@ -28,6 +28,10 @@ Text thunderRequestBody(std::string_view seedId);
 // letter case) and the first right marker after it.
 Text thunderAddressFromAnswer(std::string_view answerGbk);
 
+// True when `address` (what thunderAddressFromAnswer gave) holds no address at all: the answer had no
+// "thunder://". A front end then reports the failure rather than copying that text as a success.
+bool isMissingThunderAddress(std::string_view address);
+
 // Blocking: POST of thunderRequestBody to thunderRequestAddress with WebClient::fetchText (its default
 // headers: Referer, form content type and length), through config.proxyOrNone(), within `limits`; the
 // address cut from the answer.

@@ -17,6 +17,7 @@ QString fromGbk(std::string_view text) { return QString::fromStdString(gbkAsUtf8
 
 constexpr std::string_view kResourceSeaName = "\xD7\xCA\xD4\xB4\xBA\xA3";  // 资源海
 constexpr std::string_view kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";   // 复制成功
+const QString kNoThunderAddress = QString::fromUtf8("没有取到迅雷下载地址");
 
 }  // namespace
 
@@ -83,7 +84,13 @@ void MainWindow::copyThunderAddress() {
         this,
         [seed = 超级列表框1->cell(超级列表框1->selectedRow(), 2), config = config_,
          limits = engine_.settings.limits] { return fetchThunderAddress(seed, config, limits); },
-        [this](const Text& address) { showCopied(address); });
+        [this](const Text& address) {
+            // The site gave no address: say so, and leave the clipboard as it was.
+            if (isMissingThunderAddress(address))
+                透明标签1->setText(kNoThunderAddress);
+            else
+                showCopied(address);
+        });
 }
 
 }  // namespace musha

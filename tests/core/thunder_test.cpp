@@ -34,6 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"NoRightMarker", "go('thunder://QUFa','',document.href)", "thunder://"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ThunderCut, OnlyAnAnswerWithoutTheSchemeCountsAsMissing) {
+    EXPECT_TRUE(isMissingThunderAddress(thunderAddressFromAnswer("")));
+    EXPECT_TRUE(isMissingThunderAddress(thunderAddressFromAnswer("<html>closed</html>")));
+    EXPECT_FALSE(isMissingThunderAddress(thunderAddressFromAnswer("go('thunder://QUFa','',location.href)")));
+    EXPECT_FALSE(isMissingThunderAddress(thunderAddressFromAnswer("go('thunder://QUFa")));  // "thunder://": found
+}
+
 TEST(ThunderRequest, PostsTheSeedUnchangedToTheDownloadForm) {
     SiteConfig sites = defaultSiteConfig();
     sites.hosts[indexOf(SourceId::ResourceSea)] = "sea.test:8080";

@@ -143,6 +143,16 @@ TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
     EXPECT_EQ(sites.sites.requestBodies(SourceId::ResourceSea).back(), "id=" + seed + "&access=2");
 }
 
+TEST_F(ItemActions, NoThunderAddressIsReportedAndTheClipboardKept) {
+    selectHitOf(SourceId::ResourceSea);
+    f.window->超级列表框1->appendRows({{"t", "1 GB", "not-a-seed", utf8ToGbk("资源海")}});
+    f.window->超级列表框1->setCurrentIndex(f.window->超级列表框1->model()->index(1, 0));
+    QGuiApplication::clipboard()->setText("before");
+    f.window->copyThunderAddress();
+    EXPECT_TRUE(waitFor([&] { return f.window->透明标签1->text() == u8("没有取到迅雷下载地址"); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
 class VersionCheck : public ::testing::Test {
 protected:
     std::unique_ptr<WindowFixture> windowFor(const std::string& version) {
