@@ -11,6 +11,7 @@
 
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
+#include "core/allocator_tuning.h"
 #include "core/config_file.h"
 
 namespace {
@@ -36,6 +37,7 @@ CLI::Validator previewSource() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    musha::tuneAllocatorForLargePages();
     CLI::App app{"musha-cli: search six BitTorrent sites at once and list their hits"};
     app.require_subcommand(1);
     musha::cli::SearchCommand command;

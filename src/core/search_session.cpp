@@ -92,15 +92,17 @@ void SearchSession::accept(std::uint64_t cycle, SourceResult result) {
 
 std::vector<ResultRow> SearchSession::collectResults() {
     std::lock_guard collating(collationMutex_);
-    SourceSlots snapshot;
     std::uint64_t cycle = 0;
+    std::vector<ResultRow> rows;
     {
+        // Collated in place, under the lock: no copy of pages that may be tens of megabytes. A worker that
+        // reports meanwhile waits, then finds its cycle closed and is discarded. Sources that have not
+        // reported hold an empty slot.
         std::lock_guard lock(mutex_);
         open_ = false;
         cycle = cycle_;
-        snapshot = slots_;  // sources that have not reported hold an empty slot
+        rows = collateRows(slots_);
     }
-    std::vector<ResultRow> rows = collateRows(snapshot);
     observer_.rowsCollated(cycle, rows);
     return rows;
 }

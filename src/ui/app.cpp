@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "core/allocator_tuning.h"
 #include "core/config_file.h"
 #include "sim/site_simulator.h"
 #include "ui/artwork.h"
@@ -60,6 +61,7 @@ void shutDown() {
 }
 
 int startUp(int argc, char** argv) {
+    tuneAllocatorForLargePages();
     // The preview's web view is loaded as a plugin later on; it needs contexts shared from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
