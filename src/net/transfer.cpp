@@ -1,6 +1,8 @@
 #include "net/transfer.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 
 #include "net/curl_handles.h"
@@ -36,6 +38,21 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return taken;  // less than offered ends the transfer: the cap is reached, the rest is never read
 }
 
+// A body whose length is announced is read into one buffer of that size (never more than the cap), so a
+// page of many megabytes is not copied again at every doubling of a growing buffer.
+void reserveAnnouncedBody(TransferState& state, std::string_view line) {
+    constexpr std::string_view kLength = "content-length:";
+    if (line.size() <= kLength.size()) return;
+    for (std::size_t i = 0; i < kLength.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != kLength[i]) return;
+    std::string_view digits = line.substr(kLength.size());
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+    std::size_t announced = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), announced);
+    if (error != std::errc() || end == digits.data()) return;
+    state.body.reserve(std::min(announced, state.limits.maxBodyBytes));
+}
+
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     auto& state = *static_cast<TransferState*>(user);
     const size_t length = size * count;
@@ -48,6 +65,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
         state.headers += line;
         state.headers += "\r\n";
     }
+    reserveAnnouncedBody(state, line);
     return length;
 }
 

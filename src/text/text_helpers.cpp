@@ -1,5 +1,7 @@
 #include "text/text_helpers.h"
 
+#include <optional>
+
 namespace musha {
 
 namespace {
@@ -49,9 +51,10 @@ Text textBetween(std::string_view source, std::string_view left, std::string_vie
     return Text(source.substr(cut.begin, cut.end - cut.begin));
 }
 
-Text replaceWord(std::string_view source, std::string_view word, std::string_view replacement) {
-    std::size_t at = findGbk(source, word, 0);
-    if (at == npos) return Text(source);
+namespace {
+
+// `source` with every occurrence of `word` replaced, the first of which is at `at`.
+Text replaceFrom(std::string_view source, std::string_view word, std::string_view replacement, std::size_t at) {
     Text out;
     out.reserve(source.size());
     std::size_t copied = 0;
@@ -65,17 +68,29 @@ Text replaceWord(std::string_view source, std::string_view word, std::string_vie
     return out;
 }
 
+}  // namespace
+
+Text replaceWord(std::string_view source, std::string_view word, std::string_view replacement) {
+    const std::size_t at = findGbk(source, word, 0);
+    if (at == npos) return Text(source);
+    return replaceFrom(source, word, replacement, at);
+}
+
 Text replaceWords(std::string_view source, std::string_view wordList, std::string_view replacement) {
-    Text text(source);
+    // The text is copied only by a piece that occurs in it: pages are large and most pieces are rare.
+    std::optional<Text> replaced;
     std::size_t pieceStart = 0;
     while (pieceStart < wordList.size()) {
         std::size_t pieceEnd = wordList.find(' ', pieceStart);
         if (pieceEnd == npos) pieceEnd = wordList.size();
         const std::string_view word = trimBlanks(wordList.substr(pieceStart, pieceEnd - pieceStart));
-        if (!word.empty()) text = replaceWord(text, word, replacement);
         pieceStart = pieceEnd + 1;
+        if (word.empty()) continue;
+        const std::string_view current = replaced ? std::string_view(*replaced) : source;
+        const std::size_t at = findGbk(current, word, 0);
+        if (at != npos) replaced = replaceFrom(current, word, replacement, at);
     }
-    return text;
+    return replaced ? std::move(*replaced) : Text(source);
 }
 
 }  // namespace musha
