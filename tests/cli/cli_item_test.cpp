@@ -19,6 +19,8 @@ namespace musha {
 namespace {
 
 using testing::CliRun;
+using testing::CliUsage;
+using testing::UsageCase;
 using testing::runCli;
 using testing::tempPath;
 
@@ -104,25 +106,8 @@ TEST(CliItemsDemo, PreviewAndThunderUseTheInProcessSimulator) {
     EXPECT_EQ(thunder.out.rfind("thunder://QUFodHRwOi8v", 0), 0u) << thunder.out;
 }
 
-struct UsageCase {
-    const char* name;
-    std::string arguments;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
-
-class CliItemUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(CliItemUsage, ExitsTwoWithOneLineOnStderr) {
-    const CliRun run = runCli(GetParam().arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    ASSERT_FALSE(run.err.empty());
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CliItemUsage,
+    Items, CliUsage,
     ::testing::Values(UsageCase{"PreviewAlone", "--demo preview"}, UsageCase{"PreviewWithoutAddress", "--demo preview 乐搜"},
                       UsageCase{"UnknownSource", "--demo preview 百度 magnet:?xt=urn:btih:ab"},
                       UsageCase{"GbkOrOtherSpelling", "--demo preview 樂搜 magnet:?xt=urn:btih:ab"},

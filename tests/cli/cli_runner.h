@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,25 @@ inline CliRun runCli(const std::string& arguments) {
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     std::remove(errFile.c_str());
     return run;
+}
+
+// Bad usage: exit status 2, nothing on stdout, one line on stderr. Each test program instantiates it
+// with its own cases.
+struct UsageCase {
+    const char* name;
+    std::string arguments;
+};
+
+inline void PrintTo(const UsageCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
+
+class CliUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsage, ExitsTwoWithOneLineOnStderr) {
+    const CliRun run = runCli(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
 }  // namespace musha::testing

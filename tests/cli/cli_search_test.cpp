@@ -19,6 +19,8 @@ namespace musha {
 namespace {
 
 using testing::CliRun;
+using testing::CliUsage;
+using testing::UsageCase;
 using testing::runCli;
 using testing::tempPath;
 
@@ -113,25 +115,8 @@ TEST(CliDemo, SearchesTheInProcessSimulator) {
     EXPECT_EQ(result["rows"].size(), 120u);
 }
 
-struct UsageCase {
-    const char* name;
-    std::string arguments;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
-
-class CliUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(CliUsage, ExitsTwoWithOneLineOnStderr) {
-    const CliRun run = runCli(GetParam().arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    ASSERT_FALSE(run.err.empty());
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CliUsage,
+    Search, CliUsage,
     ::testing::Values(UsageCase{"NoSubcommand", ""}, UsageCase{"UnknownSubcommand", "find abc"},
                       UsageCase{"MissingKeyword", "search"}, UsageCase{"PageZero", "search --page 0 abc"},
                       UsageCase{"PageNotWhole", "search --page 1.5 abc"}, UsageCase{"PageNotNumber", "search --page x abc"},
