@@ -11,8 +11,10 @@
 #include <unordered_map>
 
 #include "sim/hit_generator.h"
+#include "sim/hostile_pages.h"
 #include "sim/item_pages.h"
 #include "sim/item_request.h"
+#include "sim/raw_sockets.h"
 #include "sim/search_request.h"
 #include "sim/site_pages.h"
 
@@ -37,6 +39,7 @@ constexpr std::size_t kListedLimit = 100'000;
 using ListedHits = std::unordered_map<std::string, SiteHit>;
 
 constexpr std::string_view kGbkText = "text/plain; charset=gbk";
+constexpr std::size_t kStreamPiece = 64 << 10;  // what an over-cap stream writes at a time
 
 }  // namespace
 
@@ -56,6 +59,10 @@ struct SiteSimulator::Impl {
     std::array<ListedHits, kSourceCount> listed;
     std::string announcedVersion = "4.4";
     std::optional<std::string> announcementBody;
+    std::array<std::size_t, kSourceCount> sent{};
+    // Made on first use; last, so that they stop before the state their threads use goes.
+    std::array<std::unique_ptr<RefusingPort>, kSourceCount> refusing;
+    std::array<std::unique_ptr<ResetServer>, kSourceCount> resetting;
 
     ~Impl() { stop(); }
 
@@ -81,6 +88,7 @@ struct SiteSimulator::Impl {
             stopping = true;
         }
         wake.notify_all();
+        for (auto& server : resetting) server.reset();
         for (Server& server : servers) {
             if (server.thread.joinable()) {
                 server.http.stop();
@@ -131,14 +139,128 @@ struct SiteSimulator::Impl {
         if (const auto query = parseSearchRequest(id, req.method, req.target, req.body)) {
             const auto hits = generateHits(id, query->keyword, query->page, behaviour.hits);
             remember(id, hits);
-            res.set_content(renderSearchPage(id, {host, query->keyword, query->page}, hits),
-                            std::string(searchContentType(id)));
+            answerSearch(server, behaviour, hits, renderSearchPage(id, {host, query->keyword, query->page}, hits),
+                         req, res);
             return;
         }
         if (!answerItemRequest(id, host, req, res)) {
             res.status = 404;
             res.set_content(renderNotFoundPage(), std::string(kHtml));
         }
+    }
+
+    void countSent(std::size_t server, std::size_t bytes) {
+        std::lock_guard lock(mutex);
+        sent[server] += bytes;
+    }
+
+    void answerSearch(std::size_t server, const SiteBehaviour& behaviour, const std::vector<SiteHit>& hits,
+                      std::string page, const httplib::Request& req, httplib::Response& res) {
+        const auto id = static_cast<SourceId>(server);
+        const std::string type(searchContentType(id));
+        switch (behaviour.hostility) {
+            case Hostility::None:
+            case Hostility::Refused:  // these two never reach this server through host()
+            case Hostility::Reset:
+                break;
+            case Hostility::Trickle:
+                trickle(server, std::move(page), behaviour.trickleInterval, type, res);
+                return;
+            case Hostility::OverCap:
+                streamPastCap(server, std::move(page), type, res);
+                return;
+            case Hostility::ZeroByte: page = withZeroByte(id, std::move(page), hits); break;
+            case Hostility::InvalidUtf8: page = withInvalidUtf8(id, std::move(page), hits); break;
+            case Hostility::CutInCharacter: page = cutInCharacter(std::move(page)); break;
+            case Hostility::RedirectLoop: res.set_redirect(req.target); return;
+            case Hostility::RedirectToFile: res.set_redirect("file://" + behaviour.fileTarget); return;
+            case Hostility::ServerError: res.status = 500; break;
+            case Hostility::UnaskedGzip:
+                page = gzipped(page);
+                res.set_header("Content-Encoding", "gzip");
+                break;
+            case Hostility::Backtrack: {
+                const std::string block = backtrackBlock(id, hostOf(server));
+                page = id == SourceId::Octopus ? withBlockAfterRows(id, std::move(page), block)
+                                               : withBlockBeforeRows(id, std::move(page), block);
+                break;
+            }
+            case Hostility::EscapeFlood: page = withBlockBeforeRows(id, std::move(page), escapeFlood(kFloodBytes)); break;
+            case Hostility::SizeMarkerFlood:
+                page = withBlockBeforeRows(id, std::move(page), sizeMarkerFlood(id, kFloodBytes));
+                break;
+        }
+        countSent(server, page.size());
+        res.set_content(page, type);
+    }
+
+    void trickle(std::size_t server, std::string page, std::chrono::milliseconds interval, const std::string& type,
+                 httplib::Response& res) {
+        auto bytes = std::make_shared<const std::string>(std::move(page));
+        res.set_content_provider(bytes->size(), type,
+                                 [this, server, bytes, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     if (!waitFor(interval)) return false;
+                                     if (!sink.write(bytes->data() + offset, 1)) return false;
+                                     countSent(server, 1);
+                                     return true;
+                                 });
+    }
+
+    // Never holds more than the page and one piece of filler, however long the stream.
+    void streamPastCap(std::size_t server, std::string page, const std::string& type, httplib::Response& res) {
+        auto bytes = std::make_shared<const std::string>(std::move(page));
+        auto filler = std::make_shared<const std::string>(fillerLines(kStreamPiece));
+        res.set_content_provider(
+            std::max(kOverCapBytes, bytes->size()), type,
+            [this, server, bytes, filler](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                const std::string_view piece =
+                    offset < bytes->size() ? std::string_view(*bytes).substr(offset, kStreamPiece)
+                                           : std::string_view(*filler).substr(0, std::min(length, kStreamPiece));
+                if (!sink.write(piece.data(), piece.size())) return false;
+                countSent(server, piece.size());
+                return true;
+            });
+    }
+
+    // What the resetting server of a site sends (before cutting it in half), as the site would answer.
+    std::string resetAnswer(std::size_t server, const RawRequest& request) {
+        {
+            std::lock_guard lock(mutex);
+            received[server].targets.push_back(request.target);
+            received[server].bodies.push_back(request.body);
+        }
+        const auto id = static_cast<SourceId>(server);
+        std::string page = renderNotFoundPage();
+        if (const auto query = parseSearchRequest(id, request.method, request.target, request.body))
+            page = renderSearchPage(id, {request.host, query->keyword, query->page},
+                                    generateHits(id, query->keyword, query->page, behaviourOf(server).hits));
+        countSent(server, page.size() / 2);
+        return page;
+    }
+
+    SiteBehaviour behaviourOf(std::size_t server) const {
+        std::lock_guard lock(mutex);
+        return behaviours[server];
+    }
+
+    // Called with the mutex held.
+    void prepareEndpoint(std::size_t server, Hostility hostility) {
+        if (hostility == Hostility::Refused && !refusing[server]) refusing[server] = std::make_unique<RefusingPort>();
+        if (hostility == Hostility::Reset && !resetting[server]) {
+            resetting[server] = std::make_unique<ResetServer>([this, server](const RawRequest& request) {
+                return resetAnswer(server, request);
+            });
+        }
+    }
+
+    // Called with the mutex held.
+    int currentPort(std::size_t server) const {
+        if (server < kSourceCount) {
+            const Hostility hostility = behaviours[server].hostility;
+            if (hostility == Hostility::Refused && refusing[server]) return refusing[server]->port();
+            if (hostility == Hostility::Reset && resetting[server]) return resetting[server]->port();
+        }
+        return servers[server].port;
     }
 
     // The detail pages, pictures, download form, announcement and check-in; false for anything else.
@@ -207,7 +329,8 @@ SiteSimulator::SiteSimulator() : impl_(std::make_unique<Impl>()) { impl_->start(
 SiteSimulator::~SiteSimulator() = default;
 
 std::string SiteSimulator::host(SourceId id) const {
-    return std::string(kLoopback) + ":" + std::to_string(impl_->servers[indexOf(id)].port);
+    std::lock_guard lock(impl_->mutex);
+    return std::string(kLoopback) + ":" + std::to_string(impl_->currentPort(indexOf(id)));
 }
 
 std::string SiteSimulator::portalHost() const {
@@ -216,7 +339,8 @@ std::string SiteSimulator::portalHost() const {
 
 void SiteSimulator::setBehaviour(SourceId id, SiteBehaviour behaviour) {
     std::lock_guard lock(impl_->mutex);
-    impl_->behaviours[indexOf(id)] = behaviour;
+    impl_->prepareEndpoint(indexOf(id), behaviour.hostility);
+    impl_->behaviours[indexOf(id)] = std::move(behaviour);
 }
 
 SiteBehaviour SiteSimulator::behaviour(SourceId id) const {
@@ -237,6 +361,11 @@ std::vector<std::string> SiteSimulator::requestBodies(SourceId id) const {
 std::vector<std::string> SiteSimulator::portalTargets() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received[kPortal].targets;
+}
+
+std::size_t SiteSimulator::bodyBytesSent(SourceId id) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->sent[indexOf(id)];
 }
 
 void SiteSimulator::setAnnouncedVersion(std::string versionUtf8) {

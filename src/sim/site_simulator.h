@@ -24,6 +24,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,11 +34,37 @@
 
 namespace musha::sim {
 
+// What a hostile site does to its answer to a search request (see sim/hostile_pages.h for the pages).
+enum class Hostility {
+    None,
+    Trickle,          // the page one byte at a time, each after `trickleInterval`
+    OverCap,          // the page followed by filler, kOverCapBytes in all, streamed piece by piece
+    ZeroByte,         // a zero byte between the two middle rows
+    InvalidUtf8,      // a line of bytes that are no UTF-8 between the two middle rows
+    CutInCharacter,   // the page cut inside a multi-byte character (a `\u` escape for Octopus) of its second half
+    Refused,          // nothing listens: host() names a port that refuses every connection
+    Reset,            // Content-Length of the whole page, half of it sent, then a TCP reset (on its own port)
+    RedirectLoop,     // 302 to the request's own address, every time
+    RedirectToFile,   // 302 to "file://" + `fileTarget`
+    ServerError,      // status 500 with the normal page
+    UnaskedGzip,      // the page gzip-compressed with "Content-Encoding: gzip", though no client asked
+    Backtrack,        // lines of copies of a row's opening and never its closing text (after the rows for
+                      // Octopus, whose decoded answer is one line; before them for the others)
+    EscapeFlood,      // kFloodBytes of `\u` escapes, valid and broken, before the rows
+    SizeMarkerFlood,  // kFloodBytes of the site's size marker and none that closes a size, before the rows
+};
+
+inline constexpr std::size_t kOverCapBytes = (64u << 20) + (4u << 20);
+inline constexpr std::size_t kFloodBytes = 4u << 20;
+
 struct SiteBehaviour {
     int hits = 20;                       // hits per page (page-dependent hits are derived from keyword+page)
     std::chrono::milliseconds delay{0};  // wait before answering
     bool stall = false;  // send the status and headers, then never a body byte (until the simulator stops)
     bool empty = false;  // answer 200 with an empty body
+    Hostility hostility = Hostility::None;  // applied to search answers, after `delay`
+    std::chrono::milliseconds trickleInterval{5000};  // Trickle: the wait before each byte
+    std::string fileTarget{};                         // RedirectToFile: an absolute path
 };
 
 // One hit as a correct client shows it, in UTF-8, per source:
@@ -74,7 +101,9 @@ public:
     SiteSimulator(const SiteSimulator&) = delete;
     SiteSimulator& operator=(const SiteSimulator&) = delete;
 
-    std::string host(SourceId id) const;  // "127.0.0.1:PORT"
+    // "127.0.0.1:PORT". While the site's hostility is Refused or Reset (set before the address is asked
+    // for), the port of its refusing port or of its resetting server.
+    std::string host(SourceId id) const;
     std::string portalHost() const;       // "127.0.0.1:PORT" of the portal: the Cili page-turn placeholder
 
     // Thread-safe; applies to requests that arrive afterwards.
@@ -86,6 +115,8 @@ public:
     std::vector<std::string> requestTargets(SourceId id) const;
     std::vector<std::string> requestBodies(SourceId id) const;
     std::vector<std::string> portalTargets() const;
+    // The body bytes the site has sent so far (for a stream, the pieces the connection took).
+    std::size_t bodyBytesSent(SourceId id) const;
 
     // The version announcement, served by the Octopus site at announcementUrl(): five GBK pieces,
     // "沐砂资源搜索★" + version + "★" + announcedDownloadAddress() + "★2014.1.1★感谢使用沐砂". The version is

@@ -1,0 +1,70 @@
+// Loopback endpoints below HTTP, for the hostile sites that cpp-httplib cannot play: a port that refuses
+// every connection, and a server that resets the connection in the middle of a body.
+//
+//   RefusingPort closed;                       // connect() to closed.port() fails with ECONNREFUSED
+//   ResetServer reset([](const RawRequest& r) { return page(r); });
+//   // GET http://127.0.0.1:<reset.port()>/x -> Content-Length of the whole page, half of it, then RST
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace musha::sim {
+
+// Owns a socket descriptor; closes it on destruction.
+class SocketHandle {
+public:
+    explicit SocketHandle(int fd = -1) : fd_(fd) {}
+    ~SocketHandle();
+    SocketHandle(SocketHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    SocketHandle& operator=(SocketHandle&& other) noexcept;
+    SocketHandle(const SocketHandle&) = delete;
+    SocketHandle& operator=(const SocketHandle&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A TCP socket bound to an ephemeral loopback port and never listening: the kernel answers every
+// connection attempt with a reset, and the port stays taken while this lives. Throws std::runtime_error
+// when no port can be bound.
+class RefusingPort {
+public:
+    RefusingPort();
+    int port() const { return port_; }
+
+private:
+    int port_ = 0;  // before socket_, which writes it
+    SocketHandle socket_;
+};
+
+struct RawRequest {
+    std::string method;
+    std::string target;  // as on the request line
+    std::string body;    // as long as its Content-Length says
+    std::string host;    // "127.0.0.1:PORT" of the server that took it
+};
+
+// Serves one connection at a time on an ephemeral loopback port: reads a request, answers 200 with the
+// Content-Length of the whole body that `render` gives, sends the first half of it, waits a moment so
+// the client reads that half, and ends the connection with a TCP reset. Stops and joins on destruction.
+class ResetServer {
+public:
+    using Render = std::function<std::string(const RawRequest&)>;
+    explicit ResetServer(Render render);  // throws std::runtime_error when it cannot listen
+    int port() const { return port_; }
+
+private:
+    void serve(std::stop_token stop);
+    void answer(SocketHandle connection);
+
+    Render render_;
+    int port_ = 0;  // before listener_, which writes it
+    SocketHandle listener_;
+    std::jthread thread_;  // last: stops and joins before the members it uses go
+};
+
+}  // namespace musha::sim
