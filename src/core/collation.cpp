@@ -23,8 +23,8 @@ void appendSourceRows(SourceId id, const SourceSlot& slot, std::vector<ResultRow
     const Text source(displayName(id));
 
     std::optional<ConsumingCut> sizes;
-    if (id == SourceId::Octopus) sizes.emplace(slot.text, kOctopusSizeLeft, kOctopusSizeRight, kOctopusSizeConsumed);
-    if (id == SourceId::Lesou) sizes.emplace(slot.text, kLesouSizeLeft, kLesouSizeRight, kLesouSizeLeft);
+    if (id == SourceId::Octopus) sizes.emplace(slot.text, kOctopusSizeLeft, kOctopusSizeRight, kOctopusSizeConsumed, kMaxSizeCellBytes);
+    if (id == SourceId::Lesou) sizes.emplace(slot.text, kLesouSizeLeft, kLesouSizeRight, kLesouSizeLeft, kMaxSizeCellBytes);
 
     rows.reserve(rows.size() + static_cast<std::size_t>(m.count()));
     for (int i = 1; i <= m.count(); ++i) {

@@ -25,8 +25,8 @@ std::size_t findIn(std::string_view haystack, std::string_view needle, bool igno
 }  // namespace
 
 ConsumingCut::ConsumingCut(std::string_view text, std::string_view left, std::string_view right,
-                           std::string_view consumed)
-    : original_(text), left_(left), right_(right), consumed_(consumed) {}
+                           std::string_view consumed, std::size_t maxCellBytes)
+    : original_(text), left_(left), right_(right), consumed_(consumed), maxCellBytes_(maxCellBytes) {}
 
 Text ConsumingCut::slice(std::size_t begin, std::size_t end) const {
     Text out;
@@ -151,6 +151,20 @@ void ConsumingCut::updateAfterConsuming(std::size_t at) {
         r.pos -= shift;
 }
 
+// slice(from, end), ended before the first character that would take it past maxCellBytes_.
+Text ConsumingCut::boundedCell(std::size_t from, std::size_t end) const {
+    if (end - from <= maxCellBytes_) return slice(from, end);
+    Text cell = slice(from, from + maxCellBytes_ + 1);
+    std::size_t kept = 0;
+    while (kept < maxCellBytes_) {
+        const std::size_t width = isLeadByte(cell[kept]) ? 2 : 1;
+        if (kept + width > maxCellBytes_) break;
+        kept += width;
+    }
+    cell.resize(kept);
+    return cell;
+}
+
 Text ConsumingCut::next() {
     if (!started_) {
         started_ = true;
@@ -167,7 +181,7 @@ Text ConsumingCut::next() {
             r.from = from;
             r.pos = find(right_, true, from, rightTail_);
         }
-        if (r.pos != npos) cell = slice(from, r.pos);
+        if (r.pos != npos) cell = boundedCell(from, r.pos);
     }
     if (consumedAt_ != npos) {
         const std::size_t at = consumedAt_;

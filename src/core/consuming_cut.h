@@ -12,6 +12,10 @@
 // last replacement materialised, the rest as a view of the original, and remembers where each marker was
 // last found, so a page is walked once in all (linear in the page size for any number of rows).
 //
+// A cell longer than `maxCellBytes` is cut to its first characters within that many bytes: a page that
+// floods the left marker with no right marker after it would otherwise make every row copy the whole rest
+// of the page, memory growing with rows × page size.
+//
 // `text` must outlive the cut. Markers must be non-empty GBK text.
 #pragma once
 
@@ -25,7 +29,8 @@ namespace musha {
 
 class ConsumingCut {
 public:
-    ConsumingCut(std::string_view text, std::string_view left, std::string_view right, std::string_view consumed);
+    ConsumingCut(std::string_view text, std::string_view left, std::string_view right, std::string_view consumed,
+                 std::size_t maxCellBytes = npos);
 
     // The next row's cut: the text between the markers, kLeftMarkerMissing, or "".
     Text next();
@@ -38,6 +43,7 @@ private:
 
     std::size_t size() const { return head_.size() + (original_.size() - tailAt_); }
     Text slice(std::size_t begin, std::size_t end) const;
+    Text boundedCell(std::size_t from, std::size_t end) const;
     std::size_t find(std::string_view needle, bool ignoreCase, std::size_t from, Remembered& inTail);
     std::size_t findAcrossBlank(std::string_view needle, bool ignoreCase, std::size_t lowest) const;
     std::size_t charStartAtOrAfter(std::size_t pos) const;
@@ -46,6 +52,7 @@ private:
 
     std::string_view original_;
     std::string_view left_, right_, consumed_;
+    std::size_t maxCellBytes_;
 
     // The current text is head_ followed by original_[tailAt_...].
     std::string head_;

@@ -94,6 +94,30 @@ TEST(Collation, LesouSizeBetweenMarkerAndAmpersand) {
     EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1", Text(displayName(SourceId::Lesou))}));
 }
 
+TEST(Collation, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
+    // 文件大小： a hundred thousand times, then one closed field: every row's cut would run to that "&".
+    Text flood;
+    for (int i = 0; i < 100'000; ++i) flood += kLesouSizeLeft;
+    SourceSlots slots;
+    slots[indexOf(SourceId::Lesou)] = {flood + "1.2 GB&nbsp;", matchesOf(SourceId::Lesou, 50, 2)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 50u);
+    for (const ResultRow& row : rows) {
+        // Whole two-byte characters, as many as the bound holds.
+        ASSERT_LE(row.size.size(), kMaxSizeCellBytes);
+        EXPECT_GE(row.size.size(), kMaxSizeCellBytes - 1);
+        EXPECT_EQ(utf8ToGbk(gbkAsUtf8(row.size)), row.size);  // no character cut in half
+    }
+    EXPECT_EQ(rows[0].size, flood.substr(0, kMaxSizeCellBytes));
+}
+
+TEST(Collation, SizeCellJustWithinTheBoundIsWhole) {
+    const Text size(kMaxSizeCellBytes, 'x');
+    SourceSlots slots;
+    slots[indexOf(SourceId::Lesou)] = {std::string(kLesouSizeLeft) + size + "&", matchesOf(SourceId::Lesou, 1, 2)};
+    EXPECT_EQ(collateRows(slots)[0].size, size);
+}
+
 TEST(Collation, EmptyPageAddsNoRowsWhateverItsMatches) {
     SourceSlots slots;
     slots[indexOf(SourceId::Cili)] = {"", matchesOf(SourceId::Cili, 5, 2)};  // stale matches of a past run
