@@ -1,0 +1,26 @@
+// musha-cli run as a child process of a test, with the peak memory the child used.
+//
+//   ChildRun run = runMushaCli({"--config", path, "search", "--json", "abc"});
+//   run.status;        // exit status, -1 when it did not exit normally
+//   run.peakRssBytes;  // ru_maxrss of musha-cli, from wait4 in rss-probe (see rss_probe.cpp)
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace musha::hostile {
+
+struct ChildRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::size_t peakRssBytes = 0;
+};
+
+ChildRun runMushaCli(const std::vector<std::string>& arguments);
+
+// A file name in the temporary folder for this test process alone (ctest runs test processes side by side).
+std::string tempPath(const std::string& name);
+
+}  // namespace musha::hostile

@@ -1,0 +1,74 @@
+// A silent and a trickling site under short request limits, in-process: the same behaviour as the real
+// 18 s / 60 s limits (see hostile_slow_test.cpp), in seconds. The search ends, the slow source reports
+// what it got, the other five list exactly their clean rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/search_session.h"
+#include "core/site_config.h"
+#include "sim/site_simulator.h"
+#include "core/config_file.h"
+#include "text/encoding.h"
+
+namespace musha {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SlowCase {
+    const char* name;
+    sim::SiteBehaviour behaviour;
+};
+
+void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ResultRow> cleanRows(SourceId id, int hits) {
+    std::vector<ResultRow> rows;
+    for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, hits))
+        rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
+    return rows;
+}
+
+class SlowSite : public ::testing::TestWithParam<SlowCase> {};
+
+TEST_P(SlowSite, EndsWithinTheShortLimitsAndSpoilsNoOtherSource) {
+    constexpr SourceId kSlow = SourceId::Lesou;
+    sim::SiteSimulator sites;
+    sites.setBehaviour(kSlow, GetParam().behaviour);
+    SessionSettings settings;
+    settings.sites = parseSiteConfig(sites.configToml(), "<hostile sites>");
+    settings.limits.connectTimeout = 2s;
+    settings.limits.stallTimeout = 2s;
+    settings.limits.totalTimeout = 5s;
+    SessionObserver quiet;
+    SearchSession session(settings, quiet);
+    session.startSearch("abc");
+    // A guard against a hang, far past the 5 s a request may last: not a measure of speed.
+    ASSERT_TRUE(session.waitUntilAllReported(60s));
+    const auto counts = session.reportedCounts();
+    const std::vector<ResultRow> rows = session.collectResults();
+
+    ASSERT_TRUE(counts[indexOf(kSlow)].has_value());
+    const int slowCount = *counts[indexOf(kSlow)];
+    EXPECT_EQ(slowCount, 0) << "a byte every 0.5 s for 5 s cannot carry a row";
+    std::vector<ResultRow> expected;
+    for (SourceId id : kAllSources) {
+        if (id == kSlow) continue;
+        EXPECT_EQ(counts[indexOf(id)], 20) << sourceIdName(id);
+        const auto clean = cleanRows(id, 20);
+        expected.insert(expected.end(), clean.begin(), clean.end());
+    }
+    EXPECT_EQ(rows, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlowSite,
+    ::testing::Values(SlowCase{"StallAfterHeaders", {.stall = true}},
+                      SlowCase{"TrickleUnderTheStallLimit",
+                               {.hostility = sim::Hostility::Trickle, .trickleInterval = 500ms}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace musha
