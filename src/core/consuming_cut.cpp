@@ -91,9 +91,9 @@ void ConsumingCut::consumeAt(std::size_t at) {
     if (at >= h) {
         // Move the untouched original up to the occurrence into the head, marking character starts.
         const std::size_t end = tailAt_ + (at - h);
+        head_.append(original_.substr(tailAt_, end - tailAt_));
         for (std::size_t i = tailAt_; i < end;) {
             const bool pair = isLeadByte(original_[i]) && i + 1 < end;
-            head_.append(original_.substr(i, pair ? 2 : 1));
             headCharStart_.push_back(true);
             if (pair) headCharStart_.push_back(false);
             i += pair ? 2 : 1;

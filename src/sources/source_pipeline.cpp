@@ -31,7 +31,7 @@ Text decodeSourcePage(SourceId id, std::string_view fetched) {
 }
 
 Text cleanSourcePage(SourceId id, Text page) {
-    for (const CleanUpStep& step : sourceAdapter(id).cleanUp) page = replaceWords(page, step.wordList, step.replacement);
+    for (const CleanUpStep& step : sourceAdapter(id).cleanUp) replaceWordsInPlace(page, step.wordList, step.replacement);
     return page;
 }
 

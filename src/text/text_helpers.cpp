@@ -1,6 +1,6 @@
 #include "text/text_helpers.h"
 
-#include <optional>
+#include <cstring>
 
 namespace musha {
 
@@ -76,21 +76,55 @@ Text replaceWord(std::string_view source, std::string_view word, std::string_vie
     return replaceFrom(source, word, replacement, at);
 }
 
-Text replaceWords(std::string_view source, std::string_view wordList, std::string_view replacement) {
-    // The text is copied only by a piece that occurs in it: pages are large and most pieces are rare.
-    std::optional<Text> replaced;
+namespace {
+
+// Replaces every occurrence of `word` (the first at `at`) in `text` by a replacement no longer than it,
+// left to right in the same buffer: what is written never reaches what is still to be searched.
+void replaceShorterInPlace(Text& text, std::string_view word, std::string_view replacement, std::size_t at) {
+    std::size_t read = 0;
+    std::size_t write = 0;
+    while (at != npos) {
+        std::memmove(text.data() + write, text.data() + read, at - read);
+        write += at - read;
+        std::memcpy(text.data() + write, replacement.data(), replacement.size());
+        write += replacement.size();
+        read = at + word.size();
+        at = findGbk(text, word, read);
+    }
+    std::memmove(text.data() + write, text.data() + read, text.size() - read);
+    text.resize(write + text.size() - read);
+}
+
+// Calls `apply(word)` for each piece of the word list: split at blanks, trimmed, empty pieces skipped.
+template <typename Apply>
+void forEachWord(std::string_view wordList, Apply apply) {
     std::size_t pieceStart = 0;
     while (pieceStart < wordList.size()) {
         std::size_t pieceEnd = wordList.find(' ', pieceStart);
         if (pieceEnd == npos) pieceEnd = wordList.size();
         const std::string_view word = trimBlanks(wordList.substr(pieceStart, pieceEnd - pieceStart));
         pieceStart = pieceEnd + 1;
-        if (word.empty()) continue;
-        const std::string_view current = replaced ? std::string_view(*replaced) : source;
-        const std::size_t at = findGbk(current, word, 0);
-        if (at != npos) replaced = replaceFrom(current, word, replacement, at);
+        if (!word.empty()) apply(word);
     }
-    return replaced ? std::move(*replaced) : Text(source);
+}
+
+}  // namespace
+
+void replaceWordsInPlace(Text& text, std::string_view wordList, std::string_view replacement) {
+    forEachWord(wordList, [&](std::string_view word) {
+        const std::size_t at = findGbk(text, word, 0);
+        if (at == npos) return;
+        if (replacement.size() <= word.size())
+            replaceShorterInPlace(text, word, replacement, at);
+        else
+            text = replaceFrom(text, word, replacement, at);
+    });
+}
+
+Text replaceWords(std::string_view source, std::string_view wordList, std::string_view replacement) {
+    Text text(source);
+    replaceWordsInPlace(text, wordList, replacement);
+    return text;
 }
 
 }  // namespace musha

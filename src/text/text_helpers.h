@@ -40,6 +40,10 @@ Cut findBetween(std::string_view source, std::string_view left, std::string_view
 // replacement inserts is not searched again by the same piece.
 Text replaceWords(std::string_view source, std::string_view wordList, std::string_view replacement);
 
+// As replaceWords, on `text` itself. Where a replacement is no longer than its word (every clean-up of
+// the sources), the text is rewritten in its own buffer: no page-sized allocation per word.
+void replaceWordsInPlace(Text& text, std::string_view wordList, std::string_view replacement);
+
 // Every occurrence of the single `word` replaced (no splitting, no trimming); `source` unchanged when
 // `word` is empty.
 Text replaceWord(std::string_view source, std::string_view word, std::string_view replacement);
