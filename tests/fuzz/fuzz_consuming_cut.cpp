@@ -1,8 +1,9 @@
 // ConsumingCut, which cuts the size fields of the Octopus and Lesou rows, against the rule it implements
 // written the plain way (cut from the start, then replace the first `consumed` by a blank, row after
-// row), for any markers and any page.
+// row), for any markers, any page and any bound on the cell length.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,18 @@ bool isWholeGbk(std::string_view s) {
     return i == s.size();
 }
 
+// `cell` cut to its first whole characters within `maxBytes`.
+std::string bounded(std::string cell, std::size_t maxBytes) {
+    std::size_t kept = 0;
+    while (kept < cell.size()) {
+        const std::size_t width = musha::isLeadByte(cell[kept]) ? 2 : 1;
+        if (kept + width > maxBytes) break;
+        kept += width;
+    }
+    cell.resize(std::min(kept, cell.size()));
+    return cell;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,16 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string right = input.ConsumeRandomLengthString(8);
     const std::string consumed = input.ConsumeBool() ? left : input.ConsumeRandomLengthString(8);
     const int rows = input.ConsumeIntegralInRange(1, 40);
+    const std::size_t maxCell = input.ConsumeBool() ? npos : input.ConsumeIntegralInRange<std::size_t>(0, 80);
     const std::string page = input.ConsumeRemainingBytesAsString();
     // The cut takes GBK text and non-empty markers of whole characters.
     if (left.empty() || right.empty() || consumed.empty()) return 0;
     if (!isWholeGbk(left) || !isWholeGbk(right) || !isWholeGbk(consumed)) return 0;
     if (page.find('\0') != std::string::npos) return 0;
 
-    ConsumingCut cut(page, left, right, consumed);
+    ConsumingCut cut(page, left, right, consumed, maxCell);
     Text text = page;
     for (int i = 0; i < rows; ++i) {
-        const Text expected = textBetween(text, left, right, 0);
+        // The missing-marker answer is never cut short (a page may hold that very text as a cell).
+        const Text between = textBetween(text, left, right, 0);
+        const Text expected = findBetween(text, left, right, 0).leftFound ? bounded(between, maxCell) : between;
         FUZZ_CHECK(cut.next() == expected, "the cut differs from the rule");
         if (const std::size_t at = findGbk(text, consumed, 0); at != npos) text.replace(at, consumed.size(), " ");
     }
