@@ -19,10 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
-#include <QPointer>
 
 #include "core/search_session.h"
 #include "core/site_config.h"
@@ -31,8 +30,8 @@
 #include "ui/loading_animation.h"
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
-#include "ui/result_list.h"
 #include "ui/preview_window.h"
+#include "ui/result_list.h"
 #include "ui/session_bridge.h"
 
 namespace musha {
