@@ -49,7 +49,7 @@ Text utf16ToGbk(std::string_view bytes) {
     const std::u16string units = bytesToUnits(bytes);
     std::u16string_view text(units);
     text = text.substr(0, text.find(u'\0'));
-    return icu::utf16ToGbk(text, icu::Unmappable::Question);
+    return icu::utf16ToGbk(text);
 }
 
 Text unicodeToGbk(std::string_view bytes) {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
 
 namespace musha::icu {
 
@@ -33,15 +32,6 @@ ThreadConverters& converters() {
     return perThread;
 }
 
-// Sets how `converter` answers a character it cannot encode.
-void setUnmappable(UConverter* converter, Unmappable unmappable) {
-    UErrorCode status = U_ZERO_ERROR;
-    if (unmappable == Unmappable::Stop)
-        ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    else
-        ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
-}
-
 // Converts between two byte encodings through UTF-16, in chunks through a buffer on the stack, so the
 // output is written once and never zero-filled first. `expected` is a guess of the output size.
 std::string convertBytes(UConverter* to, UConverter* from, std::string_view input, std::size_t expected) {
@@ -61,7 +51,7 @@ std::string convertBytes(UConverter* to, UConverter* from, std::string_view inpu
                        &pivotSource, &pivotTarget, pivot + 1024, reset, true, &status);
         reset = false;
         out.append(chunk, static_cast<std::size_t>(target - chunk));
-        // A stop callback ends the conversion with an error: what came before it is kept.
+        // Done, or failed part-way: what was converted is kept.
         if (status != U_BUFFER_OVERFLOW_ERROR) return out;
     }
 }
@@ -71,13 +61,11 @@ std::string convertBytes(UConverter* to, UConverter* from, std::string_view inpu
 std::string gbkToUtf8(std::string_view gbk) {
     auto& c = converters();
     ucnv_resetToUnicode(c.gbk.get());
-    setUnmappable(c.utf8.get(), Unmappable::Question);
     return convertBytes(c.utf8.get(), c.gbk.get(), gbk, gbk.size() + gbk.size() / 2);
 }
 
 std::string utf8ToGbk(std::string_view utf8) {
     auto& c = converters();
-    setUnmappable(c.gbk.get(), Unmappable::Question);
     return convertBytes(c.gbk.get(), c.utf8.get(), utf8, utf8.size());
 }
 
@@ -95,12 +83,11 @@ std::u16string gbkToUtf16(std::string_view gbk) {
     return out;
 }
 
-std::string utf16ToGbk(std::u16string_view units, Unmappable unmappable) {
+std::string utf16ToGbk(std::u16string_view units) {
     std::string out;
     UConverter* converter = converters().gbk.get();
     if (units.empty() || converter == nullptr) return out;
     ucnv_resetFromUnicode(converter);
-    setUnmappable(converter, unmappable);
     out.resize(units.size() * 2);  // one unit never needs more than two GBK bytes
     char* target = out.data();
     const UChar* source = units.data();

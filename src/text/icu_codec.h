@@ -1,18 +1,12 @@
 // ICU converters for the text layer: one "windows-936" and one "UTF-8" converter per thread, opened on
 // first use and closed when the thread ends, so every conversion is safe from any thread at once and
-// costs no converter set-up.
+// costs no converter set-up. A character GBK lacks always becomes "?" (the converters' substitute).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace musha::icu {
-
-// What a GBK encoder does with a character GBK lacks.
-enum class Unmappable {
-    Question,  // write "?"
-    Stop,      // stop converting there
-};
 
 // UTF-8 of GBK `gbk` (its invalid sequences become U+FFFD).
 std::string gbkToUtf8(std::string_view gbk);
@@ -24,6 +18,6 @@ std::u16string gbkToUtf16(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 
 // GBK of UTF-16 `units` (an unpaired surrogate counts as a character GBK lacks).
-std::string utf16ToGbk(std::u16string_view units, Unmappable unmappable);
+std::string utf16ToGbk(std::u16string_view units);
 
 }  // namespace musha::icu
