@@ -1,16 +1,13 @@
 // The handlers of MainWindow's search: the three actions, the status panel with its poll, the collation.
 #include <QAction>
-#include <QMessageBox>
 
 #include "core/status_text.h"
-#include "text/encoding.h"
+#include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 
 namespace musha {
 
 namespace {
-
-QString fromGbk(std::string_view text) { return QString::fromStdString(gbkAsUtf8(text)); }
 
 const QString kFetching = QString::fromUtf8("正在获取...");
 
@@ -31,7 +28,7 @@ void MainWindow::connectActions() {
     connect(&时钟2, &QTimer::timeout, this, &MainWindow::loadPreviewWindow);
 }
 
-Text MainWindow::keyword() const { return utf8ToGbk(编辑框1->text().toStdString()); }
+Text MainWindow::keyword() const { return toGbk(编辑框1->text()); }
 
 void MainWindow::startSearch() { beginCycle(session_.startSearch(keyword())); }
 
@@ -40,9 +37,7 @@ void MainWindow::nextPage() { beginCycle(session_.nextPage(keyword())); }
 void MainWindow::previousPage() {
     const CycleStart start = session_.previousPage(keyword());
     if (!start.started) {
-        QMessageBox box(QMessageBox::Information, QString::fromUtf8("信息："), fromGbk(start.refusal),
-                        QMessageBox::Ok);
-        box.exec();
+        showInformation(fromGbk(start.refusal));
         return;
     }
     beginCycle(start);

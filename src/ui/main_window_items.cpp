@@ -2,18 +2,15 @@
 // fetch the thunder address.
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 #include "core/preview.h"
 #include "core/thunder.h"
-#include "text/encoding.h"
+#include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 
 namespace musha {
 
 namespace {
-
-QString fromGbk(std::string_view text) { return QString::fromStdString(gbkAsUtf8(text)); }
 
 constexpr std::string_view kResourceSeaName = "\xD7\xCA\xD4\xB4\xBA\xA3";  // 资源海
 constexpr std::string_view kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";   // 复制成功
@@ -41,8 +38,7 @@ void MainWindow::previewResource() {
     const int row = 超级列表框1->selectedRow();
     const Text source = 超级列表框1->cell(row, 3);
     if (source.empty()) {
-        QMessageBox box(QMessageBox::Information, QString::fromUtf8("信息："), QString(), QMessageBox::Ok);
-        box.exec();
+        showInformation(QString());
     }
     const std::optional<SourceId> id = sourceOfDisplayName(source);
     if (!id || *id == SourceId::ResourceSea) {

@@ -1,10 +1,9 @@
 // MainWindow's version check: the announcement is read and the check-in sent on a worker; what the window
 // must do about a new version happens here, on the GUI thread.
-#include <QMessageBox>
 #include <QUrl>
 
 #include "core/version_check.h"
-#include "text/encoding.h"
+#include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 
 namespace musha {
@@ -20,11 +19,9 @@ void MainWindow::startVersionCheck() {
 
 void MainWindow::announceNewVersion(const Text& downloadAddress) {
     hide();
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8("信息："),
-                    QString::fromStdString(gbkAsUtf8(kNewVersionNotice)), QMessageBox::Ok);
-    box.exec();
+    showInformation(fromGbk(kNewVersionNotice));
     // The address comes from a web page: only a web address is handed to the browser.
-    const QUrl address(QString::fromStdString(gbkAsUtf8(downloadAddress)));
+    const QUrl address(fromGbk(downloadAddress));
     if (address.isValid() && (address.scheme() == "http" || address.scheme() == "https"))
         openAddress(address.toString());
     endProgram();

@@ -1,6 +1,6 @@
 #include "ui/preview_window.h"
 
-#include "text/encoding.h"
+#include "ui/gbk_qstring.h"
 
 namespace musha {
 
@@ -22,7 +22,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, QWidget* p
 
 void PreviewWindow::fillPreview() {
     时钟1.stop();
-    网页框1->showFragment(QString::fromStdString(gbkAsUtf8(*previewHtml_)));
+    网页框1->showFragment(fromGbk(*previewHtml_));
 }
 
 void PreviewWindow::showEvent(QShowEvent* event) {

@@ -3,8 +3,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 
-#include "text/encoding.h"
 #include "ui/artwork.h"
+#include "ui/gbk_qstring.h"
 
 namespace musha {
 
@@ -33,7 +33,7 @@ int ResultModel::columnCount(const QModelIndex& parent) const { return parent.is
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return QString::fromStdString(gbkAsUtf8(cellOf(rows_[static_cast<std::size_t>(index.row())], index.column())));
+        return fromGbk(cellOf(rows_[static_cast<std::size_t>(index.row())], index.column()));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignHCenter : Qt::AlignLeft));
     return {};
