@@ -92,7 +92,7 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
                TransferState& state) {
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-        if (rc == CURLE_OK) rc = curl_easy_setopt(easy, option, value);
+        if (rc == CURLE_OK) rc = curlLibrary()->easySetopt(easy, option, value);
     };
     const auto ms = [](std::chrono::milliseconds d) { return static_cast<long>(d.count()); };
 
@@ -102,7 +102,7 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
     set(CURLOPT_MAXREDIRS, 10L);
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_PATH_AS_IS, 1L);  // the request line carries the path exactly, "/../" included
-    set(CURLOPT_HTTP_VERSION, exchange.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    set(CURLOPT_HTTP_VERSION, static_cast<long>(exchange.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
     if (!exchange.userAgent.empty()) set(CURLOPT_USERAGENT, exchange.userAgent.c_str());
     set(CURLOPT_HTTPHEADER, headers.get());
 
@@ -160,7 +160,7 @@ Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::s
     if (!easy || !configure(easy.get(), exchange, headers, proxy, state)) return {};
     // The outcome is not examined: a refused connection, a time-out or a cut transfer all leave the body
     // read so far, which is the result.
-    (void)curl_easy_perform(easy.get());
+    (void)curlLibrary()->easyPerform(easy.get());
 
     if (responseHeaders != nullptr) *responseHeaders = std::move(state.headers);
     return std::move(state.body);
