@@ -59,7 +59,12 @@ void appendSourceRows(SourceId id, const SourceSlot& slot, std::vector<ResultRow
 }
 
 std::vector<ResultRow> collateRows(const SourceSlots& slots) {
+    // One allocation for all rows: growing source by source would move every earlier row each time.
+    std::size_t total = 0;
+    for (const SourceSlot& slot : slots)
+        if (!slot.text.empty()) total += static_cast<std::size_t>(slot.matches.count());
     std::vector<ResultRow> rows;
+    rows.reserve(total);
     for (SourceId id : kAllSources) appendSourceRows(id, slots[indexOf(id)], rows);
     return rows;
 }

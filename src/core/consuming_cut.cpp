@@ -78,9 +78,15 @@ std::size_t ConsumingCut::findAcrossBlank(std::string_view needle, bool ignoreCa
     return at != npos && start + at <= blank ? start + at : npos;
 }
 
+// The byte after one that cannot lead a pair always begins a character, so `pos` begins one when the run
+// of lead-range bytes just before it (back to such a byte, or to the last anchor) has even length.
+// Callers ask near the head's end: the run is at most the text since the blank before last.
 std::size_t ConsumingCut::charStartAtOrAfter(std::size_t pos) const {
-    while (pos < head_.size() && !headCharStart_[pos]) ++pos;
-    return pos;
+    if (pos >= head_.size()) return pos;
+    const std::size_t anchor = *std::prev(std::upper_bound(headAnchors_.begin(), headAnchors_.end(), pos));
+    std::size_t run = 0;
+    for (std::size_t i = pos; i > anchor && isLeadByte(head_[i - 1]); --i) ++run;
+    return run % 2 == 0 ? pos : pos + 1;
 }
 
 // Replaces the `consumed` occurrence at `at` by one blank; afterwards the blank is the head's last byte.
@@ -88,24 +94,24 @@ std::size_t ConsumingCut::charStartAtOrAfter(std::size_t pos) const {
 // occurrence either begins in the tail or runs from the head's end into the tail.
 void ConsumingCut::consumeAt(std::size_t at) {
     const std::size_t h = head_.size();
+    if (h == 0) {
+        head_.reserve(original_.size());  // every blank replaces at least one byte: the head never outgrows it
+        headAnchors_.push_back(0);
+    }
     if (at >= h) {
-        // Move the untouched original up to the occurrence into the head, marking character starts.
+        // Move the untouched original up to the occurrence into the head. It starts at a character start
+        // of the original and ends at one (the occurrence's), so it is whole characters.
         const std::size_t end = tailAt_ + (at - h);
         head_.append(original_.substr(tailAt_, end - tailAt_));
-        for (std::size_t i = tailAt_; i < end;) {
-            const bool pair = isLeadByte(original_[i]) && i + 1 < end;
-            headCharStart_.push_back(true);
-            if (pair) headCharStart_.push_back(false);
-            i += pair ? 2 : 1;
-        }
         tailAt_ = end + consumed_.size();
     } else {
         tailAt_ += consumed_.size() - (h - at);
         head_.resize(at);
-        headCharStart_.resize(at);
+        while (headAnchors_.back() > at) headAnchors_.pop_back();
     }
+    if (headAnchors_.back() != head_.size()) headAnchors_.push_back(head_.size());  // the blank
     head_.push_back(' ');
-    headCharStart_.push_back(true);
+    headAnchors_.push_back(head_.size());  // the character after it
 }
 
 // Brings the remembered positions up to date after the occurrence at `at` became one blank. Positions

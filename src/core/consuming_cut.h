@@ -56,7 +56,9 @@ private:
 
     // The current text is head_ followed by original_[tailAt_...].
     std::string head_;
-    std::vector<bool> headCharStart_;  // per byte of head_: does a character begin there
+    // Character starts in head_, ascending, beginning with 0: each blank and the byte after it. Between
+    // two of them lie whole characters.
+    std::vector<std::size_t> headAnchors_;
     std::size_t tailAt_ = 0;
 
     bool started_ = false;
