@@ -27,6 +27,35 @@ std::size_t displayWidth(std::string_view utf8) {
     return width;
 }
 
+// `utf8` as a JSON string literal: quote, backslash and control characters escaped, everything else as it
+// is (gbkAsUtf8 always gives valid UTF-8).
+void appendJsonString(std::string& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;  // start of the run not yet copied
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8, plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+    }
+    out.append(utf8, plain);
+    out += '"';
+}
+
 std::string padded(const std::string& utf8, std::size_t width) {
     const std::size_t w = displayWidth(utf8);
     return w >= width ? utf8 : utf8 + std::string(width - w, ' ');
@@ -55,12 +84,17 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
     }
     out << "\n  ],\n  \"rows\": [";
     separator = "\n    ";
+    std::string line;  // one row's text, its buffer reused: tens of thousands of rows are written here
     for (const ResultRow& row : outcome.rows) {
-        out << separator
-            << text({{"title", gbkAsUtf8(row.title)},
-                     {"size", gbkAsUtf8(row.size)},
-                     {"address", gbkAsUtf8(row.address)},
-                     {"source", gbkAsUtf8(row.source)}});
+        line = separator;
+        const std::pair<const char*, const Text*> cells[] = {
+            {"{\"title\":", &row.title}, {",\"size\":", &row.size}, {",\"address\":", &row.address}, {",\"source\":", &row.source}};
+        for (const auto& [name, cell] : cells) {
+            line += name;
+            appendJsonString(line, gbkAsUtf8(*cell));
+        }
+        line += '}';
+        out << line;
         separator = ",\n    ";
     }
     out << (outcome.rows.empty() ? "]\n}\n" : "\n  ]\n}\n");
