@@ -103,6 +103,11 @@ struct SiteSimulator::Impl {
         return !wake.wait_for(lock, duration, [this] { return stopping; });
     }
 
+    bool waitUntil(std::chrono::steady_clock::time_point due) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_until(lock, due, [this] { return stopping; });
+    }
+
     void waitForStop() {
         std::unique_lock lock(mutex);
         wake.wait(lock, [this] { return stopping; });
@@ -121,7 +126,23 @@ struct SiteSimulator::Impl {
             res.set_content(renderPortalPage(), std::string(kHtml));
             return;
         }
-        if (behaviour.delay.count() > 0 && !waitFor(behaviour.delay)) return;
+        // The delay is the site's time to answer, counted from the request: a large page is made while
+        // it runs, so that making it does not lengthen the delay.
+        const auto due = std::chrono::steady_clock::now() + behaviour.delay;
+        const auto id = static_cast<SourceId>(server);
+        const std::string host = hostOf(server);
+        std::optional<SearchQuery> query;
+        std::vector<SiteHit> hits;
+        std::string page;
+        if (!behaviour.stall && !behaviour.empty) {
+            query = parseSearchRequest(id, req.method, req.target, req.body);
+            if (query) {
+                hits = generateHits(id, query->keyword, query->page, behaviour.hits);
+                remember(id, hits);
+                page = renderSearchPage(id, {host, query->keyword, query->page}, hits);
+            }
+        }
+        if (behaviour.delay.count() > 0 && !waitUntil(due)) return;
         if (behaviour.stall) {
             res.set_content_provider(kStallLength, std::string(kHtml),
                                      [this](std::size_t, std::size_t, httplib::DataSink&) {
@@ -134,13 +155,8 @@ struct SiteSimulator::Impl {
             res.set_content("", std::string(kHtml));
             return;
         }
-        const auto id = static_cast<SourceId>(server);
-        const std::string host = hostOf(server);
-        if (const auto query = parseSearchRequest(id, req.method, req.target, req.body)) {
-            const auto hits = generateHits(id, query->keyword, query->page, behaviour.hits);
-            remember(id, hits);
-            answerSearch(server, behaviour, hits, renderSearchPage(id, {host, query->keyword, query->page}, hits),
-                         req, res);
+        if (query) {
+            answerSearch(server, behaviour, hits, std::move(page), req, res);
             return;
         }
         if (!answerItemRequest(id, host, req, res)) {
