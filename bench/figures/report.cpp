@@ -9,6 +9,7 @@
 // simulator with delays of 100 to 900 ms (wall time over the slowest delay, peak memory over the bytes
 // received); and, when given, the window's start-up against a bare Qt window.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -145,17 +146,23 @@ int main(int argc, char** argv) {
     CLI::App app{"Measures musha's speed and memory against its goals."};
     std::string cli, peer, windowStartup, markdown;
     bool quick = false;
+    std::vector<std::string> sections = {"pipeline", "cli", "window"};
     app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
     app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
     app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
     app.add_option("--markdown", markdown, "also write the tables to this file");
     app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
+    app.add_option("--only", sections, "measure only these sections (pipeline, cli, window)")
+        ->check(CLI::IsMember({"pipeline", "cli", "window"}));
     CLI11_PARSE(app, argc, argv);
+    const auto wanted = [&](std::string_view section) {
+        return std::find(sections.begin(), sections.end(), section) != sections.end();
+    };
 
     Table table;
-    pipelineSection(table, peer, quick);
-    cliSection(table, cli, quick);
-    if (!windowStartup.empty()) windowSection(table, windowStartup);
+    if (wanted("pipeline")) pipelineSection(table, peer, quick);
+    if (wanted("cli")) cliSection(table, cli, quick);
+    if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup);
     if (!markdown.empty()) std::ofstream(markdown) << table.markdown();
     return 0;
 }
