@@ -19,17 +19,6 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err) {
-    try {
-        return setUpSites(configPath, demo);
-    } catch (const ConfigError&) {
-        throw;  // bad usage: main reports it
-    } catch (const std::exception& e) {
-        err << "musha-cli: cannot start the site simulator: " << e.what() << "\n";
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8) {

@@ -2,13 +2,12 @@
 
 #include <unistd.h>
 
-#include <memory>
 
 #include "cli/live_status.h"
 #include "cli/result_output.h"
 #include "core/config_file.h"
 #include "core/search_session.h"
-#include "sim/site_simulator.h"
+#include "cli/site_setup.h"
 #include "text/encoding.h"
 
 namespace musha::cli {
@@ -21,19 +20,10 @@ constexpr std::chrono::minutes kReportGuard{5};
 }  // namespace
 
 int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
-    std::unique_ptr<sim::SiteSimulator> simulator;
+    const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
+    if (!sites) return 1;
     SessionSettings settings;
-    if (command.demo) {
-        try {
-            simulator = std::make_unique<sim::SiteSimulator>();
-        } catch (const std::exception& e) {
-            err << "musha-cli: cannot start the site simulator: " << e.what() << "\n";
-            return 1;
-        }
-        settings.sites = parseSiteConfig(simulator->configToml(), "<demo sites>");
-    } else {
-        settings.sites = loadSiteConfig(command.configPath, environmentVariable);
-    }
+    settings.sites = sites->config;
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);
     LiveStatus live(err, !command.json && isatty(STDERR_FILENO) == 1);

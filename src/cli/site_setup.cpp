@@ -7,12 +7,23 @@ namespace musha::cli {
 SiteSetup setUpSites(const std::optional<std::string>& configPath, bool demo) {
     SiteSetup setup;
     if (demo) {
-        setup.simulator = std::make_unique<sim::SiteSimulator>();
-        setup.config = parseSiteConfig(setup.simulator->configToml(), "<demo sites>");
+        setup.demo = std::make_unique<sim::DemoSites>();
+        setup.config = parseSiteConfig(setup.demo->configToml(), "<demo sites>");
     } else {
         setup.config = loadSiteConfig(configPath, environmentVariable);
     }
     return setup;
+}
+
+std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err) {
+    try {
+        return setUpSites(configPath, demo);
+    } catch (const ConfigError&) {
+        throw;
+    } catch (const std::exception& e) {
+        err << "musha-cli: cannot start the site simulator: " << e.what() << "\n";
+        return std::nullopt;
+    }
 }
 
 }  // namespace musha::cli

@@ -1,5 +1,5 @@
 // The sites a command of musha-cli talks to: the configured ones, or with --demo the site simulator
-// started in this process.
+// (musha-sites, run as a child process).
 //
 //   SiteSetup setup = setUpSites(std::nullopt, /*demo=*/true);   // throws ConfigError, std::runtime_error
 //   fetchThunderAddress("12345678", setup.config);
@@ -7,20 +7,25 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "core/site_config.h"
-#include "sim/site_simulator.h"
+#include "sim/demo_sites.h"
 
 namespace musha::cli {
 
 struct SiteSetup {
-    std::unique_ptr<sim::SiteSimulator> simulator;  // set with --demo; the sites live as long as this
+    std::unique_ptr<sim::DemoSites> demo;  // set with --demo; the sites live as long as this
     SiteConfig config;
 };
 
 // With `demo` the simulator's configuration (the files are not read); otherwise loadSiteConfig. Throws
 // ConfigError for a bad configuration, std::runtime_error when the simulator cannot start.
 SiteSetup setUpSites(const std::optional<std::string>& configPath, bool demo);
+
+// setUpSites for a command: a simulator that cannot start is said on `err` and nothing is returned; a bad
+// configuration is still thrown, for main to report as bad usage.
+std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err);
 
 }  // namespace musha::cli

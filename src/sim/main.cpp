@@ -4,10 +4,12 @@
 //   musha-cli --config sites.toml search 中文
 //   musha-sites --announce 4.5 > sites.toml &      # musha --config sites.toml then sees a new version
 //
-// Prints a musha config.toml that points at the sites on stdout, and one line per site on stderr.
+// Prints a musha config.toml that points at the sites on stdout and closes it, and one line per site on
+// stderr.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 
 #include "sim/site_simulator.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     }
     if (!announced.empty()) sites.setAnnouncedVersion(announced);
     std::cout << sites.configToml(announced.empty() ? "" : sites.announcementUrl()) << std::flush;
+    std::fclose(stdout);  // the configuration is whole: a program reading it (musha --demo) stops reading
     for (musha::SourceId id : musha::kAllSources) {
         std::cerr << musha::sourceIdName(id) << " (" << musha::gbkAsUtf8(musha::displayName(id))
                   << "): http://" << sites.host(id) << "\n";

@@ -11,7 +11,7 @@
 
 #include "core/allocator_tuning.h"
 #include "core/config_file.h"
-#include "sim/site_simulator.h"
+#include "sim/demo_sites.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 #include "ui/desktop_engine.h"
@@ -41,7 +41,7 @@ Options readCommandLine(const QApplication& app) {
 }
 
 // The user's settings with the six hosts and the Cili placeholder of the simulator.
-SiteConfig pointAtSimulator(SiteConfig config, const sim::SiteSimulator& sites) {
+SiteConfig pointAtSimulator(SiteConfig config, const sim::DemoSites& sites) {
     const SiteConfig simulated = parseSiteConfig(sites.configToml(), "demo");
     config.hosts = simulated.hosts;
     config.ciliPageTurnPlaceholder = simulated.ciliPageTurnPlaceholder;
@@ -60,7 +60,7 @@ void shutDown() {
     });
 }
 
-int startUp(int argc, char** argv) {
+int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowShown) {
     tuneAllocatorForLargePages();
     // The preview's web view is loaded as a plugin later on; it needs contexts shared from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -71,11 +71,11 @@ int startUp(int argc, char** argv) {
     const Options options = readCommandLine(app);
 
     SiteConfig config;
-    std::unique_ptr<sim::SiteSimulator> simulator;
+    std::unique_ptr<sim::DemoSites> simulator;
     try {
         config = loadSiteConfig(options.configPath, environmentVariable);
         if (options.demo) {
-            simulator = std::make_unique<sim::SiteSimulator>();
+            simulator = std::make_unique<sim::DemoSites>();
             config = pointAtSimulator(config, *simulator);
         }
     } catch (const std::exception& error) {
@@ -86,6 +86,7 @@ int startUp(int argc, char** argv) {
     DesktopEngine engine(SessionSettings{config, HttpLimits{}});
     auto* window = new MainWindow(engine);  // deletes itself when closed
     window->show();
+    if (windowShown) windowShown(*window);
     window->startVersionCheck();
     const int code = QApplication::exec();
     shutDown();

@@ -4,12 +4,17 @@
 //
 // startUp reads the command line (--config FILE, --demo) and the configuration, creates the search
 // session and MainWindow, and runs the event loop until the last window is gone. shutDown then runs once,
-// and the process ends at once: workers still waiting on a site do not delay the end.
+// and the process ends at once: workers still waiting on a site do not delay the end. `windowShown`, when
+// given, is called with the main window right after it is shown (the start-up benchmark watches it).
 #pragma once
+
+#include <functional>
+
+class QWidget;
 
 namespace musha {
 
-int startUp(int argc, char** argv);
+int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowShown = {});
 
 // Runs once per process, however the program ends; later calls do nothing.
 void shutDown();
