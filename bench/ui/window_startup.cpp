@@ -1,9 +1,9 @@
 // Start-up time and idle memory of the musha window against a bare Qt window of the same size, measured
 // side by side in one run. The parent starts N children of each kind, alternating: itself as the musha
-// window (the start-up of the musha program: configuration, session, MainWindow) and bare-qt-window, a
-// program that links Qt Widgets alone. It takes the time from spawning a child to the window's first
-// paint, and the child's resident memory once the window has idled for half a second, and prints medians
-// and the musha/bare ratios.
+// program (its whole start, version check included: the check-in goes to a closed loopback port named in
+// a configuration of its own) and bare-qt-window, a program that links Qt Widgets alone. It takes the
+// time from spawning a child to the window's first paint, and the child's resident memory once the window
+// has idled for half a second, and prints medians and the musha/bare ratios.
 //
 //   window-startup [RUNS]            (QT_QPA_PLATFORM=offscreen, or xcb under xvfb-run)
 #include <spawn.h>
@@ -20,12 +20,11 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
-#include "core/config_file.h"
-#include "ui/main_window.h"
-#include "ui/desktop_engine.h"
+#include "ui/app.h"
 
 extern char** environ;
 
@@ -49,16 +48,14 @@ private:
     bool reported_ = false;
 };
 
+// The musha program's own start (command line, configuration, session, window, version check) with
+// --child taken off its command line.
 int runMushaWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
     FirstPaint firstPaint;
-    const musha::SiteConfig config = musha::loadSiteConfig(std::nullopt, musha::environmentVariable);
-    musha::DesktopEngine engine(musha::SessionSettings{config, {}});
-    musha::MainWindow window(engine);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.installEventFilter(&firstPaint);
-    window.show();
-    return QApplication::exec();  // ended by the parent
+    std::vector<char*> args(argv, argv + argc);
+    args.erase(args.begin() + 1);
+    args.push_back(nullptr);
+    return musha::startUp(argc - 1, args.data(), [&](QWidget& window) { window.installEventFilter(&firstPaint); });
 }
 
 struct Sample {
@@ -109,6 +106,9 @@ T median(std::vector<T> values) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return runMushaWindow(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string config = "/tmp/window-startup-" + std::to_string(getpid()) + ".toml";
+    std::ofstream(config) << "[sites]\noctopus = \"127.0.0.1:9\"\n";
+    qputenv("MUSHA_CONFIG", config.c_str());
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string self = argv[0];
     const std::string bareProgram = self.substr(0, self.rfind('/') + 1) + "bare-qt-window";
@@ -137,5 +137,6 @@ int main(int argc, char** argv) {
     std::printf("%-28s %9ld %11ld %9ld %8.2f %8s\n", "idle resident memory (KiB)", kib(bare), kib(text), kib(musha),
                 static_cast<double>(kib(musha)) / static_cast<double>(kib(bare)), "<= 1.5");
     std::printf("ratio: musha over the bare window; bare+text is the same window showing one line of Chinese text\n");
+    std::remove(config.c_str());
     return 0;
 }
