@@ -1,0 +1,71 @@
+// Where the pipeline's time goes, per source, on the simulator's own page of about 4 MiB: each stage
+// (decode, clean-up, the UTF-8 form the pattern runs on, the pattern, copying the groups out, the rows)
+// timed alone on the output of the one before it, best of several runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/collation.h"
+#include "core/match_list.h"
+#include "sim/hit_generator.h"
+#include "sim/site_pages.h"
+#include "sources/source_adapter.h"
+#include "sources/source_pipeline.h"
+#include "text/encoding.h"
+#include "text/regex_matcher.h"
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1:4711";
+constexpr std::size_t kPageBytes = 4u << 20;
+constexpr int kRuns = 7;
+
+double bestMs(const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+std::string pageOf(musha::SourceId id) {
+    int hits = 1000;
+    std::string page;
+    while ((page = musha::sim::renderSearchPage(id, {kHost, "abc", 1}, musha::sim::generateHits(id, "abc", 1, hits)))
+               .size() < kPageBytes)
+        hits = static_cast<int>(static_cast<double>(hits) * static_cast<double>(kPageBytes) / static_cast<double>(page.size())) + 1;
+    return page;
+}
+
+}  // namespace
+
+int main() {
+    using namespace musha;
+    std::printf("%-12s %8s %8s %8s %8s %8s %8s %8s %8s\n", "source", "MiB", "decode", "clean", "to-utf8", "pattern",
+                "groups", "rows", "whole");
+    for (SourceId id : kAllSources) {
+        const std::string page = pageOf(id);
+        const Text decoded = decodeSourcePage(id, page);
+        const Text cleaned = cleanSourcePage(id, decoded);
+        RegexMatcher matcher;
+        const Text pattern = sourcePattern(id, kHost);
+        matcher.search(pattern, cleaned);
+        const int groups = sourceAdapter(id).groups;
+        SourceSlot slot{cleaned, MatchList::fromMatcher(matcher, groups)};
+
+        const double decode = bestMs([&] { (void)decodeSourcePage(id, page); });
+        const double clean = bestMs([&] { (void)cleanSourcePage(id, decoded); }) - bestMs([&] { Text copy = decoded; });
+        const double toUtf8 = bestMs([&] { (void)gbkAsUtf8(cleaned); });
+        const double match = bestMs([&] { RegexMatcher m; m.search(pattern, cleaned); });
+        const double copyOut = bestMs([&] { (void)MatchList::fromMatcher(matcher, groups); });
+        const double rows = bestMs([&] { std::vector<ResultRow> r; appendSourceRows(id, slot, r); });
+        const double whole = bestMs([&] { (void)processSourcePage(id, page, kHost); });
+        std::printf("%-12s %8.1f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f   (%d rows; pattern includes to-utf8)\n",
+                    std::string(sourceIdName(id)).c_str(), page.size() / 1048576.0,
+                    decode, clean, toUtf8, match, copyOut, rows, whole, slot.matches.count());
+    }
+}
