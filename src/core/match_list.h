@@ -30,9 +30,14 @@ public:
     std::string_view group(int match, int group) const;
 
 private:
+    void endCell() { cellEnds_.push_back(text_.size()); }
+
     int groups_ = 0;
     int count_ = 0;
-    std::vector<Text> cells_;  // match-major: cells_[(match - 1) * groups_ + group - 1]
+    // Every cell's text one after another, match-major; cell k ends at cellEnds_[k] and begins where cell
+    // k - 1 ends. One buffer instead of a string per cell: a page's matches hold tens of thousands.
+    Text text_;
+    std::vector<std::size_t> cellEnds_;
 };
 
 }  // namespace musha

@@ -135,6 +135,11 @@ std::string gbkToUtf8(std::string_view gbk) {
 std::string utf8ToGbk(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
+    appendUtf8AsGbk(out, utf8);
+    return out;
+}
+
+void appendUtf8AsGbk(std::string& out, std::string_view utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {
         const std::size_t ascii = asciiRun(utf8.data() + at, utf8.size() - at);
@@ -166,7 +171,6 @@ std::string utf8ToGbk(std::string_view utf8) {
         out.append(gbk);
         at += width;
     }
-    return out;
 }
 
 }  // namespace musha::fast

@@ -16,4 +16,7 @@ std::string gbkToUtf8(std::string_view gbk);
 // As icu::utf8ToGbk.
 std::string utf8ToGbk(std::string_view utf8);
 
+// utf8ToGbk(utf8) appended to `out`.
+void appendUtf8AsGbk(std::string& out, std::string_view utf8);
+
 }  // namespace musha::fast

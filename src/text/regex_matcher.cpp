@@ -1,6 +1,7 @@
 #include "text/regex_matcher.h"
 
 #include "text/encoding.h"
+#include "text/fast_codec.h"
 #include "text/icu_codec.h"
 #include "text/regex_engine.h"
 #include "text/text_helpers.h"
@@ -81,6 +82,11 @@ Text RegexMatcher::groupText(int matchIndex, int groupIndex, long* bytePosition)
         *bytePosition = static_cast<long>(at);
     }
     return text;
+}
+
+void RegexMatcher::appendGroupText(int matchIndex, int groupIndex, Text& out) const {
+    if (matchIndex < 1 || matchIndex > matchCount() || groupIndex < 1 || groupIndex > groups_) return;
+    fast::appendUtf8AsGbk(out, untilZero(span(matchIndex, groupIndex)));
 }
 
 Text RegexMatcher::replaceAll(std::string_view replacement) const {

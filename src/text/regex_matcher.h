@@ -65,6 +65,9 @@ public:
     // receives the 0-based byte offset of the first occurrence of that text at or after the match's start.
     Text groupText(int matchIndex, int groupIndex, long* bytePosition = nullptr) const;
 
+    // groupText(matchIndex, groupIndex) appended to `out`, for callers that collect many groups.
+    void appendGroupText(int matchIndex, int groupIndex, Text& out) const;
+
     // The number of capture groups; 0 when there is no match.
     int groupCount() const;
 
