@@ -18,6 +18,11 @@ MatchList MatchList::fromMatcher(const RegexMatcher& matcher, int groups) {
     list.groups_ = groups;
     list.count_ = matcher.matchCount();
     list.cellEnds_.reserve(static_cast<std::size_t>(list.count_) * static_cast<std::size_t>(groups));
+    // One allocation: growing the buffer would copy it again and again, and fresh pages cost.
+    std::size_t bound = 0;
+    for (int i = 1; i <= list.count_; ++i)
+        for (int g = 1; g <= groups; ++g) bound += matcher.groupTextBound(i, g);
+    list.text_.reserve(bound);
     for (int i = 1; i <= list.count_; ++i) {
         for (int g = 1; g <= groups; ++g) {
             matcher.appendGroupText(i, g, list.text_);

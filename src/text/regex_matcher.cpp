@@ -89,6 +89,11 @@ void RegexMatcher::appendGroupText(int matchIndex, int groupIndex, Text& out) co
     fast::appendUtf8AsGbk(out, untilZero(span(matchIndex, groupIndex)));
 }
 
+std::size_t RegexMatcher::groupTextBound(int matchIndex, int groupIndex) const {
+    if (matchIndex < 1 || matchIndex > matchCount() || groupIndex < 1 || groupIndex > groups_) return 0;
+    return span(matchIndex, groupIndex).size();
+}
+
 Text RegexMatcher::replaceAll(std::string_view replacement) const {
     if (!accepted_) return {};
     const std::string with = gbkAsUtf8(replacement);

@@ -67,6 +67,8 @@ public:
 
     // groupText(matchIndex, groupIndex) appended to `out`, for callers that collect many groups.
     void appendGroupText(int matchIndex, int groupIndex, Text& out) const;
+    // At least the length of that text (the length of its UTF-8 form), for reserving room first.
+    std::size_t groupTextBound(int matchIndex, int groupIndex) const;
 
     // The number of capture groups; 0 when there is no match.
     int groupCount() const;

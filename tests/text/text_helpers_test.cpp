@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "gbk_literal.h"
@@ -109,6 +110,40 @@ TEST(FindGbk, WalksCharacterByCharacter) {
     EXPECT_EQ(findGbk(text, "\xB0\x41", 1), 3u);         // `from` counts as a character start
     EXPECT_EQ(findGbk(text, "x", 0), npos);
     EXPECT_EQ(findGbkIgnoringCase("xxAbC", "aBc", 0), 2u);
+}
+
+// The character-by-character walk written out plainly, against the search that filters sixteen offsets at
+// a time: random texts of every length around the block size, needles at their very ends included.
+TEST(FindGbk, AgreesWithAPlainWalkOnRandomText) {
+    const auto plainFind = [](std::string_view text, std::string_view needle, std::size_t from, bool ignoreCase) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        const auto same = [&](std::size_t at) {
+            for (std::size_t i = 0; i < needle.size(); ++i) {
+                if (isLeadByte(needle[i])) {  // a double-byte character of the needle: exactly
+                    const std::size_t width = std::min<std::size_t>(2, needle.size() - i);
+                    if (text.substr(at + i, width) != needle.substr(i, width)) return false;
+                    i += width - 1;
+                } else if (ignoreCase ? lower(text[at + i]) != lower(needle[i]) : text[at + i] != needle[i]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (std::size_t at = from; at + needle.size() <= text.size(); at += isLeadByte(text[at]) ? 2 : 1)
+            if (same(at)) return at;
+        return npos;
+    };
+    const std::string alphabet = "aAbB<>\xB0\xD6\x41";
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 70, ' '), needle(1 + random() % 4, ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        for (char& c : needle) c = alphabet[random() % alphabet.size()];
+        if (!text.empty() && random() % 2 == 0) text.replace(text.size() - std::min(text.size(), needle.size()), needle.size(), needle);
+        const std::size_t from = text.empty() ? 0 : random() % text.size();
+        ASSERT_EQ(findGbk(text, needle, from), plainFind(text, needle, from, false)) << text << " / " << needle;
+        ASSERT_EQ(findGbkIgnoringCase(text, needle, from), plainFind(text, needle, from, true)) << text << " / " << needle;
+    }
 }
 
 }  // namespace
