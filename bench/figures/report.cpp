@@ -7,17 +7,21 @@
 // Sections: the pipeline of each source on generated pages of 1, 4 and 16 MiB against the bare UTF-8 to GBK
 // decode and against the same steps in Python (bench/peer.py); a search through musha-cli against the
 // simulator with delays of 100 to 900 ms (wall time over the slowest delay, peak memory over the bytes
-// received); and, when given, the window's start-up against a bare Qt window.
-#include <CLI/CLI.hpp>
-#include <algorithm>
+// received); and, when given, the window's start-up against a bare Qt window. First, what fresh memory costs
+// on this machine, which every new page buffer pays.
+#include <sys/mman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "cli_figures.h"
@@ -65,6 +69,33 @@ std::map<std::string, nlohmann::json> runPeer(const std::string& peer, const fs:
     }
     pclose(pipe);
     return results;
+}
+
+// Writing memory the process never touched before, against writing it again: the first touch of each
+// 4 KiB page is a fault, and on a virtual machine that can cost far more than any work done on the page.
+void machineSection(Table& table) {
+    constexpr std::size_t kBytes = 16u << 20;
+    double fresh = 1e300, again = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memset(memory, 1, kBytes);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::memset(memory, 2, kBytes);
+        const auto t2 = std::chrono::steady_clock::now();
+        munmap(memory, kBytes);
+        fresh = std::min(fresh, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        again = std::min(again, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    const double mib = static_cast<double>(kBytes) / (1 << 20);
+    table.line("## This machine: the price of fresh memory");
+    table.line("");
+    table.line("| writing 1 MiB | ms |");
+    table.line("|---|---:|");
+    table.line(format("| never touched before | %.2f |", fresh / mib));
+    table.line(format("| touched before | %.2f |", again / mib));
+    table.line("");
 }
 
 void pipelineSection(Table& table, const std::string& peer, bool quick) {
@@ -160,6 +191,7 @@ int main(int argc, char** argv) {
     };
 
     Table table;
+    machineSection(table);
     if (wanted("pipeline")) pipelineSection(table, peer, quick);
     if (wanted("cli")) cliSection(table, cli, quick);
     if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup);
