@@ -1,5 +1,7 @@
 #include "pipeline_figures.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -58,6 +60,11 @@ std::string hex(std::string_view bytes) {
 
 std::vector<PipelineFigure> measurePipelines(const std::vector<std::size_t>& sizes, int runs,
                                              const std::filesystem::path& pageDir) {
+    // The work, not the machine's price of fresh memory (reported apart): large buffers are taken from
+    // and given back to the heap, so that after the first run every run reuses memory already touched,
+    // the bare decode's as much as the pipeline's.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the highest glibc accepts
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<PipelineFigure> figures;
     for (SourceId id : kAllSources) {
         for (const std::size_t size : sizes) {
