@@ -23,7 +23,8 @@ std::optional<CurlLibrary> load(std::string& problem) {
     // Never closed (see the header); RTLD_LOCAL keeps its symbols out of everyone else's lookups.
     void* library = dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        problem = dlerror();
+        const char* why = dlerror();
+        problem = why != nullptr ? why : std::string(kCurlSoname) + " cannot be loaded";
         return std::nullopt;
     }
     CurlLibrary curl{};

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -108,7 +109,24 @@ TEST_F(CliAgainstSites, TableOutputNamesEverySource) {
     EXPECT_NE(run.out.find("120 rows"), std::string::npos);
 }
 
-TEST(CliDemo, SearchesTheInProcessSimulator) {
+TEST_F(CliAgainstSites, WithoutLibcurlSaysSoAndEverySourceReportsNothing) {
+    const char* previous = std::getenv("LD_LIBRARY_PATH");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("LD_LIBRARY_PATH", FAKE_CURL_DIR, 1);
+    const CliRun run = runCli("--config " + configPath_ + " search --json abc");
+    if (previous != nullptr)
+        setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
+    else
+        unsetenv("LD_LIBRARY_PATH");
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("no web access: libcurl.so.4 lacks a function musha uses"), std::string::npos) << run.err;
+    const auto result = nlohmann::json::parse(run.out);
+    EXPECT_TRUE(result["rows"].empty());
+    for (const auto& source : result["sources"]) EXPECT_EQ(source["count"], 0) << source["id"];
+}
+
+TEST(CliDemo, SearchesTheSimulatorItStarts) {
     const CliRun run = runCli("--demo search --json abc");
     ASSERT_EQ(run.status, 0) << run.err;
     const auto result = nlohmann::json::parse(run.out);
