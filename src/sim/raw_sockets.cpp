@@ -20,27 +20,6 @@ constexpr int kReadPatienceMs = 2000;             // a client that sends no comp
 constexpr auto kBeforeReset = std::chrono::milliseconds(200);
 constexpr std::size_t kMaxRequestBytes = 1 << 20;
 
-// A TCP socket bound to 127.0.0.1 on an ephemeral port; the port is written to `port`.
-SocketHandle boundLoopbackSocket(int& port) {
-    SocketHandle socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0) throw std::runtime_error("site simulator: no socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("site simulator: cannot bind a loopback port");
-    port = ntohs(address.sin_port);
-    return socket;
-}
-
-bool readable(int fd, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, timeoutMs) == 1;
-}
-
 // Reads the request head and as much body as its Content-Length announces; false when it never comes.
 bool readRequest(int fd, RawRequest& request) {
     std::string data;
@@ -71,6 +50,28 @@ bool readRequest(int fd, RawRequest& request) {
     return true;
 }
 
+}  // namespace
+
+SocketHandle boundLoopbackSocket(int& port) {
+    SocketHandle socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0) throw std::runtime_error("site simulator: no socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("site simulator: cannot bind a loopback port");
+    port = ntohs(address.sin_port);
+    return socket;
+}
+
+bool readable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+}
+
 bool sendAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -79,8 +80,6 @@ bool sendAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 SocketHandle::~SocketHandle() {
     if (fd_ >= 0) ::close(fd_);

@@ -1,5 +1,6 @@
 // Loopback endpoints below HTTP, for the hostile sites that cpp-httplib cannot play: a port that refuses
-// every connection, and a server that resets the connection in the middle of a body.
+// every connection, and a server that resets the connection in the middle of a body; and the socket
+// pieces they are made of, which the tests' raw HTTP server uses too.
 //
 //   RefusingPort closed;                       // connect() to closed.port() fails with ECONNREFUSED
 //   ResetServer reset([](const RawRequest& r) { return page(r); });
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace musha::sim {
@@ -27,6 +29,16 @@ public:
 private:
     int fd_;
 };
+
+// A TCP socket bound to 127.0.0.1 on an ephemeral port, not yet listening; the port is written to `port`.
+// Throws std::runtime_error when no port can be bound.
+SocketHandle boundLoopbackSocket(int& port);
+
+// Whether `fd` has something to read (or has ended) within `timeoutMs`.
+bool readable(int fd, int timeoutMs);
+
+// Sends every byte, without SIGPIPE; false as soon as the peer is gone.
+bool sendAll(int fd, std::string_view bytes);
 
 // A TCP socket bound to an ephemeral loopback port and never listening: the kernel answers every
 // connection attempt with a reset, and the port stays taken while this lives. Throws std::runtime_error

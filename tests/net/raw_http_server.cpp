@@ -2,45 +2,25 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace musha::testing {
 
 namespace {
 
-int loopbackSocket(int backlog, int* port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        (backlog >= 0 && ::listen(fd, backlog) != 0) ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    *port = ntohs(addr.sin_port);
-    return fd;
-}
+using sim::readable;
+using sim::sendAll;
 
-bool readable(int fd, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, timeoutMs) > 0;
-}
-
-bool sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+// A loopback socket listening with room for `backlog` connections not yet accepted.
+sim::SocketHandle listeningSocket(int backlog, int& port) {
+    sim::SocketHandle socket = sim::boundLoopbackSocket(port);
+    if (::listen(socket.get(), backlog) != 0) throw std::runtime_error("raw HTTP server: cannot listen");
+    return socket;
 }
 
 // The length a request announces for its body, 0 when it announces none.
@@ -62,7 +42,7 @@ std::string routeKey(std::string_view request) {
 }  // namespace
 
 RawHttpServer::RawHttpServer(std::map<std::string, Reply> routes) : routes_(std::move(routes)) {
-    listener_ = loopbackSocket(64, &port_);
+    listener_ = listeningSocket(64, port_);
     acceptor_ = std::jthread([this] { acceptLoop(stop_.get_token()); });
 }
 
@@ -70,7 +50,6 @@ RawHttpServer::~RawHttpServer() {
     stop_.request_stop();
     acceptor_.join();
     for (std::jthread& connection : connections_) connection.join();
-    if (listener_ >= 0) ::close(listener_);
 }
 
 std::string RawHttpServer::address(std::string_view target) const {
@@ -83,9 +62,9 @@ std::vector<std::string> RawHttpServer::requests() const {
 }
 
 void RawHttpServer::acceptLoop(std::stop_token stop) {
-    while (listener_ >= 0 && !stop.stop_requested()) {
-        if (!readable(listener_, 20)) continue;
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    while (!stop.stop_requested()) {
+        if (!readable(listener_.get(), 20)) continue;
+        const int client = ::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         std::lock_guard lock(mutex_);
         connections_.emplace_back([this, client] { serve(client); });
@@ -143,28 +122,22 @@ void RawHttpServer::serve(int client) {
 
 int closedPort() {
     int port = 0;
-    const int fd = loopbackSocket(-1, &port);
-    if (fd >= 0) ::close(fd);
+    (void)sim::boundLoopbackSocket(port);  // closed again at once
     return port;
 }
 
 FullListener::FullListener() {
-    listener_ = loopbackSocket(0, &port_);
+    listener_ = listeningSocket(0, port_);
     // Fill the accept queue; from then on the kernel drops every new connection attempt.
-    for (int i = 0; i < 4 && listener_ >= 0; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    for (int i = 0; i < 4; ++i) {
+        sim::SocketHandle socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(static_cast<uint16_t>(port_));
-        (void)::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        queued_.push_back(fd);
+        (void)::connect(socket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        queued_.push_back(std::move(socket));
     }
-}
-
-FullListener::~FullListener() {
-    for (const int fd : queued_) ::close(fd);
-    if (listener_ >= 0) ::close(listener_);
 }
 
 }  // namespace musha::testing

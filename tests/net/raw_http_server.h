@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim/raw_sockets.h"
+
 namespace musha::testing {
 
 struct Reply {
@@ -54,7 +56,7 @@ private:
     bool pause(std::chrono::milliseconds duration);  // false when the server is stopping
 
     std::map<std::string, Reply> routes_;
-    int listener_ = -1;
+    sim::SocketHandle listener_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
@@ -72,15 +74,12 @@ int closedPort();
 class FullListener {
 public:
     FullListener();
-    ~FullListener();
-    FullListener(const FullListener&) = delete;
-    FullListener& operator=(const FullListener&) = delete;
     int port() const { return port_; }
 
 private:
-    int listener_ = -1;
+    sim::SocketHandle listener_;
     int port_ = 0;
-    std::vector<int> queued_;
+    std::vector<sim::SocketHandle> queued_;
 };
 
 }  // namespace musha::testing
