@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "sim/owned_fd.h"
+
 namespace musha::sim {
 
 namespace {
@@ -26,23 +28,6 @@ std::string sitesProgram() {
     return MUSHA_SITES_BUILD_PATH;
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 }  // namespace
@@ -52,8 +37,8 @@ DemoSites::DemoSites() {
     if (access(program.c_str(), X_OK) != 0) fail("cannot run " + program);
     std::array<int, 2> pipeFds{};
     if (pipe2(pipeFds.data(), O_CLOEXEC) != 0) fail("cannot make a pipe");
-    Descriptor reading(pipeFds[0]), writing(pipeFds[1]);
-    Descriptor nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
+    OwnedFd reading(pipeFds[0]), writing(pipeFds[1]);
+    OwnedFd nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
 
     const pid_t parent = getpid();
     char* const args[] = {const_cast<char*>(program.c_str()), nullptr};

@@ -81,19 +81,6 @@ bool sendAll(int fd, std::string_view bytes) {
     return true;
 }
 
-SocketHandle::~SocketHandle() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-SocketHandle& SocketHandle::operator=(SocketHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 RefusingPort::RefusingPort() : socket_(boundLoopbackSocket(port_)) {}
 
 ResetServer::ResetServer(Render render) : render_(std::move(render)), listener_(boundLoopbackSocket(port_)) {

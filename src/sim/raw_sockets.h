@@ -12,23 +12,12 @@
 #include <string_view>
 #include <thread>
 
+#include "sim/owned_fd.h"
+
 namespace musha::sim {
 
-// Owns a socket descriptor; closes it on destruction.
-class SocketHandle {
-public:
-    explicit SocketHandle(int fd = -1) : fd_(fd) {}
-    ~SocketHandle();
-    SocketHandle(SocketHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    SocketHandle& operator=(SocketHandle&& other) noexcept;
-    SocketHandle(const SocketHandle&) = delete;
-    SocketHandle& operator=(const SocketHandle&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+// A socket's descriptor, closed on destruction.
+using SocketHandle = OwnedFd;
 
 // A TCP socket bound to 127.0.0.1 on an ephemeral port, not yet listening; the port is written to `port`.
 // Throws std::runtime_error when no port can be bound.
