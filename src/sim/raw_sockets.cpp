@@ -111,4 +111,43 @@ void ResetServer::answer(SocketHandle connection) {
     ::setsockopt(connection.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
 }
 
+SilentServer::SilentServer(Answer answer) : answer_(std::move(answer)), listener_(boundLoopbackSocket(port_)) {
+    if (::listen(listener_.get(), 256) != 0) throw std::runtime_error("site simulator: cannot listen");
+    thread_ = std::jthread([this](std::stop_token stop) { serve(stop); });
+}
+
+void SilentServer::serve(std::stop_token stop) {
+    std::vector<pollfd> watched;
+    while (!stop.stop_requested()) {
+        watched.assign(1, pollfd{listener_.get(), POLLIN, 0});
+        for (const SocketHandle& connection : held_) watched.push_back({connection.get(), POLLIN, 0});
+        if (::poll(watched.data(), watched.size(), kPollMs) <= 0) continue;
+        // A held connection that turns readable has ended (or sends what nobody reads): let it go.
+        for (std::size_t i = watched.size(); i-- > 1;) {
+            if (watched[i].revents == 0) continue;
+            char scrap[512];
+            if (::recv(watched[i].fd, scrap, sizeof scrap, MSG_DONTWAIT) > 0) continue;
+            std::erase_if(held_, [fd = watched[i].fd](const SocketHandle& h) { return h.get() == fd; });
+        }
+        if (watched[0].revents != 0) {
+            SocketHandle connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (connection.get() >= 0) take(std::move(connection));
+        }
+    }
+}
+
+void SilentServer::take(SocketHandle connection) {
+    RawRequest request;
+    if (!readRequest(connection.get(), request)) return;
+    request.host = "127.0.0.1:" + std::to_string(port_);
+    const std::optional<std::string> body = answer_(request);
+    if (!body) {
+        held_.push_back(std::move(connection));
+        return;
+    }
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                             std::to_string(body->size()) + "\r\nConnection: close\r\n\r\n";
+    if (sendAll(connection.get(), head)) sendAll(connection.get(), *body);
+}
+
 }  // namespace musha::sim

@@ -1,16 +1,20 @@
 // Loopback endpoints below HTTP, for the hostile sites that cpp-httplib cannot play: a port that refuses
-// every connection, and a server that resets the connection in the middle of a body; and the socket
-// pieces they are made of, which the tests' raw HTTP server uses too.
+// every connection, a server that resets the connection in the middle of a body, and a server that keeps
+// silent; and the socket pieces they are made of, which the tests' raw HTTP server uses too.
 //
 //   RefusingPort closed;                       // connect() to closed.port() fails with ECONNREFUSED
 //   ResetServer reset([](const RawRequest& r) { return page(r); });
 //   // GET http://127.0.0.1:<reset.port()>/x -> Content-Length of the whole page, half of it, then RST
+//   SilentServer silent([](const RawRequest& r) { return quiet ? std::nullopt : std::optional(page(r)); });
+//   // GET http://127.0.0.1:<silent.port()>/x -> no answer while quiet; the connection ends when the client's does
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "sim/owned_fd.h"
 
@@ -66,6 +70,27 @@ private:
     int port_ = 0;  // before listener_, which writes it
     SocketHandle listener_;
     std::jthread thread_;  // last: stops and joins before the members it uses go
+};
+
+// Holds every connection it accepts without a byte of answer, for as long as `answer` gives nothing for its
+// request; a connection ends only when its client closes it, so this server holds exactly the connections
+// that clients still hold. A request for which `answer` gives a body gets it in full ("200 OK", then the
+// connection is closed). One thread serves every connection; it stops and joins on destruction.
+class SilentServer {
+public:
+    using Answer = std::function<std::optional<std::string>(const RawRequest&)>;
+    explicit SilentServer(Answer answer);  // throws std::runtime_error when it cannot listen
+    int port() const { return port_; }
+
+private:
+    void serve(std::stop_token stop);
+    void take(SocketHandle connection);
+
+    Answer answer_;
+    int port_ = 0;  // before listener_, which writes it
+    SocketHandle listener_;
+    std::vector<SocketHandle> held_;  // touched by the serving thread only
+    std::jthread thread_;             // last: stops and joins before the members it uses go
 };
 
 }  // namespace musha::sim

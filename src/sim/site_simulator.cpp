@@ -63,6 +63,7 @@ struct SiteSimulator::Impl {
     // Made on first use; last, so that they stop before the state their threads use goes.
     std::array<std::unique_ptr<RefusingPort>, kSourceCount> refusing;
     std::array<std::unique_ptr<ResetServer>, kSourceCount> resetting;
+    std::array<std::unique_ptr<SilentServer>, kSourceCount> silent;
 
     ~Impl() { stop(); }
 
@@ -89,6 +90,7 @@ struct SiteSimulator::Impl {
         }
         wake.notify_all();
         for (auto& server : resetting) server.reset();
+        for (auto& server : silent) server.reset();
         for (Server& server : servers) {
             if (server.thread.joinable()) {
                 server.http.stop();
@@ -115,8 +117,7 @@ struct SiteSimulator::Impl {
 
     SiteBehaviour record(std::size_t server, const httplib::Request& req) {
         std::lock_guard lock(mutex);
-        received[server].targets.push_back(req.target);
-        received[server].bodies.push_back(req.body);
+        keepReceived(server, req.target, req.body);
         return server == kPortal ? SiteBehaviour{} : behaviours[server];
     }
 
@@ -176,8 +177,9 @@ struct SiteSimulator::Impl {
         const std::string type(searchContentType(id));
         switch (behaviour.hostility) {
             case Hostility::None:
-            case Hostility::Refused:  // these two never reach this server through host()
+            case Hostility::Refused:  // these three never reach this server through host()
             case Hostility::Reset:
+            case Hostility::Silent:
                 break;
             case Hostility::Trickle:
                 trickle(server, std::move(page), behaviour.trickleInterval, type, res);
@@ -238,19 +240,41 @@ struct SiteSimulator::Impl {
             });
     }
 
-    // What the resetting server of a site sends (before cutting it in half), as the site would answer.
+    // Called with the mutex held.
+    void keepReceived(std::size_t server, const std::string& target, const std::string& body) {
+        received[server].targets.push_back(target);
+        received[server].bodies.push_back(body);
+    }
+
+    // The whole answer of a site to a request its raw server read, as the site would give it.
+    std::string rawAnswer(std::size_t server, const RawRequest& request) {
+        const auto id = static_cast<SourceId>(server);
+        if (const auto query = parseSearchRequest(id, request.method, request.target, request.body))
+            return renderSearchPage(id, {request.host, query->keyword, query->page},
+                                    generateHits(id, query->keyword, query->page, behaviourOf(server).hits));
+        return renderNotFoundPage();
+    }
+
+    // What the resetting server of a site sends (before cutting it in half).
     std::string resetAnswer(std::size_t server, const RawRequest& request) {
         {
             std::lock_guard lock(mutex);
-            received[server].targets.push_back(request.target);
-            received[server].bodies.push_back(request.body);
+            keepReceived(server, request.target, request.body);
         }
-        const auto id = static_cast<SourceId>(server);
-        std::string page = renderNotFoundPage();
-        if (const auto query = parseSearchRequest(id, request.method, request.target, request.body))
-            page = renderSearchPage(id, {request.host, query->keyword, query->page},
-                                    generateHits(id, query->keyword, query->page, behaviourOf(server).hits));
+        std::string page = rawAnswer(server, request);
         countSent(server, page.size() / 2);
+        return page;
+    }
+
+    // Nothing while the site keeps silent, else its whole answer.
+    std::optional<std::string> silentAnswer(std::size_t server, const RawRequest& request) {
+        {
+            std::lock_guard lock(mutex);
+            keepReceived(server, request.target, request.body);
+            if (behaviours[server].hostility == Hostility::Silent) return std::nullopt;
+        }
+        std::string page = rawAnswer(server, request);
+        countSent(server, page.size());
         return page;
     }
 
@@ -267,6 +291,11 @@ struct SiteSimulator::Impl {
                 return resetAnswer(server, request);
             });
         }
+        if (hostility == Hostility::Silent && !silent[server]) {
+            silent[server] = std::make_unique<SilentServer>([this, server](const RawRequest& request) {
+                return silentAnswer(server, request);
+            });
+        }
     }
 
     // Called with the mutex held.
@@ -275,6 +304,7 @@ struct SiteSimulator::Impl {
             const Hostility hostility = behaviours[server].hostility;
             if (hostility == Hostility::Refused && refusing[server]) return refusing[server]->port();
             if (hostility == Hostility::Reset && resetting[server]) return resetting[server]->port();
+            if (hostility == Hostility::Silent && silent[server]) return silent[server]->port();
         }
         return servers[server].port;
     }

@@ -52,6 +52,8 @@ enum class Hostility {
                       // Octopus, whose decoded answer is one line; before them for the others)
     EscapeFlood,      // kFloodBytes of `\u` escapes, valid and broken, before the rows
     SizeMarkerFlood,  // kFloodBytes of the site's size marker and none that closes a size, before the rows
+    Silent,           // the request read and never answered, on its own port; the connection ends only when
+                      // the client ends it. Set back to None, that port answers later requests in full.
 };
 
 inline constexpr std::size_t kOverCapBytes = (64u << 20) + (4u << 20);
@@ -101,8 +103,8 @@ public:
     SiteSimulator(const SiteSimulator&) = delete;
     SiteSimulator& operator=(const SiteSimulator&) = delete;
 
-    // "127.0.0.1:PORT". While the site's hostility is Refused or Reset (set before the address is asked
-    // for), the port of its refusing port or of its resetting server.
+    // "127.0.0.1:PORT". While the site's hostility is Refused, Reset or Silent (set before the address is
+    // asked for), the port of its refusing port, resetting server or silent server.
     std::string host(SourceId id) const;
     std::string portalHost() const;       // "127.0.0.1:PORT" of the portal: the Cili page-turn placeholder
 

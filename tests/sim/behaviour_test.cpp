@@ -111,10 +111,30 @@ TEST(SimulatorBehaviourTest, DelayedRequestDoesNotHoldUpTheDestructor) {
     auto sites = std::make_unique<SiteSimulator>();
     sites->setBehaviour(SourceId::Octopus, {.delay = std::chrono::hours(1)});
     const std::string host = sites->host(SourceId::Octopus);
-    std::thread request([&] { fetchTarget(host, "/ajax/search_next?s=abc&p=1"); });
-    while (sites->requestTargets(SourceId::Octopus).empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    sites.reset();
-    request.join();
+    auto answer = std::async(std::launch::async, [host] { return fetchTarget(host, "/ajax/search_next?s=abc&p=1"); });
+    for (int i = 0; i < 2000 && sites->requestTargets(SourceId::Octopus).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(sites->requestTargets(SourceId::Octopus).size(), 1u);
+    sites.reset();  // must return with the request still waiting out its hour
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(readRows(SourceId::Octopus, host, answer.get().body).empty());
+}
+
+// A silent site keeps every connection without an answer and lets it go when the client does; set back,
+// its port answers in full.
+TEST(SimulatorBehaviourTest, SilentSiteAnswersNothingUntilSetBack) {
+    SiteSimulator sites;
+    sites.setBehaviour(SourceId::Lesou, {.hits = 3, .hostility = Hostility::Silent});
+    const std::string host = sites.host(SourceId::Lesou);
+    httplib::Client client("http://" + host);
+    client.set_read_timeout(std::chrono::milliseconds(300));
+    EXPECT_FALSE(client.Get("/search.php?wd=abc&p=1"));  // the client gives up: nothing came
+    EXPECT_EQ(sites.requestTargets(SourceId::Lesou), std::vector<std::string>{"/search.php?wd=abc&p=1"});
+
+    sites.setBehaviour(SourceId::Lesou, {.hits = 3});
+    const auto answer = fetchTarget(host, "/search.php?wd=abc&p=1");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(readRows(SourceId::Lesou, host, answer.body), SiteSimulator::expectedHits(SourceId::Lesou, "abc", 1, 3));
 }
 
 TEST(SimulatorBehaviourTest, BehaviourAppliesPerSite) {
