@@ -39,7 +39,7 @@ CycleStart SearchSession::turnToPage(int page, std::string_view keyword) {
 }
 
 CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view keyword) {
-    reapFinishedWorkers();
+    supersedeWorkers(currentCycle() + 1);
     CycleStart start;
     start.started = true;
     start.page = page;
@@ -62,10 +62,12 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
     auto done = std::make_shared<std::atomic<bool>>(false);
     const std::string host = settings_.sites.host(request.id);
     const FetchSettings fetch{settings_.sites.proxyOrNone(), settings_.limits};
-    workers_.push_back(Worker{std::jthread([this, request, host, fetch, cycle, done] {
+    workers_.push_back(Worker{cycle,
+                              std::jthread([this, request, host, fetch, cycle, done](std::stop_token stop) {
+                                  const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
                                   SourceResult result = runSourceWorker(
-                                      request, host, fetch, [this, cycle, id = request.id] { pageArrived(cycle, id); });
-                                  accept(cycle, std::move(result));
+                                      request, host, stoppable, [this, cycle, id = request.id] { pageArrived(cycle, id); });
+                                  if (!stop.stop_requested()) accept(cycle, std::move(result));
                                   done->store(true);
                               }),
                               done});
@@ -91,6 +93,7 @@ void SearchSession::accept(std::uint64_t cycle, SourceResult result) {
 }
 
 std::vector<ResultRow> SearchSession::collectResults() {
+    stopWorkers();  // whatever they bring now would be discarded
     std::lock_guard collating(collationMutex_);
     std::uint64_t cycle = 0;
     std::vector<ResultRow> rows;
@@ -146,8 +149,20 @@ bool SearchSession::waitUntilAllReported(std::chrono::milliseconds timeout) cons
     });
 }
 
-void SearchSession::reapFinishedWorkers() {
-    std::erase_if(workers_, [](const Worker& w) { return w.done->load(); });  // joins finished threads
+std::size_t SearchSession::workersRunning() const {
+    return static_cast<std::size_t>(
+        std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.done->load(); }));
+}
+
+void SearchSession::stopWorkers() {
+    for (Worker& worker : workers_) worker.thread.request_stop();
+}
+
+void SearchSession::supersedeWorkers(std::uint64_t newCycle) {
+    stopWorkers();
+    // Joins the finished workers, and those of every cycle before the one being superseded now: asked to
+    // stop an action ago, they have ended or are about to, and joining them keeps the threads bounded.
+    std::erase_if(workers_, [newCycle](const Worker& w) { return w.done->load() || w.cycle + 1 < newCycle; });
 }
 
 }  // namespace musha

@@ -13,8 +13,13 @@
 // its cycle is open, and then the source's slot and status change. A late worker of an earlier cycle, or
 // one that reports after collectResults closed its cycle, changes nothing at all.
 //
-// The actions and collectResults are called from one front-end thread. Threads are joined when the
-// session is destroyed, which therefore waits for running requests to end (at most the HttpLimits).
+// Superseded work ends at once: a new action asks every worker of the earlier cycles to stop, and
+// collectResults every worker of the cycle it closes; a worker asked to stop ends its request within
+// moments and hands in nothing. However fast actions follow each other, the session holds the workers of
+// at most two cycles: an action first joins the workers of every cycle before the last (asked to stop
+// one action ago, so they have ended or are about to). Destroying the session stops and joins them all.
+//
+// The actions and collectResults are called from one front-end thread.
 #pragma once
 
 #include <array>
@@ -84,9 +89,12 @@ public:
     bool allReported() const;
     // Blocks until every source of the current cycle has reported or `timeout` passed; true if all did.
     bool waitUntilAllReported(std::chrono::milliseconds timeout) const;
+    // The workers, of any cycle, that have not yet handed in their result (front-end thread only).
+    std::size_t workersRunning() const;
 
 private:
     struct Worker {
+        std::uint64_t cycle = 0;
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
@@ -95,7 +103,8 @@ private:
     void startWorker(const SourceRequest& request, std::uint64_t cycle);
     void pageArrived(std::uint64_t cycle, SourceId id);
     void accept(std::uint64_t cycle, SourceResult result);
-    void reapFinishedWorkers();
+    void supersedeWorkers(std::uint64_t newCycle);
+    void stopWorkers();
 
     const SessionSettings settings_;
     SessionObserver& observer_;

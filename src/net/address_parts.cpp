@@ -1,4 +1,4 @@
-// hostOf, portOf and pathOf: the three pieces of a request address.
+// schemeOf, hostOf, portOf and pathOf: the pieces of a request address.
 #include <algorithm>
 #include <cctype>
 
@@ -9,16 +9,19 @@ namespace musha {
 namespace {
 
 constexpr std::string_view kHttpPrefix = "http://";
+constexpr std::string_view kHttpsPrefix = "https://";
 
-bool hasHttpPrefix(std::string_view address) {
-    if (address.size() < kHttpPrefix.size()) return false;
-    return std::equal(kHttpPrefix.begin(), kHttpPrefix.end(), address.begin(),
+bool startsWithIgnoringCase(std::string_view address, std::string_view prefix) {
+    if (address.size() < prefix.size()) return false;
+    return std::equal(prefix.begin(), prefix.end(), address.begin(),
                       [](char want, char got) { return want == std::tolower(static_cast<unsigned char>(got)); });
 }
 
-// The address without its optional "http://".
+// The address without its optional "http://" or "https://".
 std::string_view afterPrefix(std::string_view address) {
-    return hasHttpPrefix(address) ? address.substr(kHttpPrefix.size()) : address;
+    if (startsWithIgnoringCase(address, kHttpPrefix)) return address.substr(kHttpPrefix.size());
+    if (startsWithIgnoringCase(address, kHttpsPrefix)) return address.substr(kHttpsPrefix.size());
+    return address;
 }
 
 // "host[:port]": everything before the first "/" behind the prefix.
@@ -28,6 +31,10 @@ std::string_view authorityOf(std::string_view address) {
 }
 
 }  // namespace
+
+std::string schemeOf(std::string_view address) {
+    return startsWithIgnoringCase(address, kHttpsPrefix) ? "https" : "http";
+}
 
 std::string hostOf(std::string_view address) {
     const std::string_view authority = authorityOf(address);
@@ -39,9 +46,10 @@ std::string hostOf(std::string_view address) {
 }
 
 int portOf(std::string_view address) {
+    const int standard = schemeOf(address) == "https" ? 443 : 80;
     const std::string_view authority = authorityOf(address);
     const std::size_t colon = authority.find(':');
-    if (colon == std::string_view::npos) return 80;
+    if (colon == std::string_view::npos) return standard;
     // The leading digits after the colon; none written means the default port, as a port of 0 did for the
     // platform's connect call. Anything past 65535 stays out of range so the call fails.
     int port = 0;
@@ -51,12 +59,12 @@ int portOf(std::string_view address) {
         anyDigit = true;
         port = std::min(port * 10 + (c - '0'), 1'000'000);
     }
-    return (anyDigit && port != 0) ? port : 80;
+    return (anyDigit && port != 0) ? port : standard;
 }
 
 std::string pathOf(std::string_view address) {
     // The path starts at the first "/" behind the host. Searching for the host text itself could land
-    // inside the "http://" prefix (a host named "h" or "tp"), so the search starts behind the prefix.
+    // inside the scheme prefix (a host named "h" or "tp"), so the search starts behind the prefix.
     const std::string_view rest = afterPrefix(address);
     const std::size_t slash = rest.find('/');
     return slash == std::string_view::npos ? std::string("/") : std::string(rest.substr(slash));

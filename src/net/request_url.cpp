@@ -39,8 +39,10 @@ std::optional<std::string> curlUrlOf(std::string_view address) {
     const int port = portOf(address);
     if (host.empty() || !std::all_of(host.begin(), host.end(), isHostCharacter)) return std::nullopt;
     if (port < 1 || port > 65535) return std::nullopt;
-    const std::string portPart = port == 80 ? "" : ":" + std::to_string(port);
-    return "http://" + host + portPart + requestTarget(pathOf(address));
+    const std::string scheme = schemeOf(address);
+    const int standardPort = scheme == "https" ? 443 : 80;
+    const std::string portPart = port == standardPort ? "" : ":" + std::to_string(port);
+    return scheme + "://" + host + portPart + requestTarget(pathOf(address));
 }
 
 }  // namespace musha

@@ -1,7 +1,9 @@
-// The address as libcurl is handed it: "http://host[:port]" followed by the request target, so that an
-// address without "http://" works and the request line carries exactly pathOf(address).
+// The address as libcurl is handed it: "http://host[:port]" (or "https://" when the address says so)
+// followed by the request target, so that an address without a scheme works and the request line
+// carries exactly pathOf(address).
 //
 //   curlUrlOf("Srv:81/a b?q=\xD6\xD0")  ->  "http://srv:81/a%20b?q=%D6%D0"   (GBK 中 is D6 D0)
+//   curlUrlOf("https://Srv/v.txt")     ->  "https://srv/v.txt"
 //
 // Only bytes that cannot stand on a request line are percent-encoded: the blank, control characters,
 // "#" (it would end the target) and bytes of 0x80 or more. Everything else, "%" included, is sent as

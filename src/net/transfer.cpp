@@ -1,9 +1,15 @@
 #include "net/transfer.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <mutex>
+#include <stop_token>
+#include <vector>
 
 #include "net/curl_handles.h"
 
@@ -12,6 +18,44 @@ namespace musha {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The sockets of one exchange, opened and closed through it, so that a stop request from another thread
+// ends a transfer that waits on a silent server at once: shutting a socket down wakes libcurl from its
+// wait with an error. (The progress callback would see the request too, but only at its next tick.)
+class ExchangeSockets {
+public:
+    curl_socket_t open(const curl_sockaddr& address) {
+        std::lock_guard lock(mutex_);
+        if (stopped_) return CURL_SOCKET_BAD;
+        const curl_socket_t socket = ::socket(address.family, address.socktype | SOCK_CLOEXEC, address.protocol);
+        if (socket != CURL_SOCKET_BAD) open_.push_back(socket);
+        return socket;
+    }
+
+    int close(curl_socket_t socket) {
+        std::lock_guard lock(mutex_);  // never shut down a number that close() has handed back to the system
+        std::erase(open_, socket);
+        return ::close(socket);
+    }
+
+    // From any thread: ends every open socket and refuses new ones.
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        for (const curl_socket_t socket : open_) ::shutdown(socket, SHUT_RDWR);
+    }
+
+private:
+    std::mutex mutex_;
+    bool stopped_ = false;
+    std::vector<curl_socket_t> open_;
+};
+
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    return static_cast<ExchangeSockets*>(user)->open(*address);
+}
+
+int onCloseSocket(void* user, curl_socket_t socket) { return static_cast<ExchangeSockets*>(user)->close(socket); }
 
 // What the callbacks of one exchange share.
 struct TransferState {
@@ -84,12 +128,12 @@ int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
         state.sawBytes();
     }
     const bool stalled = state.connected && Clock::now() - state.lastByte >= state.limits.stallTimeout;
-    return stalled ? 1 : 0;  // non-zero aborts the transfer
+    return stalled || state.limits.stop.stop_requested() ? 1 : 0;  // non-zero aborts the transfer
 }
 
 // Sets every option of the exchange; false as soon as one is refused.
 bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, const std::string& proxy,
-               TransferState& state) {
+               TransferState& state, ExchangeSockets& sockets) {
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
         if (rc == CURLE_OK) rc = curlLibrary()->easySetopt(easy, option, value);
@@ -126,6 +170,8 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
         set(CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, in memory only
     }
 
+    if (!state.limits.trustedCertificates.empty()) set(CURLOPT_CAINFO, state.limits.trustedCertificates.c_str());
+
     set(CURLOPT_FRESH_CONNECT, 1L);
     set(CURLOPT_FORBID_REUSE, 1L);
     set(CURLOPT_NOSIGNAL, 1L);
@@ -141,6 +187,10 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
     set(CURLOPT_XFERINFOFUNCTION, &onProgress);
     set(CURLOPT_XFERINFODATA, &state);
     set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
+    set(CURLOPT_OPENSOCKETDATA, &sockets);
+    set(CURLOPT_CLOSESOCKETFUNCTION, &onCloseSocket);
+    set(CURLOPT_CLOSESOCKETDATA, &sockets);
     return rc == CURLE_OK;
 }
 
@@ -148,6 +198,7 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
 
 Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::string* responseHeaders) {
     if (responseHeaders != nullptr) responseHeaders->clear();
+    if (limits.stop.stop_requested()) return {};
 
     HeaderList headers;
     for (const std::string& line : exchange.headerLines) {
@@ -156,8 +207,11 @@ Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::s
     const std::string proxy = (exchange.proxy && !exchange.proxy->empty()) ? "http://" + *exchange.proxy : "";
     TransferState state(limits);
 
+    // Declared before the handle: libcurl closes its sockets through them when the handle goes.
+    ExchangeSockets sockets;
+    const std::stop_callback stopNow(limits.stop, [&sockets] { sockets.stop(); });
     const EasyHandle easy = newEasyHandle();
-    if (!easy || !configure(easy.get(), exchange, headers, proxy, state)) return {};
+    if (!easy || !configure(easy.get(), exchange, headers, proxy, state, sockets)) return {};
     // The outcome is not examined: a refused connection, a time-out or a cut transfer all leave the body
     // read so far, which is the result.
     (void)curlLibrary()->easyPerform(easy.get());

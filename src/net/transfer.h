@@ -10,7 +10,9 @@
 //   the progress callback, which libcurl runs at least once a second, and counts from the moment the
 //   connection stands;
 // - total: libcurl's overall time-out, redirects included;
-// - size: the body is kept up to maxBodyBytes, then reading stops.
+// - size: the body is kept up to maxBodyBytes, then reading stops;
+// - stop: a stop request of HttpLimits::stop (from any thread) shuts the exchange's sockets down, which
+//   ends the transfer at once; one made before the call starts means no connection at all.
 // Whatever ends the exchange, the body read so far is the result; nothing else is reported.
 #pragma once
 

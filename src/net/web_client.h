@@ -50,9 +50,11 @@ private:
     HttpLimits limits_;
 };
 
-// Parts of an address such as "http://Srv:81/a/b?x=1" (the "http://" is optional): host "srv" (lower
-// case), port 81 (80 when none is written, also for "srv:/a"), path "/a/b?x=1" (from the first "/" behind
-// the host; "/" when there is none).
+// Parts of an address such as "http://Srv:81/a/b?x=1" (the "http://" is optional; "https://" is also
+// understood): scheme "http" ("https" only when the address says so), host "srv" (lower case), port 81
+// (80, or 443 for https, when none is written, also for "srv:/a"), path "/a/b?x=1" (from the first "/"
+// behind the host; "/" when there is none).
+std::string schemeOf(std::string_view address);
 std::string hostOf(std::string_view address);
 int portOf(std::string_view address);
 std::string pathOf(std::string_view address);

@@ -55,7 +55,13 @@ SourceResult processSourcePage(SourceId id, std::string_view fetched, std::strin
 
 SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
                              const std::function<void()>& pageArrived) {
-    Text page = decodeSourcePage(request.id, fetchSourcePage(request, settings));
+    const auto stopped = [&] { return settings.limits.stop.stop_requested(); };
+    // The fetched bytes go as soon as they are decoded: a page of many megabytes is not held twice.
+    Text page = [&] {
+        const Bytes fetched = fetchSourcePage(request, settings);
+        return stopped() ? Text() : decodeSourcePage(request.id, fetched);
+    }();
+    if (stopped()) return SourceResult{request.id, {}, {}};  // nobody waits for it any more
     if (pageArrived) pageArrived();
     return matchPage(request.id, cleanSourcePage(request.id, std::move(page)), host);
 }

@@ -45,7 +45,8 @@ Text cleanSourcePage(SourceId id, Text page);
 SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host);
 
 // The whole worker. `pageArrived`, when set, is called once the page has been fetched and decoded, before
-// the clean-up (the moment the Octopus worker empties the result list).
+// the clean-up (the moment the Octopus worker empties the result list). A stop request of
+// settings.limits.stop ends the fetch at once and skips the rest: the result is then empty.
 SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
                              const std::function<void()>& pageArrived = {});
 

@@ -46,12 +46,13 @@ void MainWindow::previewResource() {
         return;
     }
     // Every source's detail page is fetched on a worker, so the window never waits for a site. A newer
-    // request replaces an older one: the older result is dropped when it arrives.
+    // request replaces an older one: the older one's transfer ends, and its result is dropped.
     const std::uint64_t build = ++previewBuild_;
-    engine_.tasks.run(
-        this,
-        [id = *id, address = 超级列表框1->cell(row, 2), config = config_, limits = engine_.settings.limits] {
-            return makePreview(id, address, config, limits);
+    engine_.tasks.runLatest(
+        "preview", this,
+        [id = *id, address = 超级列表框1->cell(row, 2), config = config_,
+         limits = engine_.settings.limits](std::stop_token stop) {
+            return makePreview(id, address, config, withStop(limits, stop));
         },
         [this, build](const Text& html) {
             if (build != previewBuild_) return;
@@ -76,10 +77,13 @@ void MainWindow::loadPreviewWindow() {
 }
 
 void MainWindow::copyThunderAddress() {
-    engine_.tasks.run(
-        this,
+    // A newer request ends the older one's transfer, whose result is then dropped.
+    engine_.tasks.runLatest(
+        "thunder", this,
         [seed = 超级列表框1->cell(超级列表框1->selectedRow(), 2), config = config_,
-         limits = engine_.settings.limits] { return fetchThunderAddress(seed, config, limits); },
+         limits = engine_.settings.limits](std::stop_token stop) {
+            return fetchThunderAddress(seed, config, withStop(limits, stop));
+        },
         [this](const Text& address) {
             // The site gave no address: say so, and leave the clipboard as it was.
             if (isMissingThunderAddress(address))

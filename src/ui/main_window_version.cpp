@@ -11,7 +11,10 @@ namespace musha {
 void MainWindow::startVersionCheck() {
     搜索->setEnabled(true);
     engine_.tasks.run(
-        this, [config = config_, limits = engine_.settings.limits] { return runVersionCheck(config, limits); },
+        this,
+        [config = config_, limits = engine_.settings.limits](std::stop_token stop) {
+            return runVersionCheck(config, withStop(limits, stop));  // ends with the program, too
+        },
         [this](const VersionDecision& decision) {
             if (decision.newVersion) announceNewVersion(decision.downloadAddress);
         });

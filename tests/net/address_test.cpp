@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressSplit,
                                            SplitCase{"srv/a:b/c", "srv", 80, "/a:b/c"},
                                            // a host that also occurs inside "http://" still splits right
                                            SplitCase{"http://h/x", "h", 80, "/x"},
-                                           SplitCase{"http://tp:82/y?z", "tp", 82, "/y?z"}));
+                                           SplitCase{"http://tp:82/y?z", "tp", 82, "/y?z"},
+                                           SplitCase{"https://News.example/v.txt", "news.example", 443, "/v.txt"},
+                                           SplitCase{"HTTPS://srv:8443", "srv", 8443, "/"},
+                                           SplitCase{"https://srv:/p", "srv", 443, "/p"}));
 
 struct UrlCase {
     std::string address;
@@ -59,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UrlCase{"Srv:81/a b?q=\xD6\xD0#f", "http://srv:81/a%20b?q=%D6%D0%23f"},
                       UrlCase{"http://srv/%41\t\x7F?a=\"<>\"", "http://srv/%41%09%7F?a=\"<>\""},
                       UrlCase{"http://srv:80/x", "http://srv/x"},
+                      UrlCase{"https://News.example/v.txt", "https://news.example/v.txt"},
+                      UrlCase{"https://srv:443/x", "https://srv/x"},
+                      UrlCase{"https://srv:80/x", "https://srv:80/x"},
+                      UrlCase{"https://user@srv/", std::nullopt},
                       UrlCase{"http://user@srv/", std::nullopt},
                       UrlCase{"http://srv:70000/", std::nullopt},
                       UrlCase{"http:///x", std::nullopt}));

@@ -17,14 +17,14 @@ using namespace std::chrono_literals;
 using testing::Reply;
 using testing::RawHttpServer;
 
-constexpr HttpLimits kShort{.connectTimeout = 300ms, .stallTimeout = 400ms, .totalTimeout = 1500ms,
+const HttpLimits kShort{.connectTimeout = 300ms, .stallTimeout = 400ms, .totalTimeout = 1500ms,
                             .maxBodyBytes = 1u << 20};
 // Each bound alone: the other time-outs are far away, so only the one under test can end the call. The
 // replies go on after the bound has passed, so a result without their late bytes shows that it did.
-constexpr HttpLimits kStallOnly{.connectTimeout = 300ms, .stallTimeout = 400ms, .totalTimeout = 600s};
-constexpr HttpLimits kTotalOnly{.connectTimeout = 300ms, .stallTimeout = 600s, .totalTimeout = 1500ms};
-constexpr HttpLimits kCapOnly{.maxBodyBytes = 1u << 20};
-constexpr HttpLimits kConnectOnly{.connectTimeout = 300ms, .stallTimeout = 600s, .totalTimeout = 600s};
+const HttpLimits kStallOnly{.connectTimeout = 300ms, .stallTimeout = 400ms, .totalTimeout = 600s};
+const HttpLimits kTotalOnly{.connectTimeout = 300ms, .stallTimeout = 600s, .totalTimeout = 1500ms};
+const HttpLimits kCapOnly{.maxBodyBytes = 1u << 20};
+const HttpLimits kConnectOnly{.connectTimeout = 300ms, .stallTimeout = 600s, .totalTimeout = 600s};
 
 TEST(Body, WithZeroByteComesBackWholeAsBytesAndCutAsText) {
     const std::string body("ab\0cd", 5);

@@ -29,6 +29,9 @@ bool webEngineLoaded() {
     return false;
 }
 
+// The info hash of a magnet address.
+QString hashOf(const std::string& address) { return QString::fromStdString(address).section("btih:", 1).left(40); }
+
 // The view's document as HTML, waited for.
 QString viewHtml(PreviewWindow* preview) {
     QString html;
@@ -95,7 +98,7 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
         EXPECT_EQ(preview->windowTitle(), u8("预览"));
         EXPECT_EQ(preview->网页框1->widget()->geometry(), QRect(0, 8, 512, 440));
         // The fragment becomes the document once the blank page has loaded and 时钟1 has ticked.
-        const QString hash = QString::fromStdString(address).section("btih:", 1).left(40);
+        const QString hash = hashOf(address);
         ASSERT_TRUE(waitFor([&] { return viewHtml(preview).contains("<body>") && !preview->时钟1.isActive(); }));
         if (gbkAsUtf8(expected).find(hash.toStdString()) != std::string::npos) {
             EXPECT_TRUE(waitFor([&] { return viewHtml(preview).contains(hash); })) << viewHtml(preview).toStdString();
@@ -106,20 +109,57 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
 }
 
 TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
-    selectHitOf(SourceId::Cili);
+    const QString hash = hashOf(selectHitOf(SourceId::Cili));
     f.window->previewResource();
     ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
     PreviewWindow* first = f.window->previewWindow();
-    QTest::qWait(300);  // filled
+    ASSERT_TRUE(waitFor([&] { return viewHtml(first).contains(hash); }));
     const QString shown = viewHtml(first);
 
     selectHitOf(SourceId::Lesou);
     const Text before = f.window->previewHtml();
     f.window->previewResource();
     ASSERT_TRUE(waitFor([&] { return f.window->previewHtml() != before; }));
-    QTest::qWait(300);
-    EXPECT_EQ(f.window->previewWindow(), first);  // the same window, brought back
+    ASSERT_TRUE(waitFor([&] { return !f.window->时钟2.isActive(); }));  // the window was brought back
+    EXPECT_EQ(f.window->previewWindow(), first);  // the same window
     EXPECT_EQ(viewHtml(first), shown);            // with its old content
+}
+
+// A newer preview or thunder request ends the older one's transfer, whose result is dropped. The sites
+// keep silent and the limits would let a request wait an hour: only the newer request can end it.
+TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
+    SimulatedSites sites;
+    for (SourceId id : {SourceId::Cili, SourceId::ResourceSea})
+        sites.sites.setBehaviour(id, {.hostility = sim::Hostility::Silent});
+    HttpLimits patient;
+    patient.stallTimeout = std::chrono::hours(1);
+    patient.totalTimeout = std::chrono::hours(2);
+    WindowFixture f(sites.config(), patient);
+    const QString linkLine = f.window->透明标签1->text();
+    ResultList* list = f.window->超级列表框1;
+    struct Action {
+        SourceId site;
+        std::string address;
+        void (MainWindow::*start)();
+    };
+    const Action actions[] = {
+        {SourceId::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource},
+        {SourceId::ResourceSea, "12345678", &MainWindow::copyThunderAddress}};
+    for (const Action& action : actions) {
+        SCOPED_TRACE(std::string(sourceIdName(action.site)));
+        list->clear();
+        list->appendRows({{Text("t"), Text("1 GB"), Text(action.address), Text(displayName(action.site))}});
+        list->setCurrentIndex(list->model()->index(0, 0));
+        const std::size_t before = sites.sites.requestTargets(action.site).size();
+        const int pending = f.engine.tasks.pending();
+        (f.window.get()->*action.start)();
+        ASSERT_TRUE(waitFor([&] { return sites.sites.requestTargets(action.site).size() == before + 1; }));
+        (f.window.get()->*action.start)();
+        ASSERT_TRUE(waitFor([&] { return sites.sites.requestTargets(action.site).size() == before + 2; }));
+        EXPECT_TRUE(waitFor([&] { return f.engine.tasks.pending() == pending + 1; }));  // the older one ended
+        EXPECT_EQ(f.window->透明标签1->text(), linkLine);  // and said nothing
+        EXPECT_EQ(f.window->previewWindow(), nullptr);
+    }
 }
 
 TEST_F(ItemActions, PreviewWithoutSelectionSaysNothingAndShowsTheLastFragment) {
@@ -196,12 +236,11 @@ TEST_F(VersionCheck, ANewVersionHidesTheWindowSaysSoOpensTheAddressAndEnds) {
 TEST_F(VersionCheck, TheSameVersionSendsTheCheckInOnly) {
     auto f = windowFor("4.4");
     f->window->startVersionCheck();
-    ASSERT_TRUE(waitFor([&] { return !sites.sites.checkIns().empty(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] { return f->engine.tasks.pending() == 0; }));  // the decision was delivered
     EXPECT_TRUE(f->window->isVisible());
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(sites.sites.checkIns().front(), "/client?v=130805&c=718364927146&so=0&t=");
+    EXPECT_EQ(sites.sites.checkIns(), std::vector<std::string>{"/client?v=130805&c=718364927146&so=0&t="});
 }
 
 TEST_F(VersionCheck, AnAnnouncedAddressThatIsNoWebAddressIsNotOpened) {

@@ -39,8 +39,8 @@ inline HttpLimits quickLimits() {
 }
 
 struct WindowFixture {
-    explicit WindowFixture(SiteConfig config = defaultSiteConfig())
-        : engine(SessionSettings{std::move(config), quickLimits()}),
+    explicit WindowFixture(SiteConfig config = defaultSiteConfig(), HttpLimits limits = quickLimits())
+        : engine(SessionSettings{std::move(config), std::move(limits)}),
           session(engine.session),
           window(std::make_unique<MainWindow>(engine)) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
