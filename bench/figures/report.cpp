@@ -1,13 +1,15 @@
 // musha-report (run by bench/report): measures side by side, in one run, what musha promises about speed and memory, and prints
 // every figure as a ratio with its goal beside it, so the figures compare on a noisy machine.
 //
-//   musha-report --cli build/src/cli/musha-cli --peer bench/peer.py [--window-startup build/bench/ui/window-startup]
+//   musha-report --cli build/src/cli/musha-cli --peer bench/peer.py [--superseded build/bench/core/superseded-searches]
+//                [--window-startup build/bench/ui/window-startup]
 //                [--markdown docs/performance.md] [--quick]
 //
 // Sections: the pipeline of each source on generated pages of 1, 4 and 16 MiB against the bare UTF-8 to GBK
 // decode and against the same steps in Python (bench/peer.py); a search through musha-cli against the
 // simulator with delays of 100 to 900 ms (wall time over the slowest delay, peak memory over the bytes
-// received); and, when given, the window's start-up against a bare Qt window. First, what fresh memory costs
+// received); what a process holds after 1,000 superseded searches; and, when given, the window's start-up
+// against a bare Qt window. First, what fresh memory costs
 // on this machine, which every new page buffer pays.
 #include <sys/mman.h>
 
@@ -155,6 +157,43 @@ void cliSection(Table& table, const std::string& cli, bool quick) {
     table.line("");
 }
 
+// What a process holds after 1,000 searches, each superseding the last, against six silent sites (the
+// superseded-searches program, run as a child so that nothing else of this report counts).
+void supersededSection(Table& table, const std::string& superseded) {
+    FILE* pipe = popen((superseded + " 1000 2>/dev/null").c_str(), "r");
+    std::string output;
+    char buffer[1024];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    if (pipe != nullptr) pclose(pipe);
+    const auto figures = nlohmann::json::parse(output, nullptr, false);
+    table.line("## 1,000 searches back to back against six sites that never answer");
+    table.line("");
+    if (figures.is_discarded()) {
+        table.line("superseded-searches gave no figures");
+        table.line("");
+        return;
+    }
+    const auto& before = figures["before"];
+    const auto& peak = figures["peak"];
+    const auto& after = figures["after"];
+    const auto row = [&](const char* name, const char* key, const char* goal) {
+        const long more = peak[key].get<long>() - before[key].get<long>();
+        table.line(format("| %s | %ld | %ld | %ld | +%ld | %s |", name, before[key].get<long>(), peak[key].get<long>(),
+                          after[key].get<long>(), more, goal));
+    };
+    table.line("| held by the process | before | peak | after the last search started | peak above before | goal |");
+    table.line("|---|---:|---:|---:|---:|---|");
+    const long threads = peak["threads"].get<long>() - before["threads"].get<long>();
+    row("threads", "threads", format("<= 2 cycles (12) + a few %s", verdict(threads <= 20).c_str()).c_str());
+    row("open descriptors", "descriptors", "bounded");
+    row("resident memory (KiB)", "rss_kib", "bounded");
+    table.line("");
+    table.line(format("The searches took %.0f ms in all; the search after them gave %d of %d rows.",
+                      figures["search_ms"].get<double>(), figures["final_rows"].get<int>(),
+                      figures["expected_rows"].get<int>()));
+    table.line("");
+}
+
 void windowSection(Table& table, const std::string& windowStartup) {
     table.line("## Desktop window start-up against a bare Qt window");
     table.line("");
@@ -175,16 +214,17 @@ void windowSection(Table& table, const std::string& windowStartup) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Measures musha's speed and memory against its goals."};
-    std::string cli, peer, windowStartup, markdown;
+    std::string cli, peer, windowStartup, superseded, markdown;
     bool quick = false;
-    std::vector<std::string> sections = {"pipeline", "cli", "window"};
+    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "window"};
     app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
     app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
     app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--superseded", superseded, "the superseded-searches benchmark program")->check(CLI::ExistingFile);
     app.add_option("--markdown", markdown, "also write the tables to this file");
     app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
-    app.add_option("--only", sections, "measure only these sections (pipeline, cli, window)")
-        ->check(CLI::IsMember({"pipeline", "cli", "window"}));
+    app.add_option("--only", sections, "measure only these sections (pipeline, cli, superseded, window)")
+        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "window"}));
     CLI11_PARSE(app, argc, argv);
     const auto wanted = [&](std::string_view section) {
         return std::find(sections.begin(), sections.end(), section) != sections.end();
@@ -194,6 +234,7 @@ int main(int argc, char** argv) {
     machineSection(table);
     if (wanted("pipeline")) pipelineSection(table, peer, quick);
     if (wanted("cli")) cliSection(table, cli, quick);
+    if (wanted("superseded") && !superseded.empty()) supersededSection(table, superseded);
     if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup);
     if (!markdown.empty()) std::ofstream(markdown) << table.markdown();
     return 0;
