@@ -27,10 +27,12 @@ inline std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
 }
 
-// Runs musha-cli with `arguments` (already shell-quoted).
-inline CliRun runCli(const std::string& arguments) {
+// Runs musha-cli with `arguments` (already shell-quoted), and `environment` ("NAME=value ...", quoted
+// too) set for the child alone: this process's environment is never touched, since other threads read it.
+inline CliRun runCli(const std::string& arguments, const std::string& environment = "") {
     const std::string errFile = tempPath("musha-cli-stderr.txt");
-    const std::string commandLine = std::string(MUSHA_CLI) + " " + arguments + " </dev/null 2>" + errFile;
+    const std::string commandLine =
+        environment + " " + std::string(MUSHA_CLI) + " " + arguments + " </dev/null 2>" + errFile;
     CliRun run;
     FILE* pipe = popen(commandLine.c_str(), "r");
     if (pipe == nullptr) return run;

@@ -135,12 +135,6 @@ TEST(Collation, EmptyGroupOneStillGetsTheMagnetPrefix) {
     EXPECT_EQ(rows[1].address, kMagnetPrefix);
 }
 
-TEST(Collation, CollatingTwiceGivesTheSameRows) {
-    SourceSlots slots;
-    slots[indexOf(SourceId::Octopus)] = {"text-align: right;\">n1 GBn</td>", matchesOf(SourceId::Octopus, 1, 2)};
-    EXPECT_EQ(collateRows(slots), collateRows(slots));
-}
-
 TEST(PollRule, CollectsOnlyWhenNoLabelIsStillFetching) {
     std::array<Text, kSourceCount> labels;
     labels.fill(reportStatus(0));

@@ -143,6 +143,20 @@ TEST(SearchCycles, CollectBeforeAllReportedListsTheReportedAndClosesTheCycle) {
     EXPECT_EQ(recorder.events().back().cycle, cycle);
 }
 
+// The size cuts consume a page by position, but of a copy: the reported pages stay as they came, so a
+// second collection of the same cycle gives every row again, sizes included.
+TEST(SearchCycles, CollectingTwiceGivesTheSameRows) {
+    sim::SiteSimulator sites;
+    Recorder recorder;
+    SearchSession session(settingsFor(sites, 10s), recorder);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(60s));
+    const auto rows = session.collectResults();
+    ASSERT_EQ(rows.size(), 120u);
+    EXPECT_EQ(gbkAsUtf8(rows.front().size), sim::SiteSimulator::expectedHits(SourceId::Octopus, "abc", 1, 20)[0].size);
+    EXPECT_EQ(session.collectResults(), rows);
+}
+
 TEST(SearchCycles, OctopusArrivalEmptiesTheListBeforeItReports) {
     sim::SiteSimulator sites;
     Recorder recorder;

@@ -28,7 +28,9 @@ constexpr std::size_t kBytesPerByte = 4;
 // What the hostile source's rows must be.
 enum class Rows {
     Exact,      // all of its clean rows: nothing harmful touched them
-    Prefix,     // the first `count` of its clean rows: what arrived before the page broke off
+    FirstHalf,  // exactly the first half of its clean rows: the page holds a zero byte between the two middle
+                // rows, and nothing after it counts
+    Prefix,     // the first `count` of its clean rows, at least one: what arrived before the page broke off
     None,       // count 0, no rows: nothing usable arrived
     CountOnly,  // `count` rows (as many as its hits), whatever their cells (the size cuts shift)
 };
@@ -93,7 +95,11 @@ TEST_P(HostileSite, SearchEndsAndSpoilsNoOtherSource) {
     EXPECT_EQ(hostileRows.size(), static_cast<std::size_t>(count));
     switch (s.rows) {
         case Rows::Exact: EXPECT_EQ(hostileRows, clean); break;
+        case Rows::FirstHalf:
+            EXPECT_EQ(hostileRows, nlohmann::json(clean.begin(), clean.begin() + s.hits / 2));
+            break;
         case Rows::Prefix:
+            ASSERT_GE(count, 1);
             ASSERT_LE(count, s.hits);
             EXPECT_TRUE(std::equal(hostileRows.begin(), hostileRows.end(), clean.begin()));
             break;
@@ -113,8 +119,8 @@ TEST_P(HostileSite, SearchEndsAndSpoilsNoOtherSource) {
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, HostileSite,
     ::testing::Values(
-        Scenario{"ZeroByteMidPage", SourceId::Lesou, Hostility::ZeroByte, Rows::Prefix},
-        Scenario{"ZeroByteInBytesFetch", SourceId::BtFactory, Hostility::ZeroByte, Rows::Prefix},
+        Scenario{"ZeroByteMidPage", SourceId::Lesou, Hostility::ZeroByte, Rows::FirstHalf},
+        Scenario{"ZeroByteInBytesFetch", SourceId::BtFactory, Hostility::ZeroByte, Rows::FirstHalf},
         Scenario{"InvalidUtf8", SourceId::H31bt, Hostility::InvalidUtf8, Rows::Exact},
         Scenario{"InvalidUtf8InJson", SourceId::Octopus, Hostility::InvalidUtf8, Rows::Exact},
         Scenario{"CutInCharacter", SourceId::Cili, Hostility::CutInCharacter, Rows::Prefix},

@@ -24,6 +24,25 @@ SiteConfig withGlobalEnter() {
 // Presses Return as another X client would: xdotool without --window goes through the server's grabs.
 void pressReturnElsewhere() { ASSERT_EQ(std::system("xdotool key Return"), 0); }
 
+// The other X client of enter-grab-holder: it tries to grab Return and tells when it receives one.
+class GrabHolder {
+public:
+    GrabHolder() { process_.start(QString::fromLocal8Bit(std::getenv("MUSHA_GRAB_HOLDER")), QStringList{}); }
+    ~GrabHolder() {
+        process_.closeWriteChannel();
+        process_.waitForFinished(5000);
+    }
+
+    // Its next line ("held", "refused", "pressed"), or "" when none comes within a few seconds.
+    QByteArray nextLine() {
+        for (int i = 0; i < 50 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
+        return process_.readLine().trimmed();
+    }
+
+private:
+    QProcess process_;
+};
+
 TEST(GlobalEnter, TakesEnterFromEveryProgram) {
     WindowFixture f(withGlobalEnter());
     ASSERT_TRUE(f.window->enterIsSystemWide());
@@ -34,29 +53,30 @@ TEST(GlobalEnter, TakesEnterFromEveryProgram) {
 }
 
 TEST(GlobalEnter, GivesUpQuietlyWhenAnotherProgramHoldsIt) {
-    QProcess holder;
-    holder.start(QString::fromLocal8Bit(std::getenv("MUSHA_GRAB_HOLDER")), QStringList{});
-    ASSERT_TRUE(holder.waitForReadyRead(5000));
-    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    GrabHolder holder;
+    ASSERT_EQ(holder.nextLine(), "held");
 
     WindowFixture f(withGlobalEnter());
     EXPECT_FALSE(f.window->enterIsSystemWide());
     f.window->show();
     pressReturnElsewhere();
-    QTest::qWait(300);
-    EXPECT_EQ(f.session.page(), 0);  // Enter went to the holder; the button still works
+    ASSERT_EQ(holder.nextLine(), "pressed");  // delivered, and to the holder alone
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.session.page(), 0);  // the button still works
     f.window->搜索->click();
     EXPECT_EQ(f.session.page(), 1);
-    holder.closeWriteChannel();
-    holder.waitForFinished(2000);
 }
 
 TEST(GlobalEnter, DefaultIsTheWindowOnly) {
     WindowFixture f;
     EXPECT_FALSE(f.window->enterIsSystemWide());
     f.window->show();
-    pressReturnElsewhere();  // the fixture's window is not focused by the X server here
-    QTest::qWait(300);
+    // The holder gets the grab only if musha holds none, and then every Return pressed elsewhere.
+    GrabHolder holder;
+    ASSERT_EQ(holder.nextLine(), "held");
+    pressReturnElsewhere();
+    ASSERT_EQ(holder.nextLine(), "pressed");
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.session.page(), 0);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "text/encoding.h"
@@ -122,7 +123,9 @@ TEST_F(SearchFlow, CancelAndCollectWhileOneSiteStalls) {
             if (id != SourceId::Lesou && f.window->statusLabel(id)->text() == u8("正在获取...")) return false;
         return true;
     }));
-    QTest::qWait(600);  // a poll tick: it must keep waiting for Lesou
+    // A poll tick after the five reported: it must keep waiting for Lesou.
+    QSignalSpy ticks(&f.window->时钟1, &QTimer::timeout);
+    ASSERT_TRUE(waitFor([&] { return ticks.count() > 0; }));
     EXPECT_TRUE(f.window->结果框->isVisible());
     QTest::mouseClick(f.window->获取结果, Qt::LeftButton);
     EXPECT_FALSE(f.window->结果框->isVisible());
@@ -136,12 +139,14 @@ TEST_F(SearchFlow, ALateResultOfAnEarlierCycleNeverReachesTheList) {
     sites.sites.setBehaviour(SourceId::Octopus, {.hits = 3, .delay = std::chrono::milliseconds(1500)});
     f.window->编辑框1->setText("old");
     f.window->startSearch();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] { return sites.sites.requestTargets(SourceId::Octopus).size() == 1; }));
     sites.sites.setBehaviour(SourceId::Octopus, {.hits = 3});
     f.window->编辑框1->setText("new");
     f.window->startSearch();
     ASSERT_TRUE(waitForCollation());
-    QTest::qWait(1800);  // the old Octopus answer arrives now
+    // Every worker of the old cycle has ended and handed in its result, and what it posted has arrived.
+    ASSERT_TRUE(waitFor([&] { return f.session.workersRunning() == 0; }));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(shownRows(*f.window), expectedRows("new", 1, hits));
     EXPECT_EQ(f.window->结果1->text(), u8("得到结果3条"));
 }
