@@ -17,7 +17,12 @@ SiteSetup setUpSites(const std::optional<std::string>& configPath, bool demo) {
 
 std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err) {
     try {
-        return setUpSites(configPath, demo);
+        SiteSetup setup = setUpSites(configPath, demo);
+        if (reachesNoSite(setup.config))
+            err << "musha-cli: no search site is configured yet, so every source will report 0. Set the sites in "
+                   "config.toml (see \"Configure real sites\" in the README), or try the built-in simulator with "
+                   "--demo.\n";
+        return setup;
     } catch (const ConfigError&) {
         throw;
     } catch (const std::exception& e) {

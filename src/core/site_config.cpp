@@ -15,6 +15,8 @@ SiteConfig defaultSiteConfig() {
     return config;
 }
 
+bool reachesNoSite(const SiteConfig& config) { return config.hosts == defaultSiteConfig().hosts; }
+
 namespace {
 
 bool isLabelChar(char c) {

@@ -34,6 +34,10 @@ struct SiteConfig {
 // musha reaches no real site; all app settings are empty or off.
 SiteConfig defaultSiteConfig();
 
+// True while every site's host is still its built-in placeholder: such a musha reaches no site at all,
+// which a front end tells a newcomer rather than listing six empty answers without a word.
+bool reachesNoSite(const SiteConfig& config);
+
 // True for a plain "host" or "host:port": DNS labels of letters, digits and hyphens separated by dots (or
 // an IPv4 address), and a port of 1 to 65535. A host is written into two patterns and into every
 // address, so nothing else (scheme, path, blank, user info) is accepted.

@@ -10,6 +10,9 @@ namespace musha {
 namespace {
 
 const QString kFetching = QString::fromUtf8("正在获取...");
+// Said in the link label line when a search starts with every site still a placeholder.
+const QString kNoSiteConfigured =
+    QString::fromUtf8("尚未配置搜索站点：见 README 的“Configure real sites”，或用 --demo 试用模拟站点");
 
 }  // namespace
 
@@ -50,6 +53,7 @@ void MainWindow::beginCycle(const CycleStart& start) {
     结果框->show();
     页数标签->setText(fromGbk(start.pageLabel));
     for (SourceId id : kAllSources) statusLabel(id)->setText(kFetching);
+    if (reachesNoSite(config_)) 透明标签1->setText(kNoSiteConfigured);
     时钟1.start(500);
 }
 

@@ -113,5 +113,22 @@ TEST(MainWindow, NotePageOpensOnlyWebOrLocalAddresses) {
     }
 }
 
+// With every site still a placeholder, a search says so in the link label line; with a site set, the
+// line stays as it was.
+TEST(MainWindow, ASearchWithNoSiteConfiguredSaysSo) {
+    SiteConfig configured = defaultSiteConfig();
+    configured.hosts[indexOf(SourceId::Lesou)] = "127.0.0.1:1";
+    for (const auto& [config, says] : {std::pair{defaultSiteConfig(), true}, std::pair{configured, false}}) {
+        WindowFixture f(config);
+        const QString before = f.window->透明标签1->text();
+        f.window->startSearch();
+        if (says)
+            EXPECT_EQ(f.window->透明标签1->text(),
+                      u8("尚未配置搜索站点：见 README 的“Configure real sites”，或用 --demo 试用模拟站点"));
+        else
+            EXPECT_EQ(f.window->透明标签1->text(), before);
+    }
+}
+
 }  // namespace
 }  // namespace musha
