@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     musha::tuneAllocatorForLargePages();
     CLI::App app{"musha-cli: search six BitTorrent sites at once and list their hits"};
     app.require_subcommand(1);
+    app.fallthrough();  // --config and --demo may also follow the subcommand
     musha::cli::SearchCommand command;
     std::string config;
     app.add_option("--config", config, "configuration file (TOML)");

@@ -110,14 +110,7 @@ TEST_F(CliAgainstSites, TableOutputNamesEverySource) {
 }
 
 TEST_F(CliAgainstSites, WithoutLibcurlSaysSoAndEverySourceReportsNothing) {
-    const char* previous = std::getenv("LD_LIBRARY_PATH");
-    const std::string saved = previous != nullptr ? previous : "";
-    setenv("LD_LIBRARY_PATH", FAKE_CURL_DIR, 1);
-    const CliRun run = runCli("--config " + configPath_ + " search --json abc");
-    if (previous != nullptr)
-        setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
-    else
-        unsetenv("LD_LIBRARY_PATH");
+    const CliRun run = runCli("--config " + configPath_ + " search --json abc", "LD_LIBRARY_PATH=" FAKE_CURL_DIR);
 
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("no web access: libcurl.so.4 lacks a function musha uses"), std::string::npos) << run.err;
@@ -126,11 +119,36 @@ TEST_F(CliAgainstSites, WithoutLibcurlSaysSoAndEverySourceReportsNothing) {
     for (const auto& source : result["sources"]) EXPECT_EQ(source["count"], 0) << source["id"];
 }
 
-TEST(CliDemo, SearchesTheSimulatorItStarts) {
-    const CliRun run = runCli("--demo search --json abc");
+TEST_F(CliAgainstSites, ConfigMayFollowTheSubcommand) {
+    const CliRun run = runCli("search --json abc --config " + configPath_);
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto result = nlohmann::json::parse(run.out);
-    EXPECT_EQ(result["rows"].size(), 120u);
+    EXPECT_EQ(nlohmann::json::parse(run.out)["rows"], expectedRows("abc", {1, 1, 1, 1, 1, 1}, 20));
+}
+
+// With no configuration every site is a placeholder: a newcomer is told so once, table or JSON alike.
+TEST(CliNewcomer, NoSiteConfiguredIsSaidOnce) {
+    const std::string home = tempPath("musha-empty-home");
+    for (const char* format : {"", "--json "}) {
+        SCOPED_TRACE(format);
+        const CliRun run = runCli(std::string("search ") + format + "abc",
+                                  "MUSHA_CONFIG= XDG_CONFIG_HOME= HOME=" + home);
+        EXPECT_EQ(run.status, 0);
+        const std::string notice = "no search site is configured yet";
+        ASSERT_NE(run.err.find(notice), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(notice), run.err.rfind(notice));
+        EXPECT_NE(run.err.find("Configure real sites"), std::string::npos);
+        EXPECT_NE(run.err.find("--demo"), std::string::npos);
+    }
+}
+
+TEST(CliDemo, SearchesTheSimulatorItStarts) {
+    for (const char* arguments : {"--demo search --json abc", "search --json abc --demo"}) {
+        SCOPED_TRACE(arguments);
+        const CliRun run = runCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto result = nlohmann::json::parse(run.out);
+        EXPECT_EQ(result["rows"].size(), 120u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
