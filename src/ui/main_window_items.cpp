@@ -30,6 +30,7 @@ void MainWindow::showCopied(const Text& text) {
 }
 
 void MainWindow::copyDownloadAddress() {
+    ++clipboardRequest_;  // a thunder answer still on its way must not replace this copy
     lastCopiedAddress_ = 超级列表框1->cell(超级列表框1->selectedRow(), 2);
     showCopied(lastCopiedAddress_);
 }
@@ -76,11 +77,14 @@ void MainWindow::loadPreviewWindow() {
 }
 
 void MainWindow::copyThunderAddress() {
+    // Newest wins: an answer that arrives after a newer thunder request or a later copy is dropped.
+    const std::uint64_t request = ++clipboardRequest_;
     engine_.tasks.run(
         this,
         [seed = 超级列表框1->cell(超级列表框1->selectedRow(), 2), config = config_,
          limits = engine_.settings.limits] { return fetchThunderAddress(seed, config, limits); },
-        [this](const Text& address) {
+        [this, request](const Text& address) {
+            if (request != clipboardRequest_) return;
             // The site gave no address: say so, and leave the clipboard as it was.
             if (isMissingThunderAddress(address))
                 透明标签1->setText(kNoThunderAddress);

@@ -153,6 +153,53 @@ TEST_F(ItemActions, NoThunderAddressIsReportedAndTheClipboardKept) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
+// Counts the results that the task runner hands back: each arrives as a queued call to the runner.
+class DeliveredResults : public QObject {
+public:
+    explicit DeliveredResults(QObject* runner) { runner->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
+
+TEST_F(ItemActions, ALateThunderAnswerLeavesTheClipboardToTheNewerCopy) {
+    for (const bool newerIsThunder : {true, false}) {
+        SCOPED_TRACE(newerIsThunder ? "after a newer thunder request" : "after a later copy");
+        DeliveredResults delivered(&f.engine.tasks);
+        selectHitOf(SourceId::ResourceSea);
+        const std::size_t requestsBefore = sites.sites.requestBodies(SourceId::ResourceSea).size();
+        sites.sites.setBehaviour(SourceId::ResourceSea, {.hits = 3, .delay = std::chrono::milliseconds(800)});
+        f.window->copyThunderAddress();
+        ASSERT_TRUE(waitFor([&] { return sites.sites.requestBodies(SourceId::ResourceSea).size() > requestsBefore; }));
+        sites.sites.setBehaviour(SourceId::ResourceSea, {.hits = 3});
+
+        ResultList* list = f.window->超级列表框1;
+        QString expected;
+        if (newerIsThunder) {
+            const std::string seed = sim::SiteSimulator::expectedHits(SourceId::ResourceSea, "abc", 1, 3)[1].link;
+            list->appendRows({{"t", "1 GB", seed, utf8ToGbk("资源海")}});
+            expected = QString::fromStdString(
+                gbkAsUtf8(fetchThunderAddress(seed, f.engine.settings.sites, testing::quickLimits())));
+            ASSERT_TRUE(expected.startsWith("thunder://") && !expected.contains(u8("找不到")));
+        } else {
+            list->appendRows({{"t", "1 GB", "magnet:?xt=urn:btih:later", utf8ToGbk("乐搜")}});
+            expected = "magnet:?xt=urn:btih:later";
+        }
+        list->setCurrentIndex(list->model()->index(list->rowCount() - 1, 0));
+        if (newerIsThunder)
+            f.window->copyThunderAddress();
+        else
+            f.window->copyDownloadAddress();
+        // Every answer has come back, the slow one last.
+        ASSERT_TRUE(waitFor([&] { return delivered.count == (newerIsThunder ? 2 : 1); }));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    }
+}
+
 class VersionCheck : public ::testing::Test {
 protected:
     std::unique_ptr<WindowFixture> windowFor(const std::string& version) {
