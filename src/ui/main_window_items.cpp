@@ -64,16 +64,10 @@ void MainWindow::previewResource() {
 void MainWindow::loadPreviewWindow() {
     时钟2.stop();
     if (preview_ != nullptr) {
-        // An open preview is only brought back; its content stays.
-        if (preview_->isMinimized())
-            preview_->showNormal();
-        else
-            preview_->raise();
-        preview_->activateWindow();
+        preview_->bringBack();  // an open preview is only brought back; its content stays
         return;
     }
-    preview_ = new PreviewWindow(previewHtml_);  // no parent; deletes itself when closed
-    preview_->show();
+    preview_ = new PreviewWindow(previewHtml_);  // no parent: it outlives this window; deletes itself when closed
 }
 
 void MainWindow::copyThunderAddress() {

@@ -22,24 +22,27 @@ using testing::u8;
 using testing::waitFor;
 using testing::WindowFixture;
 
-bool webEngineLoaded() {
-    std::ifstream maps("/proc/self/maps");
+bool webEngineLoaded(qint64 pid = 0) {
+    std::ifstream maps(pid == 0 ? std::string("/proc/self/maps") : "/proc/" + std::to_string(pid) + "/maps");
     for (std::string line; std::getline(maps, line);)
         if (line.find("libQt6WebEngineCore") != std::string::npos) return true;
     return false;
 }
 
-// The view's document as HTML, waited for.
-QString viewHtml(PreviewWindow* preview) {
-    QString html;
+// The preview window's state as its helper program has it, waited for.
+PreviewState stateOf(PreviewWindow* preview) {
+    PreviewState state;
     bool done = false;
-    preview->网页框1->readHtml([&](const QString& h) {
-        html = h;
+    preview->readState([&](const PreviewState& s) {
+        state = s;
         done = true;
     });
     waitFor([&] { return done; }, std::chrono::seconds(10));
-    return html;
+    return state;
 }
+
+// The view's document as HTML, waited for.
+QString viewHtml(PreviewWindow* preview) { return stateOf(preview).html; }
 
 class ItemActions : public ::testing::Test {
 protected:
@@ -92,17 +95,19 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
         ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
         PreviewWindow* preview = f.window->previewWindow();
         EXPECT_EQ(f.window->previewHtml(), expected);
-        EXPECT_EQ(preview->windowTitle(), u8("预览"));
-        EXPECT_EQ(preview->网页框1->widget()->geometry(), QRect(0, 8, 512, 440));
+        const PreviewState state = stateOf(preview);
+        EXPECT_EQ(state.title, u8("预览"));
+        EXPECT_EQ(state.view, QRect(0, 8, 512, 440));
         // The fragment becomes the document once the blank page has loaded and 时钟1 has ticked.
         const QString hash = QString::fromStdString(address).section("btih:", 1).left(40);
         ASSERT_TRUE(waitFor([&] { return viewHtml(preview).contains("<body>") && !preview->时钟1.isActive(); }));
         if (gbkAsUtf8(expected).find(hash.toStdString()) != std::string::npos) {
             EXPECT_TRUE(waitFor([&] { return viewHtml(preview).contains(hash); })) << viewHtml(preview).toStdString();
         }
+        EXPECT_TRUE(webEngineLoaded(preview->processId()));  // in the preview's own program
         delete preview;
     }
-    EXPECT_TRUE(webEngineLoaded());
+    EXPECT_FALSE(webEngineLoaded());
 }
 
 TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
@@ -110,7 +115,7 @@ TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
     f.window->previewResource();
     ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
     PreviewWindow* first = f.window->previewWindow();
-    QTest::qWait(300);  // filled
+    ASSERT_TRUE(waitFor([&] { return viewHtml(first).contains(u8("文件总大小")); }));  // filled
     const QString shown = viewHtml(first);
 
     selectHitOf(SourceId::Lesou);
