@@ -65,7 +65,7 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
     // No OpenGL attribute here: the preview's web view, which needs one, runs in a program of its own.
     QApplication app(argc, argv);
     QApplication::setApplicationName("musha");
-    QApplication::setApplicationDisplayName(QString::fromUtf8("沐砂系列"));
+    // No application display name: the window system would append it to every window's title.
     QApplication::setWindowIcon(QIcon(artwork::logo(QSize(64, 64))));
     const Options options = readCommandLine(app);
 
