@@ -42,13 +42,26 @@ std::vector<std::string> heavyLibrariesOf(qint64 pid) {
     return found;
 }
 
+// One openbox for the whole test program: a second one would find the display taken.
+class WindowManagerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { manager = std::make_unique<testing::WindowManager>(); }
+    void TearDown() override { manager.reset(); }
+
+    static inline std::unique_ptr<testing::WindowManager> manager;
+};
+// gtest owns its environments.
+[[maybe_unused]] const auto* const kWindowManager = ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment);
+
+bool windowManagerRunning() {
+    return WindowManagerEnvironment::manager != nullptr && WindowManagerEnvironment::manager->running();
+}
+
 // The musha program, started as a user starts it, with a configuration that reaches no site.
 class Program : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { windowManager = std::make_unique<testing::WindowManager>(); }
-    static void TearDownTestSuite() { windowManager.reset(); }
 
-    Program() {
+    explicit Program(const QStringList& arguments = {}) {
         config.setFileName(home.filePath("config.toml"));
         config.open(QIODevice::WriteOnly);
         config.write("[sites]\noctopus = \"127.0.0.1:9\"\n");
@@ -60,7 +73,7 @@ protected:
         environment.remove("QT_XCB_GL_INTEGRATION");  // as users run it
         musha.setProcessEnvironment(environment);
         musha.setProcessChannelMode(QProcess::ForwardedChannels);
-        musha.start(MUSHA_PROGRAM, {});
+        musha.start(MUSHA_PROGRAM, arguments);
     }
 
     ~Program() override {
@@ -84,14 +97,13 @@ protected:
                             "click", "1"});
     }
 
-    static inline std::unique_ptr<testing::WindowManager> windowManager;
     QTemporaryDir home;
     QFile config;
     QProcess musha;
 };
 
 TEST_F(Program, MainWindowIsUndecoratedAtItsSizeWithItsTitle) {
-    ASSERT_TRUE(windowManager->running());
+    ASSERT_TRUE(windowManagerRunning());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(titleOf(window), u8("沐砂系列"));
@@ -147,9 +159,55 @@ TEST_F(Program, MinimiseButtonMakesTheWindowIconic) {
     EXPECT_TRUE(waitFor([&] { return testing::isIconic(window); }));
 }
 
+// The same over the built-in simulator of the six sites.
+class DemoProgram : public Program {
+protected:
+    DemoProgram() : Program({"--demo"}) {}
+
+    // Right-clicks the first row and chooses the menu's item number `item` (1: copy, 2: preview).
+    void chooseOnFirstRow(const QString& window, int item) {
+        click(window, {100, 125});
+        runTool("xdotool", {"click", "3"});
+        for (int i = 0; i < item; ++i) runTool("xdotool", {"key", "Down"});
+        runTool("xdotool", {"key", "Return"});
+    }
+
+    static QString visibleWindowNamed(const QString& title) {
+        const QString found = runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+        const QString first = found.section('\n', 0, 0);
+        return first.isEmpty() ? QString() : "0x" + QString::number(first.toULongLong(), 16);
+    }
+};
+
+TEST_F(DemoProgram, ClosingTheMainWindowLeavesThePreviewAndTheProgramEndsWithIt) {
+    ASSERT_TRUE(windowManagerRunning());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    click(window, {200, 52});  // the keyword box
+    runTool("xdotool", {"type", "abc"});
+    runTool("xdotool", {"key", "Return"});
+    // The rows are in once copying the first row's address gives a magnet address.
+    ASSERT_TRUE(waitFor([&] {
+        chooseOnFirstRow(window, 1);
+        return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
+    }));
+    chooseOnFirstRow(window, 2);
+    QString preview;
+    ASSERT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
+
+    click(window, {661 + 13, 1 + 13});  // 图形按钮1
+    ASSERT_TRUE(waitFor([&] { return windowsOf(musha.processId()).isEmpty(); }));
+    // A round trip through the window manager, then the program must still be there for its preview.
+    runTool("xdotool", {"windowmove", "--sync", preview, "60", "60"});
+    EXPECT_EQ(musha.state(), QProcess::Running);
+    EXPECT_EQ(visibleWindowNamed(u8("预览")), preview);
+
+    runTool("xdotool", {"windowactivate", "--sync", preview, "key", "alt+F4"});
+    EXPECT_TRUE(musha.waitForFinished(20'000));
+}
+
 TEST(PreviewUnderWindowManager, OuterFrameIsItsDesignedPlaceAndSizeWithItsTitle) {
-    testing::WindowManager openbox;
-    ASSERT_TRUE(openbox.running());
+    ASSERT_TRUE(windowManagerRunning());
     PreviewWindow preview(std::make_shared<const Text>(utf8ToGbk("<p>预览</p>")));
     QString window;
     ASSERT_TRUE(waitFor([&] {

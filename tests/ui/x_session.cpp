@@ -30,8 +30,12 @@ WindowManager::~WindowManager() {
 QStringList windowsOf(qint64 pid) {
     QStringList windows;
     const QString found = runTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "."});
-    for (const QString& line : found.split('\n', Qt::SkipEmptyParts))
-        windows << "0x" + QString::number(line.toULongLong(), 16);
+    for (const QString& line : found.split('\n', Qt::SkipEmptyParts)) {
+        const QString window = "0x" + QString::number(line.toULongLong(), 16);
+        // xdotool's own filter lets windows of other processes through: read the property itself.
+        if (runTool("xprop", {"-id", window, "_NET_WM_PID"}).trimmed().endsWith("= " + QString::number(pid)))
+            windows << window;
+    }
     return windows;
 }
 
