@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QEventLoopLocker>
 #include <QProcess>

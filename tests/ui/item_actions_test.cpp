@@ -98,6 +98,7 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
         const PreviewState state = stateOf(preview);
         EXPECT_EQ(state.title, u8("预览"));
         EXPECT_EQ(state.view, QRect(0, 8, 512, 440));
+        EXPECT_EQ(state.outerFrame, QRect(50, 50, 516, 517));  // no window manager here: no frame
         // The fragment becomes the document once the blank page has loaded and 时钟1 has ticked.
         const QString hash = QString::fromStdString(address).section("btih:", 1).left(40);
         ASSERT_TRUE(waitFor([&] { return viewHtml(preview).contains("<body>") && !preview->时钟1.isActive(); }));
