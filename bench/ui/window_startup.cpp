@@ -1,11 +1,13 @@
 // Start-up time and idle memory of the musha window against a bare Qt window of the same size, measured
-// side by side in one run. The parent starts N children of each kind, alternating: itself as the musha
-// program (its whole start, version check included: the check-in goes to a closed loopback port named in
-// a configuration of its own) and bare-qt-window, a program that links Qt Widgets alone. It takes the
-// time from spawning a child to the window's first paint, and the child's resident memory once the window
-// has idled for half a second, and prints medians and the musha/bare ratios.
+// side by side in one run, first on X11 (the xcb platform, where users run it) and then on Qt's offscreen
+// platform. The parent starts N children of each kind, alternating: itself as the musha program (its
+// whole start, version check included: the check-in goes to a closed loopback port named in a
+// configuration of its own) and bare-qt-window, a program that links Qt Widgets alone, with and without
+// one line of Chinese text. It takes the time from spawning a child to the window's first paint, and the
+// child's resident memory once the window has idled for two seconds, and prints medians and the ratios of
+// musha over the bare window with text.
 //
-//   window-startup [RUNS]            (QT_QPA_PLATFORM=offscreen, or xcb under xvfb-run)
+//   window-startup [RUNS]      without a display it runs itself under xvfb-run -a for the X11 table
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +88,7 @@ Sample measure(const std::string& program, const char* kind, const char* option 
     const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (got <= 0 || std::strncmp(buffer, "shown", 5) != 0) std::cerr << "window-startup: the " << kind << " child failed\n";
-    usleep(500'000);
+    sleep(2);  // idle
     const long rss = residentKibOf(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -101,25 +103,8 @@ T median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return runMushaWindow(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::string config = "/tmp/window-startup-" + std::to_string(getpid()) + ".toml";
-    std::ofstream(config) << "[sites]\noctopus = \"127.0.0.1:9\"\n";
-    qputenv("MUSHA_CONFIG", config.c_str());
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::string self = argv[0];
-    const std::string bareProgram = self.substr(0, self.rfind('/') + 1) + "bare-qt-window";
-    std::vector<Sample> bare, text, musha;
-    measure(bareProgram, "bare");  // warm the file cache
-    measure(self, "musha");
-    for (int run = 0; run < runs; ++run) {
-        bare.push_back(measure(bareProgram, "bare"));
-        text.push_back(measure(bareProgram, "bare with text", "--text"));
-        musha.push_back(measure(self, "musha"));
-    }
+void printTable(const char* platform, int runs, const std::vector<Sample>& bare, const std::vector<Sample>& text,
+                const std::vector<Sample>& musha) {
     auto ms = [](const std::vector<Sample>& s) {
         std::vector<double> v;
         for (const auto& x : s) v.push_back(x.milliseconds);
@@ -130,13 +115,58 @@ int main(int argc, char** argv) {
         for (const auto& x : s) v.push_back(x.residentKib);
         return median(v);
     };
-    std::printf("window start-up, median of %d runs (platform %s)\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("window start-up, median of %d runs (platform %s)\n", runs, platform);
     std::printf("%-28s %9s %11s %9s %8s %8s\n", "", "bare Qt", "bare+text", "musha", "ratio", "goal");
     std::printf("%-28s %9.1f %11.1f %9.1f %8.2f %8s\n", "start to window shown (ms)", ms(bare), ms(text), ms(musha),
-                ms(musha) / ms(bare), "<= 1.5");
+                ms(musha) / ms(text), "<= 1.5");
     std::printf("%-28s %9ld %11ld %9ld %8.2f %8s\n", "idle resident memory (KiB)", kib(bare), kib(text), kib(musha),
-                static_cast<double>(kib(musha)) / static_cast<double>(kib(bare)), "<= 1.5");
-    std::printf("ratio: musha over the bare window; bare+text is the same window showing one line of Chinese text\n");
+                static_cast<double>(kib(musha)) / static_cast<double>(kib(text)), "<= 1.5");
+}
+
+// One table: the three kinds of window, interleaved, on `platform`.
+void measurePlatform(const char* platform, int runs, const std::string& self, const std::string& bareProgram) {
+    setenv("QT_QPA_PLATFORM", platform, 1);
+    unsetenv("QT_XCB_GL_INTEGRATION");  // what users get
+    std::vector<Sample> bare, text, musha;
+    measure(bareProgram, "bare");  // warm the file cache
+    measure(self, "musha");
+    for (int run = 0; run < runs; ++run) {
+        bare.push_back(measure(bareProgram, "bare"));
+        text.push_back(measure(bareProgram, "bare with text", "--text"));
+        musha.push_back(measure(self, "musha"));
+    }
+    printTable(platform, runs, bare, text, musha);
+}
+
+// Without a display, the X11 table needs one of its own: run this program again under xvfb-run.
+void runUnderXvfbIfNoDisplay(char** argv) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("MUSHA_STARTUP_UNDER_XVFB")) return;
+    setenv("MUSHA_STARTUP_UNDER_XVFB", "1", 1);
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1280x1024x24")};
+    for (char** arg = argv; *arg != nullptr; ++arg) args.push_back(*arg);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::cerr << "window-startup: no display and no xvfb-run: the X11 table is left out\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return runMushaWindow(argc, argv);
+    runUnderXvfbIfNoDisplay(argv);
+    const std::string config = "/tmp/window-startup-" + std::to_string(getpid()) + ".toml";
+    std::ofstream(config) << "[sites]\noctopus = \"127.0.0.1:9\"\n";
+    setenv("MUSHA_CONFIG", config.c_str(), 1);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string self = argv[0];
+    const std::string bareProgram = self.substr(0, self.rfind('/') + 1) + "bare-qt-window";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        measurePlatform("xcb", runs, self, bareProgram);
+        std::printf("\n");
+    }
+    measurePlatform("offscreen", runs, self, bareProgram);
+    std::printf("ratio: musha over the bare window with one line of Chinese text (what any window with text pays)\n");
     std::remove(config.c_str());
     return 0;
 }

@@ -62,11 +62,10 @@ void shutDown() {
 
 int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowShown) {
     tuneAllocatorForLargePages();
-    // The preview's web view is loaded as a plugin later on; it needs contexts shared from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL attribute here: the preview's web view, which needs one, runs in a program of its own.
     QApplication app(argc, argv);
     QApplication::setApplicationName("musha");
-    QApplication::setApplicationDisplayName(QString::fromUtf8("沐砂系列"));
+    // No application display name: the window system would append it to every window's title.
     QApplication::setWindowIcon(QIcon(artwork::logo(QSize(64, 64))));
     const Options options = readCommandLine(app);
 

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QCoreApplication>
@@ -102,6 +103,8 @@ void MainWindow::buildLayout() {
     编辑框1->setFrame(false);
     编辑框1->setFont(artwork::uiFont(14));
     超级列表框1 = place(new ResultList(this), "超级列表框1", {3, 95, 686, 360});
+    // 图片框1 covers the list's own header: the header ends where the picture ends, and the rows begin below.
+    超级列表框1->header()->setFixedHeight(图片框1->geometry().bottom() + 1 - 超级列表框1->y() - 超级列表框1->frameWidth());
     标签1 = frameLine(this, "标签1", {-31, -32, 32, 624});
     下一页 = pictureButton(this, "下一页", {582, 40, 55, 24}, artwork::Button::NextPage);
     上一页 = pictureButton(this, "上一页", {528, 40, 55, 24}, artwork::Button::PreviousPage);

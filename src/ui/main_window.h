@@ -144,6 +144,7 @@ private:
     std::shared_ptr<Text> previewHtml_ = std::make_shared<Text>();  // shared with the preview window
     QPointer<PreviewWindow> preview_;
     std::uint64_t previewBuild_ = 0;  // the newest preview request; older results are dropped
+    std::uint64_t clipboardRequest_ = 0;  // the newest copy or thunder request; older answers are dropped
 
     SiteConfig config_;
     QPoint dragOffset_;

@@ -63,7 +63,9 @@ void MainWindow::applyReport(quint64 cycle, int sourceIndex, int count) {
 }
 
 void MainWindow::applyListEmptied(quint64 cycle) {
-    if (cycle == shownCycle_) 超级列表框1->clear();
+    // The signal is queued from the worker: by the time it arrives, 获取结果 may have closed its cycle and
+    // filled the list, which must then stay.
+    if (cycle == shownCycle_ && session_.cycleOpen() && session_.currentCycle() == cycle) 超级列表框1->clear();
 }
 
 void MainWindow::pollSources() {

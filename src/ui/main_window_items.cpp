@@ -30,6 +30,7 @@ void MainWindow::showCopied(const Text& text) {
 }
 
 void MainWindow::copyDownloadAddress() {
+    ++clipboardRequest_;  // a thunder answer still on its way must not replace this copy
     lastCopiedAddress_ = 超级列表框1->cell(超级列表框1->selectedRow(), 2);
     showCopied(lastCopiedAddress_);
 }
@@ -64,27 +65,24 @@ void MainWindow::previewResource() {
 void MainWindow::loadPreviewWindow() {
     时钟2.stop();
     if (preview_ != nullptr) {
-        // An open preview is only brought back; its content stays.
-        if (preview_->isMinimized())
-            preview_->showNormal();
-        else
-            preview_->raise();
-        preview_->activateWindow();
+        preview_->bringBack();  // an open preview is only brought back; its content stays
         return;
     }
-    preview_ = new PreviewWindow(previewHtml_);  // no parent; deletes itself when closed
-    preview_->show();
+    preview_ = new PreviewWindow(previewHtml_);  // no parent: it outlives this window; deletes itself when closed
 }
 
 void MainWindow::copyThunderAddress() {
-    // A newer request ends the older one's transfer, whose result is then dropped.
+    // Newest wins: a newer thunder request ends the older one's transfer, and an answer that arrives after
+    // a newer thunder request or a later copy is dropped.
+    const std::uint64_t request = ++clipboardRequest_;
     engine_.tasks.runLatest(
         "thunder", this,
         [seed = 超级列表框1->cell(超级列表框1->selectedRow(), 2), config = config_,
          limits = engine_.settings.limits](std::stop_token stop) {
             return fetchThunderAddress(seed, config, withStop(limits, stop));
         },
-        [this](const Text& address) {
+        [this, request](const Text& address) {
+            if (request != clipboardRequest_) return;
             // The site gave no address: say so, and leave the clipboard as it was.
             if (isMissingThunderAddress(address))
                 透明标签1->setText(kNoThunderAddress);

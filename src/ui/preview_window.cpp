@@ -1,37 +1,100 @@
 #include "ui/preview_window.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include "ui/gbk_qstring.h"
 
 namespace musha {
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, QWidget* parent)
-    : QWidget(parent, Qt::Window), previewHtml_(std::move(previewHtml)) {
+namespace {
+
+constexpr int kHelperChannelFd = 3;  // where musha-preview expects its end of the channel
+
+// Where the helper is: named by MUSHA_PREVIEW_HELPER, installed beside the program, or in the build tree.
+QString helperProgram() {
+    if (const QString named = qEnvironmentVariable("MUSHA_PREVIEW_HELPER"); !named.isEmpty()) return named;
+    const QString beside = QCoreApplication::applicationDirPath() + "/musha-preview";
+#ifdef MUSHA_PREVIEW_BUILD_PATH
+    if (!QFileInfo::exists(beside)) return QStringLiteral(MUSHA_PREVIEW_BUILD_PATH);
+#endif
+    return beside;
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, QObject* parent)
+    : QObject(parent), previewHtml_(std::move(previewHtml)) {
     setObjectName("PreviewWindow");
-    setWindowTitle(QString::fromUtf8("预览"));
-    setAttribute(Qt::WA_DeleteOnClose);  // closing destroys it
-    move(kDesignedPlace);
-    resize(kOuterSize);  // corrected to the outer size once the window manager has framed it
-    网页框1 = createHtmlView(this);
-    网页框1->widget()->setObjectName(QString::fromUtf8("网页框1"));
-    网页框1->widget()->setGeometry(0, 8, 512, 440);
     时钟1.setObjectName(QString::fromUtf8("时钟1"));
     时钟1.setSingleShot(true);
     connect(&时钟1, &QTimer::timeout, this, &PreviewWindow::fillPreview);
+    connect(&helper_, &QProcess::finished, this, &PreviewWindow::helperEnded);
+    connect(&helper_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        std::fprintf(stderr, "musha: the preview program %s could not be started\n", qPrintable(helper_.program()));
+        helperEnded();
+    });
+
+    auto sockets = previewSocketPair();
+    if (!sockets) {
+        std::perror("musha: no channel to the preview program");
+        QMetaObject::invokeMethod(this, &PreviewWindow::helperEnded, Qt::QueuedConnection);
+        return;
+    }
+    auto& [ours, theirs] = *sockets;
+    channel_ = std::make_unique<PreviewChannel>(std::move(ours));
+    channel_->onMessage = [this](const PreviewMessage& message) {
+        if (message.kind != PreviewMessage::State || stateWanted_.empty()) return;
+        const auto done = std::move(stateWanted_.front());
+        stateWanted_.erase(stateWanted_.begin());
+        if (const auto state = PreviewState::decode(message.payload)) done(*state);
+    };
+    const int theirFd = theirs.get();
+    helper_.setChildProcessModifier([theirFd] {
+        // In the child, after fork: the helper's end becomes fd 3 and, unlike the rest, survives the exec.
+        if (theirFd == kHelperChannelFd)
+            ::fcntl(theirFd, F_SETFD, 0);
+        else
+            ::dup2(theirFd, kHelperChannelFd);
+    });
+    helper_.setProcessChannelMode(QProcess::ForwardedChannels);
+    helper_.setStandardInputFile(QProcess::nullDevice());
+    helper_.start(helperProgram(), {});
+    // `theirs` closes here: the helper holds its own copy.
     时钟1.start(100);
+}
+
+PreviewWindow::~PreviewWindow() {
+    helper_.disconnect(this);
+    channel_.reset();  // the helper sees the channel close and ends, its window with it
+    if (helper_.state() != QProcess::NotRunning && !helper_.waitForFinished(3000)) helper_.kill();
 }
 
 void PreviewWindow::fillPreview() {
     时钟1.stop();
-    网页框1->showFragment(fromGbk(*previewHtml_));
+    if (channel_) channel_->send({PreviewMessage::ShowFragment, fromGbk(*previewHtml_).toUtf8()});
 }
 
-void PreviewWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (sized_) return;
-    sized_ = true;
-    // The layout gives the outer size, frame included.
-    const QSize frame = frameGeometry().size() - size();
-    if (!frame.isEmpty()) resize(kOuterSize - frame);
+void PreviewWindow::bringBack() {
+    if (channel_) channel_->send({PreviewMessage::BringBack, {}});
+}
+
+void PreviewWindow::readState(std::function<void(const PreviewState&)> done) {
+    if (!channel_) return;
+    stateWanted_.push_back(std::move(done));
+    channel_->send({PreviewMessage::ReadState, {}});
+}
+
+void PreviewWindow::helperEnded() {
+    时钟1.stop();
+    stateWanted_.clear();
+    deleteLater();  // the window is gone
 }
 
 }  // namespace musha

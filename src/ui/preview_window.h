@@ -1,42 +1,55 @@
-// PreviewWindow: "预览", the ordinary window that shows a hit's details. Its web-page view 网页框1 opens on
-// the blank page; 100 ms after the window is created its timer 时钟1 fills the view, once, with the
-// preview fragment of that moment.
+// PreviewWindow: "预览", the window that shows a hit's details. It is shown by a helper program of its own
+// (musha-preview, started when the window is loaded), so that nothing of the browser engine or of OpenGL
+// enters musha before, or because of, a preview. This object stands for that window in musha: 100 ms after
+// it is created its timer 时钟1 fills the view, once, with the preview fragment of that moment.
 //
 //   auto html = std::make_shared<Text>();         // the fragment, shared with the main window
-//   auto* preview = new PreviewWindow(html);      // deletes itself when closed
-//   preview->show();
+//   auto* preview = new PreviewWindow(html);      // starts the helper; deletes itself when the window closes
+//   preview->bringBack();                         // restores or raises the open window
+//
+// Deleting the object closes the window. While the window is open the program keeps running, even with the
+// main window gone; it ends when the preview is closed as well.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include <QEventLoopLocker>
+#include <QProcess>
 #include <QTimer>
-#include <QWidget>
 
 #include "text/gbk_text.h"
-#include "ui/html_view.h"
+#include "ui/preview/preview_channel.h"
 
 namespace musha {
 
-class PreviewWindow : public QWidget {
+class PreviewWindow : public QObject {
     Q_OBJECT
 public:
-    static constexpr QPoint kDesignedPlace{50, 50};
-    static constexpr QSize kOuterSize{516, 517};
-
-    explicit PreviewWindow(std::shared_ptr<const Text> previewHtml, QWidget* parent = nullptr);
+    explicit PreviewWindow(std::shared_ptr<const Text> previewHtml, QObject* parent = nullptr);
+    ~PreviewWindow() override;
 
     QTimer 时钟1;
-    HtmlView* 网页框1 = nullptr;
 
     // What 时钟1 runs: puts the current fragment into the view.
     void fillPreview();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    // Restores the window if it is minimised, otherwise brings it to the front; its content stays.
+    void bringBack();
+    // The window's state as the helper has it, delivered to `done` later on the GUI thread; never delivered
+    // when the window closes first.
+    void readState(std::function<void(const PreviewState&)> done);
+    // The helper's process id, 0 when it is not running.
+    qint64 processId() const { return helper_.processId(); }
 
 private:
+    void helperEnded();
+
     std::shared_ptr<const Text> previewHtml_;
-    bool sized_ = false;
+    std::unique_ptr<PreviewChannel> channel_;
+    QProcess helper_;
+    std::vector<std::function<void(const PreviewState&)>> stateWanted_;  // in the order asked
+    QEventLoopLocker keepRunning_;
 };
 
 }  // namespace musha

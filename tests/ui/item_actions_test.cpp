@@ -22,8 +22,8 @@ using testing::u8;
 using testing::waitFor;
 using testing::WindowFixture;
 
-bool webEngineLoaded() {
-    std::ifstream maps("/proc/self/maps");
+bool webEngineLoaded(qint64 pid = 0) {
+    std::ifstream maps(pid == 0 ? std::string("/proc/self/maps") : "/proc/" + std::to_string(pid) + "/maps");
     for (std::string line; std::getline(maps, line);)
         if (line.find("libQt6WebEngineCore") != std::string::npos) return true;
     return false;
@@ -32,17 +32,20 @@ bool webEngineLoaded() {
 // The info hash of a magnet address.
 QString hashOf(const std::string& address) { return QString::fromStdString(address).section("btih:", 1).left(40); }
 
-// The view's document as HTML, waited for.
-QString viewHtml(PreviewWindow* preview) {
-    QString html;
+// The preview window's state as its helper program has it, waited for.
+PreviewState stateOf(PreviewWindow* preview) {
+    PreviewState state;
     bool done = false;
-    preview->网页框1->readHtml([&](const QString& h) {
-        html = h;
+    preview->readState([&](const PreviewState& s) {
+        state = s;
         done = true;
     });
     waitFor([&] { return done; }, std::chrono::seconds(10));
-    return html;
+    return state;
 }
+
+// The view's document as HTML, waited for.
+QString viewHtml(PreviewWindow* preview) { return stateOf(preview).html; }
 
 class ItemActions : public ::testing::Test {
 protected:
@@ -95,17 +98,20 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
         ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
         PreviewWindow* preview = f.window->previewWindow();
         EXPECT_EQ(f.window->previewHtml(), expected);
-        EXPECT_EQ(preview->windowTitle(), u8("预览"));
-        EXPECT_EQ(preview->网页框1->widget()->geometry(), QRect(0, 8, 512, 440));
+        const PreviewState state = stateOf(preview);
+        EXPECT_EQ(state.title, u8("预览"));
+        EXPECT_EQ(state.view, QRect(0, 8, 512, 440));
+        EXPECT_EQ(state.outerFrame, QRect(50, 50, 516, 517));  // no window manager here: no frame
         // The fragment becomes the document once the blank page has loaded and 时钟1 has ticked.
         const QString hash = hashOf(address);
         ASSERT_TRUE(waitFor([&] { return viewHtml(preview).contains("<body>") && !preview->时钟1.isActive(); }));
         if (gbkAsUtf8(expected).find(hash.toStdString()) != std::string::npos) {
             EXPECT_TRUE(waitFor([&] { return viewHtml(preview).contains(hash); })) << viewHtml(preview).toStdString();
         }
+        EXPECT_TRUE(webEngineLoaded(preview->processId()));  // in the preview's own program
         delete preview;
     }
-    EXPECT_TRUE(webEngineLoaded());
+    EXPECT_FALSE(webEngineLoaded());
 }
 
 TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
@@ -191,6 +197,53 @@ TEST_F(ItemActions, NoThunderAddressIsReportedAndTheClipboardKept) {
     f.window->copyThunderAddress();
     EXPECT_TRUE(waitFor([&] { return f.window->透明标签1->text() == u8("没有取到迅雷下载地址"); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+// Counts the results that the task runner hands back: each arrives as a queued call to the runner.
+class DeliveredResults : public QObject {
+public:
+    explicit DeliveredResults(QObject* runner) { runner->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
+
+TEST_F(ItemActions, ALateThunderAnswerLeavesTheClipboardToTheNewerCopy) {
+    for (const bool newerIsThunder : {true, false}) {
+        SCOPED_TRACE(newerIsThunder ? "after a newer thunder request" : "after a later copy");
+        DeliveredResults delivered(&f.engine.tasks);
+        selectHitOf(SourceId::ResourceSea);
+        const std::size_t requestsBefore = sites.sites.requestBodies(SourceId::ResourceSea).size();
+        sites.sites.setBehaviour(SourceId::ResourceSea, {.hits = 3, .delay = std::chrono::milliseconds(800)});
+        f.window->copyThunderAddress();
+        ASSERT_TRUE(waitFor([&] { return sites.sites.requestBodies(SourceId::ResourceSea).size() > requestsBefore; }));
+        sites.sites.setBehaviour(SourceId::ResourceSea, {.hits = 3});
+
+        ResultList* list = f.window->超级列表框1;
+        QString expected;
+        if (newerIsThunder) {
+            const std::string seed = sim::SiteSimulator::expectedHits(SourceId::ResourceSea, "abc", 1, 3)[1].link;
+            list->appendRows({{"t", "1 GB", seed, utf8ToGbk("资源海")}});
+            expected = QString::fromStdString(
+                gbkAsUtf8(fetchThunderAddress(seed, f.engine.settings.sites, testing::quickLimits())));
+            ASSERT_TRUE(expected.startsWith("thunder://") && !expected.contains(u8("找不到")));
+        } else {
+            list->appendRows({{"t", "1 GB", "magnet:?xt=urn:btih:later", utf8ToGbk("乐搜")}});
+            expected = "magnet:?xt=urn:btih:later";
+        }
+        list->setCurrentIndex(list->model()->index(list->rowCount() - 1, 0));
+        if (newerIsThunder)
+            f.window->copyThunderAddress();
+        else
+            f.window->copyDownloadAddress();
+        // Every answer has come back, the slow one last.
+        ASSERT_TRUE(waitFor([&] { return delivered.count == (newerIsThunder ? 2 : 1); }));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    }
 }
 
 class VersionCheck : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QImage>
 #include <QTest>
 
@@ -128,6 +129,19 @@ TEST(MainWindow, ASearchWithNoSiteConfiguredSaysSo) {
         else
             EXPECT_EQ(f.window->透明标签1->text(), before);
     }
+}
+
+TEST(MainWindow, HeaderPictureCoversTheListsOwnHeaderAndRowsBeginBelowIt) {
+    WindowFixture f;
+    MainWindow& window = *f.window;
+    window.show();
+    ResultList* list = window.超级列表框1;
+    list->appendRows({{"t", "1 GB", "magnet:?xt=urn:btih:AB", "h31bt"}});
+    const QRect picture = window.图片框1->geometry();
+    const QRect header(list->header()->mapTo(&window, QPoint(0, 0)), list->header()->size());
+    EXPECT_TRUE(picture.contains(header)) << header.top() << ".." << header.bottom();
+    const QRect firstRow = list->visualRect(list->model()->index(0, 0));
+    EXPECT_EQ(list->viewport()->mapTo(&window, firstRow.topLeft()).y(), picture.bottom() + 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Searches from the window against the site simulator over real HTTP.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -149,6 +151,19 @@ TEST_F(SearchFlow, ALateResultOfAnEarlierCycleNeverReachesTheList) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(shownRows(*f.window), expectedRows("new", 1, hits));
     EXPECT_EQ(f.window->结果1->text(), u8("得到结果3条"));
+}
+
+TEST_F(SearchFlow, AListEmptiedSignalQueuedBeforeCancelAndCollectLeavesTheCollectedList) {
+    f.window->编辑框1->setText("abc");
+    f.window->startSearch();
+    // No event is processed meanwhile, so the poll cannot collate first.
+    ASSERT_TRUE(f.session.waitUntilAllReported(std::chrono::seconds(20)));
+    // The Octopus worker's signal, sent from its thread while the cycle is open, waits in the queue...
+    std::thread([&, cycle = f.session.currentCycle()] { f.engine.bridge.listEmptied(cycle); }).join();
+    // ...until after 取消并获取 has closed the cycle and filled the list.
+    f.window->collectResults();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 1, hits));
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "ui/preview/preview_channel.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
+
+namespace musha {
+
+namespace {
+
+constexpr int kHeaderSize = 5;  // 4 bytes of payload length (big-endian), 1 byte of kind
+
+}  // namespace
+
+QByteArray PreviewState::encode() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << title << outerFrame << view << minimised << html;
+    return bytes;
+}
+
+std::optional<PreviewState> PreviewState::decode(const QByteArray& bytes) {
+    QDataStream in(bytes);
+    PreviewState state;
+    in >> state.title >> state.outerFrame >> state.view >> state.minimised >> state.html;
+    if (in.status() != QDataStream::Ok) return std::nullopt;
+    return state;
+}
+
+PreviewChannel::PreviewChannel(sim::OwnedFd socket) : socket_(std::move(socket)) {
+    fcntl(socket_.get(), F_SETFL, fcntl(socket_.get(), F_GETFL) | O_NONBLOCK);
+    readable_ = std::make_unique<QSocketNotifier>(socket_.get(), QSocketNotifier::Read);
+    writable_ = std::make_unique<QSocketNotifier>(socket_.get(), QSocketNotifier::Write);
+    writable_->setEnabled(false);
+    QObject::connect(readable_.get(), &QSocketNotifier::activated, [this] { readAvailable(); });
+    QObject::connect(writable_.get(), &QSocketNotifier::activated, [this] { writePending(); });
+}
+
+PreviewChannel::~PreviewChannel() = default;
+
+void PreviewChannel::send(const PreviewMessage& message) {
+    if (!isOpen()) return;
+    QByteArray header(kHeaderSize, '\0');
+    qToBigEndian(static_cast<quint32>(message.payload.size()), header.data());
+    header[4] = message.kind;
+    pending_ += header;
+    pending_ += message.payload;
+    writePending();
+}
+
+void PreviewChannel::writePending() {
+    while (!pending_.isEmpty()) {
+        const ssize_t sent = ::send(socket_.get(), pending_.constData(), static_cast<size_t>(pending_.size()), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (sent <= 0) {
+            close();
+            return;
+        }
+        pending_.remove(0, static_cast<qsizetype>(sent));
+    }
+    writable_->setEnabled(!pending_.isEmpty());
+}
+
+void PreviewChannel::readAvailable() {
+    char buffer[64 * 1024];
+    bool ended = false;
+    for (;;) {
+        const ssize_t got = ::recv(socket_.get(), buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (got <= 0) {
+            ended = true;
+            break;
+        }
+        received_.append(buffer, static_cast<qsizetype>(got));
+    }
+    // Whole messages first: the other end may have written its last one just before it went.
+    while (received_.size() >= kHeaderSize) {
+        const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(received_.constData()));
+        if (received_.size() < kHeaderSize + length) break;
+        PreviewMessage message{static_cast<PreviewMessage::Kind>(received_[4]), received_.mid(kHeaderSize, length)};
+        received_.remove(0, kHeaderSize + length);
+        if (onMessage) onMessage(message);
+    }
+    if (ended) close();
+}
+
+void PreviewChannel::close() {
+    if (!isOpen()) return;
+    readable_->setEnabled(false);
+    writable_->setEnabled(false);
+    socket_.reset();
+    if (onClosed) onClosed();
+}
+
+std::optional<std::pair<sim::OwnedFd, sim::OwnedFd>> previewSocketPair() {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return std::nullopt;
+    return std::pair{sim::OwnedFd(fds[0]), sim::OwnedFd(fds[1])};
+}
+
+}  // namespace musha

@@ -1,0 +1,76 @@
+// PreviewChannel: one end of the Unix stream socket between musha and its preview helper (musha-preview),
+// carrying whole messages: a kind and a payload. Neither end ever blocks its event loop on the other:
+// what the socket cannot take yet waits in a buffer, and what arrives is handed on once a message is whole.
+//
+//   PreviewChannel channel(std::move(socket));
+//   channel.onMessage = [](const PreviewMessage& m) { ... };
+//   channel.onClosed = [] { ... };                         // the other end is gone
+//   channel.send({PreviewMessage::ShowFragment, html.toUtf8()});
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QByteArray>
+#include <QRect>
+#include <QSocketNotifier>
+#include <QString>
+
+#include "sim/owned_fd.h"
+
+namespace musha {
+
+struct PreviewMessage {
+    enum Kind : char {
+        ShowFragment = 'F',  // musha -> helper: the fragment (UTF-8 HTML) that becomes the page
+        BringBack = 'B',     // musha -> helper: restore the window if minimised, else raise it
+        ReadState = 'R',     // musha -> helper: answer with State
+        State = 'S',         // helper -> musha: a PreviewState
+    };
+    Kind kind;
+    QByteArray payload;
+};
+
+// What the helper's window shows, as the window system and the view have it.
+struct PreviewState {
+    QString title;
+    QRect outerFrame;  // frame included, in screen coordinates
+    QRect view;        // the web view inside the window
+    bool minimised = false;
+    QString html;  // the view's document
+
+    QByteArray encode() const;
+    static std::optional<PreviewState> decode(const QByteArray& bytes);
+};
+
+class PreviewChannel {
+public:
+    explicit PreviewChannel(sim::OwnedFd socket);
+    ~PreviewChannel();
+    PreviewChannel(const PreviewChannel&) = delete;
+    PreviewChannel& operator=(const PreviewChannel&) = delete;
+
+    void send(const PreviewMessage& message);
+    bool isOpen() const { return socket_.get() >= 0; }
+
+    std::function<void(const PreviewMessage&)> onMessage;
+    std::function<void()> onClosed;  // called once, when the other end has gone or the stream broke
+
+private:
+    void readAvailable();
+    void writePending();
+    void close();
+
+    sim::OwnedFd socket_;
+    std::unique_ptr<QSocketNotifier> readable_;
+    std::unique_ptr<QSocketNotifier> writable_;
+    QByteArray received_;
+    QByteArray pending_;
+};
+
+// A connected pair of Unix stream sockets, both closed on exec.
+std::optional<std::pair<sim::OwnedFd, sim::OwnedFd>> previewSocketPair();
+
+}  // namespace musha

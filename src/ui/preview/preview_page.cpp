@@ -1,0 +1,61 @@
+#include "ui/preview/preview_page.h"
+
+#include <QEvent>
+#include <QWindow>
+
+namespace musha {
+
+PreviewPage::PreviewPage(PreviewChannel& channel) : QWidget(nullptr, Qt::Window), channel_(channel) {
+    setObjectName("PreviewWindow");
+    setWindowTitle(QString::fromUtf8("预览"));
+    move(kDesignedPlace);
+    resize(kOuterSize);  // made the outer size once the window manager has framed the window
+    网页框1 = new FragmentView(this);
+    网页框1->setObjectName(QString::fromUtf8("网页框1"));
+    网页框1->setGeometry(kViewGeometry);
+    channel_.onMessage = [this](const PreviewMessage& message) { handle(message); };
+}
+
+void PreviewPage::handle(const PreviewMessage& message) {
+    switch (message.kind) {
+    case PreviewMessage::ShowFragment: 网页框1->showFragment(QString::fromUtf8(message.payload)); break;
+    case PreviewMessage::BringBack: bringBack(); break;
+    case PreviewMessage::ReadState: sendState(); break;
+    case PreviewMessage::State: break;  // only the helper sends it
+    }
+}
+
+void PreviewPage::bringBack() {
+    if (isMinimized())
+        showNormal();
+    else
+        raise();
+    activateWindow();
+}
+
+void PreviewPage::sendState() {
+    网页框1->readHtml([this](const QString& html) {
+        const PreviewState state{windowTitle(), frameGeometry(), 网页框1->geometry(), isMinimized(), html};
+        channel_.send({PreviewMessage::State, state.encode()});
+    });
+}
+
+bool PreviewPage::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) fitOuterFrame();
+    return handled;
+}
+
+void PreviewPage::fitOuterFrame() {
+    // The layout gives the outer size, frame included; the frame is known only once the window manager
+    // has framed the window, after the first show.
+    if (fitted_ || windowHandle() == nullptr) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull()) return;
+    fitted_ = true;
+    resize(kOuterSize.shrunkBy(frame));
+    move(kDesignedPlace);
+}
+
+}  // namespace musha

@@ -1,0 +1,39 @@
+// PreviewPage: the window "预览" of the preview helper, an ordinary framed window whose outer frame is
+// 516 x 517 at 50,50, with the web-page view 网页框1 at 0,8 (512 x 440) inside. It does what musha asks over
+// the channel: show a fragment, come back to the front, tell its state. Closing it ends the helper.
+//
+//   PreviewPage page(channel);
+//   page.show();
+#pragma once
+
+#include <QWidget>
+
+#include "ui/preview/fragment_view.h"
+#include "ui/preview/preview_channel.h"
+
+namespace musha {
+
+class PreviewPage : public QWidget {
+public:
+    static constexpr QPoint kDesignedPlace{50, 50};
+    static constexpr QSize kOuterSize{516, 517};
+    static constexpr QRect kViewGeometry{0, 8, 512, 440};
+
+    explicit PreviewPage(PreviewChannel& channel);
+
+    FragmentView* 网页框1 = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void handle(const PreviewMessage& message);
+    void bringBack();
+    void sendState();
+    void fitOuterFrame();
+
+    PreviewChannel& channel_;
+    bool fitted_ = false;
+};
+
+}  // namespace musha

@@ -1,0 +1,225 @@
+// The desktop program under a real window manager (openbox on the display that xvfb-run gives this test):
+// what only a window manager shows, and what the idle program has loaded, as a user would run it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "text/encoding.h"
+#include "window_fixture.h"
+#include "x_session.h"
+
+namespace musha {
+namespace {
+
+using testing::clientArea;
+using testing::frameExtents;
+using testing::outerFrame;
+using testing::runTool;
+using testing::titleOf;
+using testing::u8;
+using testing::waitFor;
+using testing::windowsOf;
+
+// Libraries that a window showing no web page has no use for: OpenGL implementations and drivers (beyond
+// the small dispatch libraries that Qt's GUI library itself links), the compiler they bring, and the
+// browser engine.
+const char* const kHeavyLibraries[] = {"libGLX_mesa", "libEGL_mesa", "_dri.so", "libglapi",  "libgallium",
+                                       "libLLVM",     "libQt6OpenGL", "libQt6Quick", "WebEngine",
+                                       "xcbglintegrations"};
+
+std::vector<std::string> heavyLibrariesOf(qint64 pid) {
+    std::vector<std::string> found;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        for (const char* library : kHeavyLibraries)
+            if (line.find(library) != std::string::npos &&
+                std::find(found.begin(), found.end(), line.substr(line.find('/'))) == found.end())
+                found.push_back(line.substr(line.find('/')));
+    return found;
+}
+
+// One openbox for the whole test program: a second one would find the display taken.
+class WindowManagerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { manager = std::make_unique<testing::WindowManager>(); }
+    void TearDown() override { manager.reset(); }
+
+    static inline std::unique_ptr<testing::WindowManager> manager;
+};
+// gtest owns its environments.
+[[maybe_unused]] const auto* const kWindowManager = ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment);
+
+bool windowManagerRunning() {
+    return WindowManagerEnvironment::manager != nullptr && WindowManagerEnvironment::manager->running();
+}
+
+// The musha program, started as a user starts it, with a configuration that reaches no site.
+class Program : public ::testing::Test {
+protected:
+
+    explicit Program(const QStringList& arguments = {}) {
+        config.setFileName(home.filePath("config.toml"));
+        config.open(QIODevice::WriteOnly);
+        config.write("[sites]\noctopus = \"127.0.0.1:9\"\n");
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MUSHA_CONFIG", config.fileName());
+        environment.insert("XDG_RUNTIME_DIR", home.path());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("QT_XCB_GL_INTEGRATION");  // as users run it
+        musha.setProcessEnvironment(environment);
+        musha.setProcessChannelMode(QProcess::ForwardedChannels);
+        musha.start(MUSHA_PROGRAM, arguments);
+    }
+
+    ~Program() override {
+        musha.terminate();
+        if (!musha.waitForFinished(5000)) musha.kill();
+    }
+
+    // The program's main window once the window manager shows it.
+    QString mainWindow() {
+        QString window;
+        waitFor([&] {
+            const QStringList windows = windowsOf(musha.processId());
+            if (windows.size() == 1) window = windows.front();
+            return !window.isEmpty() && !titleOf(window).isEmpty();
+        });
+        return window;
+    }
+
+    static void click(const QString& window, QPoint at) {
+        runTool("xdotool", {"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),
+                            "click", "1"});
+    }
+
+    QTemporaryDir home;
+    QFile config;
+    QProcess musha;
+};
+
+TEST_F(Program, MainWindowIsUndecoratedAtItsSizeWithItsTitle) {
+    ASSERT_TRUE(windowManagerRunning());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_EQ(titleOf(window), u8("沐砂系列"));
+    EXPECT_TRUE(frameExtents(window).isNull());
+    EXPECT_EQ(clientArea(window).size(), QSize(690, 485));
+    EXPECT_EQ(outerFrame(window).size(), QSize(690, 485));
+}
+
+TEST_F(Program, IdleProgramHasNoOpenGlCompilerOrBrowserEngineLoaded) {
+    ASSERT_FALSE(mainWindow().isEmpty());
+    EXPECT_EQ(heavyLibrariesOf(musha.processId()), std::vector<std::string>{});
+}
+
+TEST_F(Program, MessageBoxTitleIsExactlyInformation) {
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    click(window, {528 + 27, 40 + 12});  // 上一页 on no page at all: "已是第一页"
+    QString box;
+    EXPECT_TRUE(waitFor([&] {
+        for (const QString& w : windowsOf(musha.processId()))
+            if (w != window) box = w;
+        return !box.isEmpty() && !titleOf(box).isEmpty();
+    }));
+    EXPECT_EQ(titleOf(box), u8("信息："));
+}
+
+TEST_F(Program, DraggingTheBlueBandMovesTheWindowAndItStaysItsSize) {
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    const QPoint start = clientArea(window).topLeft();
+    // A press in the band where no control lies (the keyword box would take it), released however the test ends.
+    runTool("xdotool", {"mousemove", "--window", window, "250", "80", "mousedown", "1"});
+    struct Release {
+        ~Release() { runTool("xdotool", {"mouseup", "1"}); }
+    } release;
+    // The move begins once the program has handed the press to the window manager: nudge until it does.
+    ASSERT_TRUE(waitFor([&] {
+        runTool("xdotool", {"mousemove_relative", "--sync", "4", "3"});
+        return clientArea(window).topLeft() != start;
+    }));
+    // From then on the window follows the pointer.
+    const QPoint moving = clientArea(window).topLeft();
+    runTool("xdotool", {"mousemove_relative", "--sync", "80", "60"});
+    EXPECT_TRUE(waitFor([&] { return clientArea(window).topLeft() == moving + QPoint(80, 60); }))
+        << clientArea(window).x() << "," << clientArea(window).y() << " from " << moving.x() << "," << moving.y();
+    EXPECT_EQ(clientArea(window).size(), QSize(690, 485));
+}
+
+TEST_F(Program, MinimiseButtonMakesTheWindowIconic) {
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    click(window, {634 + 13, 1 + 13});  // 图形按钮2
+    EXPECT_TRUE(waitFor([&] { return testing::isIconic(window); }));
+}
+
+// The same over the built-in simulator of the six sites.
+class DemoProgram : public Program {
+protected:
+    DemoProgram() : Program({"--demo"}) {}
+
+    // Right-clicks the first row and chooses the menu's item number `item` (1: copy, 2: preview).
+    void chooseOnFirstRow(const QString& window, int item) {
+        click(window, {100, 125});
+        runTool("xdotool", {"click", "3"});
+        for (int i = 0; i < item; ++i) runTool("xdotool", {"key", "Down"});
+        runTool("xdotool", {"key", "Return"});
+    }
+
+    static QString visibleWindowNamed(const QString& title) {
+        const QString found = runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+        const QString first = found.section('\n', 0, 0);
+        return first.isEmpty() ? QString() : "0x" + QString::number(first.toULongLong(), 16);
+    }
+};
+
+TEST_F(DemoProgram, ClosingTheMainWindowLeavesThePreviewAndTheProgramEndsWithIt) {
+    ASSERT_TRUE(windowManagerRunning());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    click(window, {200, 52});  // the keyword box
+    runTool("xdotool", {"type", "abc"});
+    runTool("xdotool", {"key", "Return"});
+    // The rows are in once copying the first row's address gives a magnet address.
+    ASSERT_TRUE(waitFor([&] {
+        chooseOnFirstRow(window, 1);
+        return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
+    }));
+    chooseOnFirstRow(window, 2);
+    QString preview;
+    ASSERT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
+
+    click(window, {661 + 13, 1 + 13});  // 图形按钮1
+    ASSERT_TRUE(waitFor([&] { return windowsOf(musha.processId()).isEmpty(); }));
+    // A round trip through the window manager, then the program must still be there for its preview.
+    runTool("xdotool", {"windowmove", "--sync", preview, "60", "60"});
+    EXPECT_EQ(musha.state(), QProcess::Running);
+    EXPECT_EQ(visibleWindowNamed(u8("预览")), preview);
+
+    runTool("xdotool", {"windowactivate", "--sync", preview, "key", "alt+F4"});
+    EXPECT_TRUE(musha.waitForFinished(20'000));
+}
+
+TEST(PreviewUnderWindowManager, OuterFrameIsItsDesignedPlaceAndSizeWithItsTitle) {
+    ASSERT_TRUE(windowManagerRunning());
+    PreviewWindow preview(std::make_shared<const Text>(utf8ToGbk("<p>预览</p>")));
+    QString window;
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList windows = windowsOf(preview.processId());
+        if (windows.size() == 1) window = windows.front();
+        return !window.isEmpty() && !frameExtents(window).isNull();
+    }));
+    EXPECT_EQ(titleOf(window), u8("预览"));
+    EXPECT_TRUE(waitFor([&] { return outerFrame(window) == QRect(50, 50, 516, 517); }))
+        << outerFrame(window).x() << "," << outerFrame(window).y() << " " << outerFrame(window).width() << "x"
+        << outerFrame(window).height();
+}
+
+}  // namespace
+}  // namespace musha
