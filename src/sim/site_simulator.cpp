@@ -137,7 +137,7 @@ struct SiteSimulator::Impl {
         if (!behaviour.stall && !behaviour.empty) {
             query = parseSearchRequest(id, req.method, req.target, req.body);
             if (query) {
-                hits = generateHits(id, query->keyword, query->page, behaviour.hits);
+                hits = generateHits(id, query->keyword, query->page, behaviour.hits, behaviour.sharedHashes);
                 remember(id, hits);
                 page = renderSearchPage(id, {host, query->keyword, query->page}, hits);
             }
@@ -249,7 +249,8 @@ struct SiteSimulator::Impl {
         std::string page = renderNotFoundPage();
         if (const auto query = parseSearchRequest(id, request.method, request.target, request.body))
             page = renderSearchPage(id, {request.host, query->keyword, query->page},
-                                    generateHits(id, query->keyword, query->page, behaviourOf(server).hits));
+                                    generateHits(id, query->keyword, query->page, behaviourOf(server).hits,
+                                                 behaviourOf(server).sharedHashes));
         countSent(server, page.size() / 2);
         return page;
     }
