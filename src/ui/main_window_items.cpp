@@ -30,7 +30,7 @@ void MainWindow::showCopied(const Text& text) {
 }
 
 void MainWindow::copyDownloadAddress() {
-    lastCopiedAddress_ = 超级列表框1->cell(超级列表框1->selectedRow(), 2);
+    lastCopiedAddress_ = 超级列表框1->selectedAddresses();  // one per line when several rows are selected
     showCopied(lastCopiedAddress_);
 }
 
