@@ -112,6 +112,7 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
         if (!outcome.sources.empty()) {
             line += ",\"sources\":[";
             const std::vector<Text>& names = outcome.sources[static_cast<std::size_t>(&row - outcome.rows.data())];
+            if (names.empty()) appendJsonString(line, gbkAsUtf8(row.source));  // a row that stands alone
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (i > 0) line += ',';
                 appendJsonString(line, gbkAsUtf8(names[i]));

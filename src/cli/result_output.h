@@ -30,7 +30,8 @@ struct SearchOutcome {
     Text pageLabel;
     std::array<std::optional<int>, kSourceCount> counts;  // by SourceId
     std::vector<ResultRow> rows;  // as shown: merged, filtered and sorted when asked
-    // When rows were merged: per row, its sources' names (GBK). Empty otherwise.
+    // When rows were merged: per row, its sources' names (GBK), or none for a row that stands alone (its
+    // source is then the row's own). Empty when rows were not merged.
     std::vector<std::vector<Text>> sources;
     std::size_t collatedCount = 0;  // rows the collation gave, before merging and filtering
     std::size_t mergedCount = 0;    // rows merged into an earlier one

@@ -1,7 +1,5 @@
 #include "core/info_hash.h"
 
-#include <cstdint>
-
 #include "text/byte_search.h"
 #include "text/gbk_text.h"
 
@@ -10,7 +8,6 @@ namespace musha {
 namespace {
 
 constexpr std::string_view kHashParameter = "xt=urn:btih:";
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 int hexValue(char c) {
     c = lowerAscii(c);
@@ -26,29 +23,20 @@ int base32Value(char c) {
     return -1;
 }
 
-std::optional<std::string> fromHex(std::string_view digits) {
-    std::string hash(digits.size(), '0');
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (hexValue(digits[i]) < 0) return std::nullopt;
-        hash[i] = lowerAscii(digits[i]);
-    }
-    return hash;
-}
-
-// 32 base32 characters are 160 bits: five at a time, written out four bits at a time.
-std::optional<std::string> fromBase32(std::string_view characters) {
-    std::string hash;
-    hash.reserve(40);
+// 40 hexadecimal digits or 32 base32 characters into the 160 bits they write, `bitsPerCharacter` at a time.
+std::optional<InfoHash> decode(std::string_view characters, int bitsPerCharacter, int (*valueOf)(char)) {
+    InfoHash hash;
     std::uint32_t bits = 0;
     int held = 0;
+    std::size_t out = 0;
     for (char c : characters) {
-        const int value = base32Value(c);
+        const int value = valueOf(c);
         if (value < 0) return std::nullopt;
-        bits = (bits << 5) | static_cast<std::uint32_t>(value);
-        held += 5;
-        while (held >= 4) {
-            held -= 4;
-            hash += kHexDigits[(bits >> held) & 0xF];
+        bits = (bits << bitsPerCharacter) | static_cast<std::uint32_t>(value);
+        held += bitsPerCharacter;
+        if (held >= 8) {
+            held -= 8;
+            hash.bytes[out++] = static_cast<std::uint8_t>(bits >> held);
         }
     }
     return hash;
@@ -56,13 +44,24 @@ std::optional<std::string> fromBase32(std::string_view characters) {
 
 }  // namespace
 
-std::optional<std::string> infoHashOf(std::string_view address) {
+std::string InfoHash::hex() const {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(40);
+    for (std::uint8_t byte : bytes) {
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 0xF];
+    }
+    return text;
+}
+
+std::optional<InfoHash> infoHashOf(std::string_view address) {
     const std::size_t at = findGbkIgnoringCase(address, kHashParameter, 0);
     if (at == npos) return std::nullopt;
     std::string_view hash = address.substr(at + kHashParameter.size());
     hash = hash.substr(0, hash.find('&'));
-    if (hash.size() == 40) return fromHex(hash);
-    if (hash.size() == 32) return fromBase32(hash);
+    if (hash.size() == 40) return decode(hash, 4, hexValue);
+    if (hash.size() == 32) return decode(hash, 5, base32Value);
     return std::nullopt;
 }
 

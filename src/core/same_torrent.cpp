@@ -1,8 +1,8 @@
 #include "core/same_torrent.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
-#include <string>
 #include <unordered_map>
 
 #include "core/info_hash.h"
@@ -13,24 +13,23 @@ namespace musha {
 namespace {
 
 constexpr std::string_view kSourceSeparator = ", ";
+constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
+struct InfoHashHasher {
+    std::size_t operator()(const InfoHash& hash) const {
+        std::size_t head = 0;  // the hash is already uniformly spread: its first bytes will do
+        std::memcpy(&head, hash.bytes.data(), sizeof head);
+        return head;
+    }
+};
 
 // A merged row while its rows are gathered.
 struct Group {
-    std::size_t first = 0;            // its first row
-    std::size_t largest = 0;          // the row of its largest known size
+    std::size_t first = 0;    // its first row
+    std::size_t largest = 0;  // the row of its largest known size
     std::optional<std::uint64_t> largestBytes;
-    std::vector<Text> sources;
+    std::size_t rows = 0;
 };
-
-void addRow(Group& group, std::size_t row, const ResultRow& cells) {
-    const auto bytes = parseSizeBytes(cells.size);
-    if (bytes && (!group.largestBytes || *bytes > *group.largestBytes)) {
-        group.largestBytes = bytes;
-        group.largest = row;
-    }
-    if (std::find(group.sources.begin(), group.sources.end(), cells.source) == group.sources.end())
-        group.sources.push_back(cells.source);
-}
 
 Text joined(const std::vector<Text>& names) {
     Text text;
@@ -46,28 +45,41 @@ Text joined(const std::vector<Text>& names) {
 MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
     std::vector<Group> groups;
     groups.reserve(rows.size());
-    std::unordered_map<std::string, std::size_t> groupOfHash;  // info-hash -> index into groups
+    std::vector<std::size_t> groupOfRow(rows.size(), kNoGroup);
+    std::unordered_map<InfoHash, std::size_t, InfoHashHasher> groupOfHash;
     groupOfHash.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        std::optional<std::string> hash = infoHashOf(rows[row].address);
         std::size_t index = groups.size();
-        if (hash) {
-            const auto [it, added] = groupOfHash.try_emplace(std::move(*hash), index);
-            index = it->second;
+        if (const std::optional<InfoHash> hash = infoHashOf(rows[row].address))
+            index = groupOfHash.try_emplace(*hash, index).first->second;
+        if (index == groups.size()) groups.push_back({row, row, parseSizeBytes(rows[row].size), 0});
+        Group& group = groups[index];
+        groupOfRow[row] = index;
+        if (++group.rows == 1) continue;
+        const auto bytes = parseSizeBytes(rows[row].size);
+        if (bytes && (!group.largestBytes || *bytes > *group.largestBytes)) {
+            group.largestBytes = bytes;
+            group.largest = row;
         }
-        if (index == groups.size()) groups.push_back({row, row, std::nullopt, {}});
-        addRow(groups[index], row, rows[row]);
     }
 
     MergedRows merged;
     merged.rows.reserve(groups.size());
-    merged.sources.reserve(groups.size());
-    for (Group& group : groups) {
-        ResultRow row = rows[group.first];
-        if (group.sources.size() > 1) row.source = joined(group.sources);
-        if (group.largest != group.first) row.size = rows[group.largest].size;
-        merged.rows.push_back(std::move(row));
-        merged.sources.push_back(std::move(group.sources));
+    merged.sources.resize(groups.size());
+    // The sources of the groups of several rows, in collation order.
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::size_t index = groupOfRow[row];
+        if (groups[index].rows < 2) continue;
+        std::vector<Text>& names = merged.sources[index];
+        if (std::find(names.begin(), names.end(), rows[row].source) == names.end()) names.push_back(rows[row].source);
+    }
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        const Group& group = groups[index];
+        merged.rows.push_back(rows[group.first]);
+        if (group.rows < 2) continue;
+        ResultRow& row = merged.rows.back();
+        row.size = rows[group.largest].size;
+        if (merged.sources[index].size() > 1) row.source = joined(merged.sources[index]);
     }
     merged.mergedAway = rows.size() - merged.rows.size();
     return merged;

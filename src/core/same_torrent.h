@@ -20,7 +20,8 @@ namespace musha {
 
 struct MergedRows {
     std::vector<ResultRow> rows;
-    // For each merged row, the distinct source names of its rows, in collation order.
+    // For each merged row that stands for several rows, the distinct source names of its rows, in
+    // collation order; empty for a row that stands alone (its source is the row's own).
     std::vector<std::vector<Text>> sources;
     std::size_t mergedAway = 0;  // how many rows went into an earlier one
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <limits>
 
 #include "core/size_bytes.h"
@@ -11,22 +13,34 @@ namespace musha {
 
 namespace {
 
-// Bytes compared as unsigned, ASCII letters as lower case.
-int compareIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
-        const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
+// Every title folded to lower-case ASCII once, into one buffer, so that comparing two is a memcmp (which
+// compares bytes as unsigned); equal titles keep their order by their index.
 void sortByTitle(std::vector<std::size_t>& shown, const std::vector<ResultRow>& rows, bool descending) {
-    std::stable_sort(shown.begin(), shown.end(), [&](std::size_t a, std::size_t b) {
-        const int c = compareIgnoringAsciiCase(rows[a].title, rows[b].title);
-        return descending ? c > 0 : c < 0;
+    struct Keyed {
+        std::size_t begin, length, row;
+    };
+    std::size_t total = 0;
+    for (std::size_t row : shown) total += rows[row].title.size();
+    std::string folded;
+    folded.reserve(total);
+    std::vector<Keyed> keyed;
+    keyed.reserve(shown.size());
+    for (std::size_t row : shown) {
+        const Text& title = rows[row].title;
+        keyed.push_back({folded.size(), title.size(), row});
+        for (char c : title) folded += lowerAscii(c);
+    }
+    const char* text = folded.data();
+    const auto compare = [text](const Keyed& a, const Keyed& b) {
+        const int c = std::memcmp(text + a.begin, text + b.begin, std::min(a.length, b.length));
+        return c != 0 ? c : (a.length < b.length ? -1 : a.length > b.length ? 1 : 0);
+    };
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        const int c = compare(a, b);
+        if (c != 0) return descending ? c > 0 : c < 0;
+        return a.row < b.row;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i) shown[i] = keyed[i].row;
 }
 
 void sortBySize(std::vector<std::size_t>& shown, const std::vector<ResultRow>& rows, bool descending) {

@@ -32,7 +32,10 @@ TEST(InfoHash, HexAndBase32InEitherCaseGiveLowerCaseHex) {
         {"12345678", std::nullopt},                                             // a 资源海 seed
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(infoHashOf(c.address), c.hash) << c.address;
+    for (const auto& c : cases) {
+        const std::optional<InfoHash> hash = infoHashOf(c.address);
+        EXPECT_EQ(hash ? std::optional(hash->hex()) : std::nullopt, c.hash) << c.address;
+    }
 }
 
 ResultRow row(const std::string& title, const std::string& size, const std::string& address, const char* source) {
@@ -66,7 +69,7 @@ TEST(SameTorrent, RowsOfOneHashBecomeTheFirstRowWithTheLargestSizeAndEverySource
     EXPECT_EQ(merged.mergedAway, 3u);
     ASSERT_EQ(merged.sources.size(), expected.size());
     EXPECT_EQ(merged.sources[0], (std::vector<Text>{gbk("章鱼"), gbk("乐搜"), gbk("bt工厂")}));
-    EXPECT_EQ(merged.sources[2], std::vector<Text>{gbk("资源海")});
+    EXPECT_TRUE(merged.sources[2].empty());  // a row that stands alone
 }
 
 TEST(SameTorrent, NoKnownSizeKeepsTheFirstRowsSize) {
