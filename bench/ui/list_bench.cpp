@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     const double sortTitle = fastest(runs, keep, [&] { shown = arrangeRows(rows, {}, {SortColumn::Title, false}); });
     const double filter = fastest(runs, keep, [&] { shown = arrangeRows(rows, parseFilterWords("abc 1"), {}); });
     MergedRows merged;
-    const double merge = fastest(runs, [&] { merged = {}; }, [&] { merged = mergeSameTorrent(rows); });
+    const double merge = fastest(runs, [&] { merged = MergedRows{}; }, [&] { merged = mergeSameTorrent(rows); });
 
     // The window: a search of the simulator, then the poll tick that collates, to the list painted.
     DesktopEngine engine(SessionSettings{parseSiteConfig(sites.configToml(), "simulator"), HttpLimits{}});

@@ -33,25 +33,22 @@ SiteConfig onlyAsked(SiteConfig config, const std::vector<SourceId>& asked) {
 // The collated rows as the command asks to see them: merged, filtered, sorted.
 void arrange(const SearchCommand& command, SearchOutcome& outcome) {
     outcome.collatedCount = outcome.rows.size();
-    std::vector<std::vector<Text>> sources;
-    if (command.unique) {
-        MergedRows merged = mergeSameTorrent(outcome.rows);
-        outcome.mergedCount = merged.mergedAway;
-        outcome.rows = std::move(merged.rows);
-        sources = std::move(merged.sources);
-    }
-    const std::vector<std::size_t> shown =
-        arrangeRows(outcome.rows, parseFilterWords(utf8ToGbk(command.filterUtf8)), command.sort);
-    if (shown.size() == outcome.rows.size() && std::is_sorted(shown.begin(), shown.end())) {
-        outcome.sources = std::move(sources);
-        return;
-    }
+    const FilterWords filter = parseFilterWords(utf8ToGbk(command.filterUtf8));
     std::vector<ResultRow> rows;
-    rows.reserve(shown.size());
-    for (std::size_t i : shown) rows.push_back(std::move(outcome.rows[i]));
+    if (command.unique) {
+        const MergedRows merged = mergeSameTorrent(outcome.rows);
+        outcome.mergedCount = merged.mergedAway;
+        for (std::size_t i : arrangeRows(merged.rows, filter, command.sort)) {
+            rows.push_back(*merged.rows[i]);
+            outcome.sources.push_back(merged.sourcesOf(i));
+        }
+    } else {
+        const std::vector<std::size_t> shown = arrangeRows(outcome.rows, filter, command.sort);
+        if (shown.size() == outcome.rows.size() && std::is_sorted(shown.begin(), shown.end())) return;
+        rows.reserve(shown.size());
+        for (std::size_t i : shown) rows.push_back(std::move(outcome.rows[i]));
+    }
     outcome.rows = std::move(rows);
-    if (command.unique)
-        for (std::size_t i : shown) outcome.sources.push_back(std::move(sources[i]));
 }
 
 }  // namespace

@@ -17,5 +17,8 @@ namespace musha {
 
 // Indices into `rows` of the rows `filter` keeps, in `order`.
 std::vector<std::size_t> arrangeRows(const std::vector<ResultRow>& rows, const FilterWords& filter, SortOrder order);
+// The same over rows held elsewhere (a merged list, see same_torrent.h).
+std::vector<std::size_t> arrangeRows(const std::vector<const ResultRow*>& rows, const FilterWords& filter,
+                                     SortOrder order);
 
 }  // namespace musha

@@ -42,6 +42,12 @@ Text joined(const std::vector<Text>& names) {
 
 }  // namespace
 
+const std::vector<Text>& MergedRows::sourcesOf(std::size_t index) const {
+    static const std::vector<Text> kNone;
+    const std::size_t merge = index < mergeOf_.size() ? mergeOf_[index] : kStandsAlone;
+    return merge == kStandsAlone ? kNone : merges_[merge].sources;
+}
+
 MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
     std::vector<Group> groups;
     groups.reserve(rows.size());
@@ -64,23 +70,32 @@ MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
     }
 
     MergedRows merged;
-    merged.rows.reserve(groups.size());
-    merged.sources.resize(groups.size());
-    // The sources of the groups of several rows, in collation order.
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const std::size_t index = groupOfRow[row];
+    // The rows that stand for several first, all of them, so that pointers to them stay valid.
+    std::vector<std::size_t> mergeOfGroup(groups.size(), MergedRows::kStandsAlone);
+    for (std::size_t index = 0; index < groups.size(); ++index) {
         if (groups[index].rows < 2) continue;
-        std::vector<Text>& names = merged.sources[index];
+        mergeOfGroup[index] = merged.merges_.size();
+        merged.merges_.push_back({rows[groups[index].first], {}});
+    }
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::size_t merge = mergeOfGroup[groupOfRow[row]];
+        if (merge == MergedRows::kStandsAlone) continue;
+        std::vector<Text>& names = merged.merges_[merge].sources;
         if (std::find(names.begin(), names.end(), rows[row].source) == names.end()) names.push_back(rows[row].source);
     }
+    merged.rows.reserve(groups.size());
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        const Group& group = groups[index];
-        merged.rows.push_back(rows[group.first]);
-        if (group.rows < 2) continue;
-        ResultRow& row = merged.rows.back();
-        row.size = rows[group.largest].size;
-        if (merged.sources[index].size() > 1) row.source = joined(merged.sources[index]);
+        const std::size_t merge = mergeOfGroup[index];
+        if (merge == MergedRows::kStandsAlone) {
+            merged.rows.push_back(&rows[groups[index].first]);
+            continue;
+        }
+        MergedRows::Merge& many = merged.merges_[merge];
+        many.row.size = rows[groups[index].largest].size;
+        if (many.sources.size() > 1) many.row.source = joined(many.sources);
+        merged.rows.push_back(&many.row);
     }
+    merged.mergeOf_ = std::move(mergeOfGroup);
     merged.mergedAway = rows.size() - merged.rows.size();
     return merged;
 }

@@ -15,18 +15,19 @@ namespace {
 
 // Every title folded to lower-case ASCII once, into one buffer, so that comparing two is a memcmp (which
 // compares bytes as unsigned); equal titles keep their order by their index.
-void sortByTitle(std::vector<std::size_t>& shown, const std::vector<ResultRow>& rows, bool descending) {
+template <typename Rows>
+void sortByTitle(std::vector<std::size_t>& shown, const Rows& rows, bool descending) {
     struct Keyed {
         std::size_t begin, length, row;
     };
     std::size_t total = 0;
-    for (std::size_t row : shown) total += rows[row].title.size();
+    for (std::size_t row : shown) total += rowAt(rows, row).title.size();
     std::string folded;
     folded.reserve(total);
     std::vector<Keyed> keyed;
     keyed.reserve(shown.size());
     for (std::size_t row : shown) {
-        const Text& title = rows[row].title;
+        const Text& title = rowAt(rows, row).title;
         keyed.push_back({folded.size(), title.size(), row});
         for (char c : title) folded += lowerAscii(c);
     }
@@ -43,7 +44,8 @@ void sortByTitle(std::vector<std::size_t>& shown, const std::vector<ResultRow>& 
     for (std::size_t i = 0; i < keyed.size(); ++i) shown[i] = keyed[i].row;
 }
 
-void sortBySize(std::vector<std::size_t>& shown, const std::vector<ResultRow>& rows, bool descending) {
+template <typename Rows>
+void sortBySize(std::vector<std::size_t>& shown, const Rows& rows, bool descending) {
     // Each size parsed once; unknown sizes get a key that sorts after every known one either way round.
     struct Keyed {
         std::uint64_t key;
@@ -53,7 +55,7 @@ void sortBySize(std::vector<std::size_t>& shown, const std::vector<ResultRow>& r
     std::vector<Keyed> keyed;
     keyed.reserve(shown.size());
     for (std::size_t row : shown) {
-        const auto bytes = parseSizeBytes(rows[row].size);
+        const auto bytes = parseSizeBytes(rowAt(rows, row).size);
         std::uint64_t key = kUnknownLast;
         if (bytes) key = descending ? kUnknownLast - 1 - std::min(*bytes, kUnknownLast - 1) : *bytes;
         keyed.push_back({key, row});
@@ -62,21 +64,23 @@ void sortBySize(std::vector<std::size_t>& shown, const std::vector<ResultRow>& r
     for (std::size_t i = 0; i < keyed.size(); ++i) shown[i] = keyed[i].row;
 }
 
-}  // namespace
-
-SortOrder nextSortOrder(SortOrder current, SortColumn clicked) {
-    if (clicked == SortColumn::None) return {};
-    if (current.column != clicked) return {clicked, false};
-    if (!current.descending) return {clicked, true};
-    return {};
-}
-
-void sortShownRows(std::vector<std::size_t>& shown, const std::vector<ResultRow>& rows, SortOrder order) {
+template <typename Rows>
+void sortShown(std::vector<std::size_t>& shown, const Rows& rows, SortOrder order) {
     switch (order.column) {
         case SortColumn::None: std::sort(shown.begin(), shown.end()); break;
         case SortColumn::Title: sortByTitle(shown, rows, order.descending); break;
         case SortColumn::Size: sortBySize(shown, rows, order.descending); break;
     }
+}
+
+}  // namespace
+
+void sortShownRows(std::vector<std::size_t>& shown, const std::vector<ResultRow>& rows, SortOrder order) {
+    sortShown(shown, rows, order);
+}
+
+void sortShownRows(std::vector<std::size_t>& shown, const std::vector<const ResultRow*>& rows, SortOrder order) {
+    sortShown(shown, rows, order);
 }
 
 std::optional<SortOrder> parseSortOrder(std::string_view text) {
@@ -85,6 +89,13 @@ std::optional<SortOrder> parseSortOrder(std::string_view text) {
     if (text == "title") return SortOrder{SortColumn::Title, descending};
     if (text == "size") return SortOrder{SortColumn::Size, descending};
     return std::nullopt;
+}
+
+SortOrder nextSortOrder(SortOrder current, SortColumn clicked) {
+    if (clicked == SortColumn::None) return {};
+    if (current.column != clicked) return {clicked, false};
+    if (!current.descending) return {clicked, true};
+    return {};
 }
 
 }  // namespace musha

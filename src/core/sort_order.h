@@ -37,6 +37,8 @@ SortOrder nextSortOrder(SortOrder current, SortColumn clicked);
 // Sorts `shown`, a list of indices into `rows`; with SortColumn::None into ascending index order, which
 // is collation order.
 void sortShownRows(std::vector<std::size_t>& shown, const std::vector<ResultRow>& rows, SortOrder order);
+// The same over rows held elsewhere (a merged list, see same_torrent.h).
+void sortShownRows(std::vector<std::size_t>& shown, const std::vector<const ResultRow*>& rows, SortOrder order);
 
 // The order a command line names: "title", "size", "-title" or "-size" ("-": descending); nullopt for
 // anything else.

@@ -51,9 +51,9 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
 
 void ResultModel::clear() {
     beginResetModel();
+    merged_ = {};
     rows_.clear();
     arrangement_ = {};
-    merged_ = {};
     shown_.clear();
     endResetModel();
 }
@@ -92,11 +92,12 @@ void ResultModel::setArrangement(Arrangement arrangement) {
     endResetModel();
 }
 
-std::size_t ResultModel::listedCount() const { return listed().size(); }
+std::size_t ResultModel::listedCount() const { return arrangement_.merge ? merged_.rows.size() : rows_.size(); }
 
 const ResultRow& ResultModel::shownRow(int row) const {
     const auto index = static_cast<std::size_t>(row);
-    return arranged() ? listed()[shown_[index]] : rows_[index];
+    if (!arranged()) return rows_[index];
+    return arrangement_.merge ? *merged_.rows[shown_[index]] : rows_[shown_[index]];
 }
 
 bool ResultModel::arranged() const {
@@ -106,7 +107,10 @@ bool ResultModel::arranged() const {
 // Called between beginResetModel and endResetModel, with merged_ up to date.
 void ResultModel::arrange() {
     shown_.clear();
-    if (arranged()) shown_ = arrangeRows(listed(), arrangement_.filter, arrangement_.sort);
+    if (arrangement_.merge)
+        shown_ = arrangeRows(merged_.rows, arrangement_.filter, arrangement_.sort);
+    else if (arranged())
+        shown_ = arrangeRows(rows_, arrangement_.filter, arrangement_.sort);
 }
 
 ResultList::ResultList(QWidget* parent) : QTreeView(parent) {

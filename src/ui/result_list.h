@@ -50,14 +50,13 @@ public:
     bool arranged() const;  // false: collation order, every row
 
 private:
-    const std::vector<ResultRow>& listed() const { return arrangement_.merge ? merged_.rows : rows_; }
     const ResultRow& shownRow(int row) const;
     void arrange();
 
     std::vector<ResultRow> rows_;  // collation order
     Arrangement arrangement_;
-    MergedRows merged_;                // while merging
-    std::vector<std::size_t> shown_;   // while arranged: indices into listed()
+    MergedRows merged_;                // while merging: points into rows_
+    std::vector<std::size_t> shown_;   // while arranged: indices into rows_, or merged_.rows while merging
 };
 
 class ResultList : public QTreeView {

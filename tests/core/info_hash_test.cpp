@@ -57,6 +57,8 @@ TEST(SameTorrent, RowsOfOneHashBecomeTheFirstRowWithTheLargestSizeAndEverySource
         row("fifth", "3 GB", hex, "乐搜"),
     };
     const MergedRows merged = mergeSameTorrent(rows);
+    std::vector<ResultRow> shown;
+    for (const ResultRow* row : merged.rows) shown.push_back(*row);
 
     const std::vector<ResultRow> expected = {
         row("first", "3 GB", hex, "章鱼, 乐搜, bt工厂"),
@@ -65,19 +67,20 @@ TEST(SameTorrent, RowsOfOneHashBecomeTheFirstRowWithTheLargestSizeAndEverySource
         rows[4],  // seed identifiers carry no info-hash: never merged
         rows[6],  // a broken hash is no hash
     };
-    EXPECT_EQ(merged.rows, expected);
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(merged.mergedAway, 3u);
-    ASSERT_EQ(merged.sources.size(), expected.size());
-    EXPECT_EQ(merged.sources[0], (std::vector<Text>{gbk("章鱼"), gbk("乐搜"), gbk("bt工厂")}));
-    EXPECT_TRUE(merged.sources[2].empty());  // a row that stands alone
+    EXPECT_EQ(merged.sourcesOf(0), (std::vector<Text>{gbk("章鱼"), gbk("乐搜"), gbk("bt工厂")}));
+    EXPECT_TRUE(merged.sourcesOf(2).empty());  // a row that stands alone
+    EXPECT_EQ(merged.rows[1], &rows[1]);       // and is not copied
 }
 
 TEST(SameTorrent, NoKnownSizeKeepsTheFirstRowsSize) {
     const std::string hex = "magnet:?xt=urn:btih:" + std::string(kHash);
-    const MergedRows merged = mergeSameTorrent({row("a", "未知", hex, "磁力"), row("b", "", hex, "bt工厂")});
+    const std::vector<ResultRow> rows = {row("a", "未知", hex, "磁力"), row("b", "", hex, "bt工厂")};
+    const MergedRows merged = mergeSameTorrent(rows);
     ASSERT_EQ(merged.rows.size(), 1u);
-    EXPECT_EQ(merged.rows[0].size, gbk("未知"));
-    EXPECT_EQ(merged.rows[0].source, gbk("磁力, bt工厂"));
+    EXPECT_EQ(merged.rows[0]->size, gbk("未知"));
+    EXPECT_EQ(merged.rows[0]->source, gbk("磁力, bt工厂"));
 }
 
 }  // namespace
