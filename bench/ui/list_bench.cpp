@@ -6,7 +6,8 @@
 //   list-bench [RUNS]        (QT_QPA_PLATFORM=offscreen; prints a markdown table)
 //
 // The slots are the simulator's pages for "abc" with shared info-hashes (so merging has work to do), run
-// through each source's pipeline as a worker would; the window searches the same simulator.
+// through each source's pipeline as a worker would; the window searches the same simulator. Each figure is
+// the fastest of RUNS runs (5 by default).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "core/allocator_tuning.h"
 #include "core/collation.h"
 #include "core/config_file.h"
 #include "core/row_arrangement.h"
@@ -95,7 +95,9 @@ bool searchReported(MainWindow& window, SearchSession& session) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    tuneAllocatorForLargePages();  // as the program does
+    // Unlike the program, no tuneAllocatorForLargePages: with it every row vector is fresh memory, whose
+    // page faults on this machine outweigh the work and flatter every ratio. Here, as in the report's
+    // pipeline section, the work is measured on memory already touched.
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 

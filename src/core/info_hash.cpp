@@ -56,7 +56,10 @@ std::string InfoHash::hex() const {
 }
 
 std::optional<InfoHash> infoHashOf(std::string_view address) {
-    const std::size_t at = findGbkIgnoringCase(address, kHashParameter, 0);
+    // Most addresses are magnet addresses as the collation writes them: no search needed for those.
+    constexpr std::string_view kMagnet = "magnet:?xt=urn:btih:";
+    const std::size_t at = address.starts_with(kMagnet) ? kMagnet.size() - kHashParameter.size()
+                                                        : findGbkIgnoringCase(address, kHashParameter, 0);
     if (at == npos) return std::nullopt;
     std::string_view hash = address.substr(at + kHashParameter.size());
     hash = hash.substr(0, hash.find('&'));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "core/info_hash.h"
 #include "core/size_bytes.h"
@@ -15,12 +14,34 @@ namespace {
 constexpr std::string_view kSourceSeparator = ", ";
 constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
 
-struct InfoHashHasher {
-    std::size_t operator()(const InfoHash& hash) const {
-        std::size_t head = 0;  // the hash is already uniformly spread: its first bytes will do
-        std::memcpy(&head, hash.bytes.data(), sizeof head);
-        return head;
+// The groups of the hashes seen so far, by open addressing in one flat table: no allocation per row.
+class GroupsByHash {
+public:
+    explicit GroupsByHash(std::size_t rows) {
+        std::size_t size = 16;
+        while (size < 2 * rows) size *= 2;
+        slots_.assign(size, kEmpty);
     }
+
+    // The group of `hash`, or `next` (then remembered as its group) when the hash is new.
+    std::size_t groupOf(const InfoHash& hash, std::size_t next, std::vector<InfoHash>& hashOfGroup) {
+        std::uint64_t head = 0;  // an info-hash is uniformly spread: its first bytes make a good index
+        std::memcpy(&head, hash.bytes.data(), sizeof head);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = head & mask;; at = (at + 1) & mask) {
+            if (slots_[at] == kEmpty) {
+                slots_[at] = next;
+                if (hashOfGroup.size() <= next) hashOfGroup.resize(next + 1);
+                hashOfGroup[next] = hash;
+                return next;
+            }
+            if (hashOfGroup[slots_[at]] == hash) return slots_[at];
+        }
+    }
+
+private:
+    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> slots_;
 };
 
 // A merged row while its rows are gathered.
@@ -52,16 +73,19 @@ MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
     std::vector<Group> groups;
     groups.reserve(rows.size());
     std::vector<std::size_t> groupOfRow(rows.size(), kNoGroup);
-    std::unordered_map<InfoHash, std::size_t, InfoHashHasher> groupOfHash;
-    groupOfHash.reserve(rows.size());
+    GroupsByHash groupsByHash(rows.size());
+    std::vector<InfoHash> hashOfGroup;  // by group; only groups with a hash are ever looked at
+    hashOfGroup.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
         std::size_t index = groups.size();
         if (const std::optional<InfoHash> hash = infoHashOf(rows[row].address))
-            index = groupOfHash.try_emplace(*hash, index).first->second;
-        if (index == groups.size()) groups.push_back({row, row, parseSizeBytes(rows[row].size), 0});
+            index = groupsByHash.groupOf(*hash, index, hashOfGroup);
+        if (index == groups.size()) groups.push_back({row, row, std::nullopt, 0});
         Group& group = groups[index];
         groupOfRow[row] = index;
         if (++group.rows == 1) continue;
+        // Sizes matter only where rows merge: the first row's is read when the second one comes.
+        if (group.rows == 2) group.largestBytes = parseSizeBytes(rows[group.first].size);
         const auto bytes = parseSizeBytes(rows[row].size);
         if (bytes && (!group.largestBytes || *bytes > *group.largestBytes)) {
             group.largestBytes = bytes;
