@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
     const double merge = fastest(runs, [&] { merged = MergedRows{}; }, [&] { merged = mergeSameTorrent(rows); });
 
     // The window: a search of the simulator, then the poll tick that collates, to the list painted.
-    DesktopEngine engine(SessionSettings{parseSiteConfig(sites.configToml(), "simulator"), HttpLimits{}});
+    SiteConfig config = parseSiteConfig(sites.configToml(), "simulator");
+    config.keepHistory = false;  // the benchmark's searches are nobody's history
+    DesktopEngine engine(SessionSettings{config, HttpLimits{}});
     MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
