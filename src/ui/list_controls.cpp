@@ -83,7 +83,7 @@ void ListControls::addMenuItems() {
 }
 
 void ListControls::sortBy(SortColumn column) {
-    ResultModel::Arrangement arrangement = window_.超级列表框1->rows().arrangement();
+    ResultModel::Arrangement arrangement = window_.超级列表框1->resultModel().arrangement();
     arrangement.sort = nextSortOrder(arrangement.sort, column);
     window_.超级列表框1->setArrangement(std::move(arrangement));
 }
@@ -101,7 +101,7 @@ void ListControls::hideFilter() {
 }
 
 void ListControls::setMerging(bool merge) {
-    ResultModel::Arrangement arrangement = window_.超级列表框1->rows().arrangement();
+    ResultModel::Arrangement arrangement = window_.超级列表框1->resultModel().arrangement();
     if (arrangement.merge == merge) return;
     arrangement.merge = merge;
     window_.超级列表框1->setArrangement(std::move(arrangement));
@@ -114,7 +114,7 @@ void ListControls::openInDownloadTool() {
 }
 
 void ListControls::applyFilterText() {
-    ResultModel::Arrangement arrangement = window_.超级列表框1->rows().arrangement();
+    ResultModel::Arrangement arrangement = window_.超级列表框1->resultModel().arrangement();
     arrangement.filter = parseFilterWords(toGbk(filter_->text()));
     window_.超级列表框1->setArrangement(std::move(arrangement));
 }
@@ -133,7 +133,7 @@ void ListControls::backToCollationOrder() {
 
 // Brings the header mark and the bottom line in line with the list.
 void ListControls::showArrangement() {
-    const ResultModel& rows = window_.超级列表框1->rows();
+    const ResultModel& rows = window_.超级列表框1->resultModel();
     const ResultModel::Arrangement& arrangement = rows.arrangement();
 
     sortMark_->setVisible(arrangement.sort.column != SortColumn::None);

@@ -72,7 +72,7 @@ public:
     // The addresses (column 2) of every selected row, top to bottom, one per line; "" when none.
     Text selectedAddresses() const;
 
-    ResultModel& rows() { return model_; }
+    const ResultModel& resultModel() const { return model_; }
     void setArrangement(ResultModel::Arrangement arrangement);
 
 signals:
