@@ -1,10 +1,11 @@
 // Takes the README's screenshot: MainWindow over the built-in site simulator, after a search for a
 // keyword, saved as PNG. Run by scripts/screenshot (under Xvfb), or directly with QT_QPA_PLATFORM=offscreen.
 //
-//   window-screenshot OUT.png [KEYWORD] [--during]
+//   window-screenshot OUT.png [KEYWORD] [--during | --arranged]
 //
 // With --during the picture is taken while the sites are still answering: the status panel shows the
-// sources that have reported and those still fetching.
+// sources that have reported and those still fetching. With --arranged the sites share info-hashes and
+// the list is shown merged (合并相同资源), sorted by size, largest first, and filtered by the keyword.
 #include <chrono>
 #include <iostream>
 
@@ -25,13 +26,17 @@ int main(int argc, char** argv) {
     }
     const QString keyword = QString::fromUtf8(argc > 2 ? argv[2] : "星际穿越");
     const bool during = argc > 3 && QString::fromLocal8Bit(argv[3]) == "--during";
+    const bool arranged = argc > 3 && QString::fromLocal8Bit(argv[3]) == "--arranged";
 
     musha::sim::SiteSimulator sites;
     for (musha::SourceId id : musha::kAllSources) {
         const bool slow = during && (id == musha::SourceId::Lesou || id == musha::SourceId::Cili);
-        sites.setBehaviour(id, {.hits = 6, .delay = std::chrono::milliseconds(slow ? 5000 : 0)});
+        sites.setBehaviour(id, {.hits = arranged ? 10 : 6,
+                                .delay = std::chrono::milliseconds(slow ? 5000 : 0),
+                                .sharedHashes = arranged});
     }
-    const musha::SiteConfig config = musha::parseSiteConfig(sites.configToml(), "simulator");
+    musha::SiteConfig config = musha::parseSiteConfig(sites.configToml(), "simulator");
+    config.keepHistory = false;  // a screenshot's search is nobody's history
     musha::DesktopEngine engine(musha::SessionSettings{config, {}});
     musha::MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -46,7 +51,15 @@ int main(int argc, char** argv) {
         QTest::qWait(1500);
     } else {
         while (window.结果框->isVisible() && clock.elapsed() < 20000) QTest::qWait(50);
-        window.超级列表框1->setCurrentIndex(window.超级列表框1->model()->index(2, 0));
+        if (arranged) {
+            musha::ListControls& controls = *window.listControls();
+            controls.setMerging(true);
+            controls.sortBy(musha::SortColumn::Size);
+            controls.sortBy(musha::SortColumn::Size);
+            controls.showFilter();
+            controls.filterField()->setText(QString::fromUtf8("合集"));
+        }
+        window.超级列表框1->setCurrentIndex(window.超级列表框1->model()->index(arranged ? 0 : 2, 0));
         QTest::qWait(200);
     }
 

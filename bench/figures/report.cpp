@@ -2,14 +2,15 @@
 // every figure as a ratio with its goal beside it, so the figures compare on a noisy machine.
 //
 //   musha-report --cli build/src/cli/musha-cli --peer bench/peer.py [--superseded build/bench/core/superseded-searches]
-//                [--window-startup build/bench/ui/window-startup]
+//                [--window-startup build/bench/ui/window-startup] [--list-bench build/bench/ui/list-bench]
 //                [--markdown docs/performance.md] [--quick]
 //
 // Sections: the pipeline of each source on generated pages of 1, 4 and 16 MiB against the bare UTF-8 to GBK
 // decode and against the same steps in Python (bench/peer.py); a search through musha-cli against the
 // simulator with delays of 100 to 900 ms (wall time over the slowest delay, peak memory over the bytes
 // received); what a process holds after 1,000 superseded searches; and, when given, the window's start-up
-// against a bare Qt window. First, what fresh memory costs
+// against a bare Qt window and the result list of 60,000
+// rows (sort, filter, merge and the window's collation against the core's collation). First, what fresh memory costs
 // on this machine, which every new page buffer pays.
 #include <sys/mman.h>
 
@@ -194,11 +195,9 @@ void supersededSection(Table& table, const std::string& superseded) {
     table.line("");
 }
 
-void windowSection(Table& table, const std::string& windowStartup) {
-    table.line("## Desktop window start-up against a bare Qt window");
-    table.line("");
-    table.line("```");
-    FILE* pipe = popen((windowStartup + " 2>/dev/null").c_str(), "r");
+// Every line a program prints, into the table.
+void programLines(Table& table, const std::string& commandLine) {
+    FILE* pipe = popen((commandLine + " 2>/dev/null").c_str(), "r");
     char buffer[512];
     while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         std::string text(buffer);
@@ -206,7 +205,20 @@ void windowSection(Table& table, const std::string& windowStartup) {
         table.line(text);
     }
     if (pipe != nullptr) pclose(pipe);
+}
+
+void windowSection(Table& table, const std::string& windowStartup) {
+    table.line("## Desktop window start-up against a bare Qt window");
+    table.line("");
     table.line("```");
+    programLines(table, windowStartup);
+    table.line("```");
+    table.line("");
+}
+
+// list-bench prints its own markdown table.
+void listSection(Table& table, const std::string& listBench, bool quick) {
+    programLines(table, listBench + (quick ? " 2" : " 5"));
     table.line("");
 }
 
@@ -214,17 +226,18 @@ void windowSection(Table& table, const std::string& windowStartup) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Measures musha's speed and memory against its goals."};
-    std::string cli, peer, windowStartup, superseded, markdown;
+    std::string cli, peer, superseded, windowStartup, listBench, markdown;
     bool quick = false;
-    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "window"};
+    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "window", "list"};
     app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
     app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
-    app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
     app.add_option("--superseded", superseded, "the superseded-searches benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--list-bench", listBench, "the list-bench benchmark program")->check(CLI::ExistingFile);
     app.add_option("--markdown", markdown, "also write the tables to this file");
     app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
-    app.add_option("--only", sections, "measure only these sections (pipeline, cli, superseded, window)")
-        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "window"}));
+    app.add_option("--only", sections, "measure only these sections (pipeline, cli, superseded, window, list)")
+        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "window", "list"}));
     CLI11_PARSE(app, argc, argv);
     const auto wanted = [&](std::string_view section) {
         return std::find(sections.begin(), sections.end(), section) != sections.end();
@@ -236,6 +249,7 @@ int main(int argc, char** argv) {
     if (wanted("cli")) cliSection(table, cli, quick);
     if (wanted("superseded") && !superseded.empty()) supersededSection(table, superseded);
     if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup);
+    if (wanted("list") && !listBench.empty()) listSection(table, listBench, quick);
     if (!markdown.empty()) std::ofstream(markdown) << table.markdown();
     return 0;
 }

@@ -1,4 +1,5 @@
-// musha-cli [--config FILE] [--demo] search [--page N] [--json] KEYWORD
+// musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv]
+//           [--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD
 // musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS
 // musha-cli [--config FILE] [--demo] thunder SEED_ID
 //
@@ -7,11 +8,14 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
 #include "core/allocator_tuning.h"
+#include "core/sort_order.h"
 #include "core/config_file.h"
 
 namespace {
@@ -19,7 +23,8 @@ namespace {
 constexpr int kUsageError = 2;
 
 constexpr const char* kUsage =
-    "usage: musha-cli [--config FILE] [--demo] search [--page N] [--json] KEYWORD | preview SOURCE_NAME ADDRESS | "
+    "usage: musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv] "
+    "[--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD | preview SOURCE_NAME ADDRESS | "
     "thunder SEED_ID";
 
 // A source that has a preview, named as sourceOfCommandLineName accepts it.
@@ -32,6 +37,46 @@ CLI::Validator previewSource() {
             return {};
         },
         "SOURCE_NAME");
+}
+
+// --format, --sort, --unique, --filter and --sources of the search command.
+void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command) {
+    using musha::cli::OutputFormat;
+    search.add_option("--format", command.format, "table (the default), json or tsv")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, OutputFormat>{
+                {"table", OutputFormat::Table}, {"json", OutputFormat::Json}, {"tsv", OutputFormat::Tsv}},
+            CLI::ignore_case))
+        ->type_name("FORMAT");
+    search.add_option_function<std::string>(
+              "--sort", [&command](const std::string& value) { command.sort = *musha::parseSortOrder(value); },
+              "sort by title or size; a leading - sorts descending (unknown sizes stay last)")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                if (musha::parseSortOrder(value)) return {};
+                return "must be title, size, -title or -size, not \"" + value + "\"";
+            },
+            "title|size|-title|-size"))
+        ->type_name("ORDER");
+    search.add_flag("--unique", command.unique, "one row per torrent: merge rows of the same info-hash");
+    search.add_option("--filter", command.filterUtf8,
+                      "keep rows whose title holds every word; a word written -word must not stand in it")
+        ->type_name("WORDS");
+    search.add_option_function<std::vector<std::string>>(
+              "--sources",
+              [&command](const std::vector<std::string>& names) {
+                  for (const std::string& name : names)
+                      command.sources.push_back(*musha::cli::sourceOfCommandLineName(name));
+              },
+              "ask only these sources (comma-separated: Octopus,Lesou or 章鱼,乐搜 ...)")
+        ->delimiter(',')
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                if (musha::cli::sourceOfCommandLineName(value)) return {};
+                return "unknown source \"" + value + "\" (Octopus, H31bt, Cili, Lesou, BtFactory, ResourceSea)";
+            },
+            "ID"))
+        ->type_name("ID,ID");
 }
 
 }  // namespace
@@ -57,7 +102,9 @@ int main(int argc, char** argv) {
             },
             "N"))
         ->type_name("N");
-    search->add_flag("--json", command.json, "print one JSON object instead of a table");
+    bool json = false;
+    search->add_flag("--json", json, "print one JSON object instead of a table (as --format json)");
+    addArrangementOptions(*search, command);
     search->add_option("KEYWORD", command.keywordUtf8, "the keyword (UTF-8)")->required();
 
     CLI::App* preview = app.add_subcommand("preview", "print the preview fragment of a hit (HTML)");
@@ -84,6 +131,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     if (!config.empty()) command.configPath = config;
+    if (json) command.format = musha::cli::OutputFormat::Json;
 
     try {
         if (preview->parsed()) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/size_bytes.h"
 #include "core/status_text.h"
 #include "text/encoding.h"
 
@@ -56,6 +57,19 @@ void appendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
+// The size in bytes, or `unknown`.
+void appendSizeBytes(std::string& out, std::string_view size, std::string_view unknown) {
+    const auto bytes = parseSizeBytes(size);
+    out += bytes ? std::to_string(*bytes) : std::string(unknown);
+}
+
+// A cell on one TSV line: tabs and line breaks become blanks.
+std::string tsvCell(std::string_view gbk) {
+    std::string utf8 = gbkAsUtf8(gbk);
+    std::replace_if(utf8.begin(), utf8.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return utf8;
+}
+
 std::string padded(const std::string& utf8, std::size_t width) {
     const std::size_t w = displayWidth(utf8);
     return w >= width ? utf8 : utf8 + std::string(width - w, ' ');
@@ -93,6 +107,18 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
             line += name;
             appendJsonString(line, gbkAsUtf8(*cell));
         }
+        line += ",\"size_bytes\":";
+        appendSizeBytes(line, row.size, "null");
+        if (!outcome.sources.empty()) {
+            line += ",\"sources\":[";
+            const std::vector<Text>& names = outcome.sources[static_cast<std::size_t>(&row - outcome.rows.data())];
+            if (names.empty()) appendJsonString(line, gbkAsUtf8(row.source));  // a row that stands alone
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (i > 0) line += ',';
+                appendJsonString(line, gbkAsUtf8(names[i]));
+            }
+            line += ']';
+        }
         line += '}';
         out << line;
         separator = ",\n    ";
@@ -119,7 +145,28 @@ void printTable(std::ostream& out, const SearchOutcome& outcome) {
     for (const ResultRow& row : outcome.rows)
         out << padded(gbkAsUtf8(row.title), titleWidth) << "  " << padded(gbkAsUtf8(row.size), sizeWidth) << "  "
             << padded(gbkAsUtf8(row.source), sourceWidth) << "  " << gbkAsUtf8(row.address) << "\n";
-    out << "\n" << outcome.rows.size() << " rows\n";
+    out << "\n" << outcome.rows.size() << " rows";
+    if (outcome.rows.size() != outcome.collatedCount || outcome.mergedCount > 0)
+        out << " of " << outcome.collatedCount << " collated, " << outcome.mergedCount << " merged";
+    out << "\n";
+}
+
+void printTsv(std::ostream& out, const SearchOutcome& outcome) {
+    out << "title\tsize\tsize_bytes\tsource\taddress\n";
+    std::string line;
+    for (const ResultRow& row : outcome.rows) {
+        line = tsvCell(row.title);
+        line += '\t';
+        line += tsvCell(row.size);
+        line += '\t';
+        appendSizeBytes(line, row.size, "");
+        line += '\t';
+        line += tsvCell(row.source);
+        line += '\t';
+        line += tsvCell(row.address);
+        line += '\n';
+        out << line;
+    }
 }
 
 }  // namespace musha::cli

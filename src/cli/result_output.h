@@ -1,10 +1,14 @@
-// How musha-cli prints a collated search: a readable table, or one JSON object.
+// How musha-cli prints a collated search: a readable table, one JSON object, or tab-separated values.
 //
 //   {"keyword": "中文", "page": 1,
 //    "sources": [{"id": "Octopus", "name": "章鱼", "status": "得到结果3条", "count": 3}, ...],
-//    "rows": [{"title": ..., "size": ..., "address": ..., "source": "章鱼"}, ...]}
+//    "rows": [{"title": ..., "size": "1.5 GB", "address": ..., "source": "章鱼", "size_bytes": 1610612736}, ...]}
 //
-// Everything printed is UTF-8; a source that never reported has the status "正在获取..." and count null.
+// "size_bytes" is the size in bytes (parseSizeBytes), null when unknown. Merged rows (musha-cli --unique)
+// also carry "sources", the list of their sources' names; their "source" is those names joined by ", ".
+// TSV is a header line "title size size_bytes source address" and one line per row, tabs and line breaks
+// inside a cell written as blanks, an unknown size_bytes empty. Everything printed is UTF-8; a source that never reported has the status
+// "正在获取..." and count null.
 #pragma once
 
 #include <array>
@@ -18,15 +22,23 @@
 
 namespace musha::cli {
 
+enum class OutputFormat { Table, Json, Tsv };
+
 struct SearchOutcome {
     Text keyword;  // GBK, as searched
     int page = 1;
     Text pageLabel;
     std::array<std::optional<int>, kSourceCount> counts;  // by SourceId
-    std::vector<ResultRow> rows;
+    std::vector<ResultRow> rows;  // as shown: merged, filtered and sorted when asked
+    // When rows were merged: per row, its sources' names (GBK), or none for a row that stands alone (its
+    // source is then the row's own). Empty when rows were not merged.
+    std::vector<std::vector<Text>> sources;
+    std::size_t collatedCount = 0;  // rows the collation gave, before merging and filtering
+    std::size_t mergedCount = 0;    // rows merged into an earlier one
 };
 
 void printJson(std::ostream& out, const SearchOutcome& outcome);
 void printTable(std::ostream& out, const SearchOutcome& outcome);
+void printTsv(std::ostream& out, const SearchOutcome& outcome);
 
 }  // namespace musha::cli

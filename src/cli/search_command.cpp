@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 
 #include "cli/live_status.h"
-#include "cli/result_output.h"
-#include "core/config_file.h"
-#include "core/search_session.h"
 #include "cli/site_setup.h"
+#include "core/config_file.h"
+#include "core/row_arrangement.h"
+#include "core/same_torrent.h"
+#include "core/search_session.h"
 #include "text/encoding.h"
 
 namespace musha::cli {
@@ -17,16 +19,48 @@ namespace {
 // Longer than any request can last (every request ends within HttpLimits::totalTimeout).
 constexpr std::chrono::minutes kReportGuard{5};
 
+// The configuration with the sites left out of `asked` given no host: they send no request.
+SiteConfig onlyAsked(SiteConfig config, const std::vector<SourceId>& asked) {
+    if (asked.empty()) return config;
+    for (SourceId id : kAllSources) {
+        if (std::find(asked.begin(), asked.end(), id) != asked.end()) continue;
+        config.hosts[indexOf(id)].clear();
+        if (id == SourceId::Cili) config.ciliPageTurnPlaceholder.clear();
+    }
+    return config;
+}
+
+// The collated rows as the command asks to see them: merged, filtered, sorted.
+void arrange(const SearchCommand& command, SearchOutcome& outcome) {
+    outcome.collatedCount = outcome.rows.size();
+    const FilterWords filter = parseFilterWords(utf8ToGbk(command.filterUtf8));
+    std::vector<ResultRow> rows;
+    if (command.unique) {
+        const MergedRows merged = mergeSameTorrent(outcome.rows);
+        outcome.mergedCount = merged.mergedAway;
+        for (std::size_t i : arrangeRows(merged.rows, filter, command.sort)) {
+            rows.push_back(*merged.rows[i]);
+            outcome.sources.push_back(merged.sourcesOf(i));
+        }
+    } else {
+        const std::vector<std::size_t> shown = arrangeRows(outcome.rows, filter, command.sort);
+        if (shown.size() == outcome.rows.size() && std::is_sorted(shown.begin(), shown.end())) return;
+        rows.reserve(shown.size());
+        for (std::size_t i : shown) rows.push_back(std::move(outcome.rows[i]));
+    }
+    outcome.rows = std::move(rows);
+}
+
 }  // namespace
 
 int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
     SessionSettings settings;
-    settings.sites = sites->config;
+    settings.sites = onlyAsked(sites->config, command.sources);
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);
-    LiveStatus live(err, !command.json && isatty(STDERR_FILENO) == 1);
+    LiveStatus live(err, command.format == OutputFormat::Table && isatty(STDERR_FILENO) == 1);
     SearchOutcome outcome;
     {
         SearchSession session(settings, live);
@@ -39,10 +73,12 @@ int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err
         outcome.page = start.page;
         outcome.pageLabel = start.pageLabel;
     }
-    if (command.json)
-        printJson(out, outcome);
-    else
-        printTable(out, outcome);
+    arrange(command, outcome);
+    switch (command.format) {
+        case OutputFormat::Json: printJson(out, outcome); break;
+        case OutputFormat::Tsv: printTsv(out, outcome); break;
+        case OutputFormat::Table: printTable(out, outcome); break;
+    }
     return 0;
 }
 

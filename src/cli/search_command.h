@@ -1,17 +1,27 @@
 // The "search" command of musha-cli: one fetch cycle over the six sites, collated as soon as all six have
-// reported, printed as a table or JSON.
+// reported, printed as a table, JSON or tab-separated values.
 //
-//   SearchCommand c{.demo = true, .page = 1, .json = true, .keywordUtf8 = "中文"};
+//   SearchCommand c{.demo = true, .page = 1, .format = OutputFormat::Json, .keywordUtf8 = "中文"};
+//   c.sort = SortOrder{SortColumn::Size, true};   // largest first
+//   c.unique = true;                              // one row per info-hash
+//   c.filterUtf8 = "1080p -cam";                  // titles holding 1080p and not cam
+//   c.sources = {SourceId::Lesou, SourceId::Cili}; // ask only these sites
 //   int status = runSearch(c, std::cout, std::cerr);
 //
 // Page 1 is a new search; page N >= 2 is the page-turn cycle for page N (what the next-page button sends
 // on reaching N, the Cili placeholder included). With `demo` the site simulator runs in this process and
-// the configuration files are not read. Throws ConfigError for a bad configuration.
+// the configuration files are not read. The rows are merged first (when `unique`), then filtered, then
+// sorted, as the window does. Throws ConfigError for a bad configuration.
 #pragma once
 
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "cli/result_output.h"
+#include "core/sort_order.h"
+#include "core/source_id.h"
 
 namespace musha::cli {
 
@@ -19,8 +29,12 @@ struct SearchCommand {
     std::optional<std::string> configPath;
     bool demo = false;
     int page = 1;
-    bool json = false;
+    OutputFormat format = OutputFormat::Table;
     std::string keywordUtf8;
+    SortOrder sort;                // collation order unless asked
+    bool unique = false;           // merge rows of the same info-hash
+    std::string filterUtf8;        // filter words; empty keeps every row
+    std::vector<SourceId> sources; // the sources to ask; empty: all six
 };
 
 // 0 when the cycle ran, whatever the sites answered; 1 when the simulator could not start.

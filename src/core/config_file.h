@@ -8,7 +8,7 @@
 //
 //   [sites]   octopus, h31bt, cili, lesou, btfactory, resourcesea   (strings, plain host[:port])
 //   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy   (strings)
-//             global_enter_hotkey   (boolean)
+//             global_enter_hotkey, history   (booleans)
 //
 // Unknown tables or keys, wrong types, a host that is not a plain host[:port] and TOML syntax errors throw
 // ConfigError, whose message names the file, the line and the key.

@@ -10,6 +10,7 @@ std::string site(const SiteConfig& config, SourceId id) { return "http://" + con
 
 SourceRequest request(CycleKind kind, SourceId id, const std::string& n, const Text& k, const SiteConfig& config) {
     const bool turn = kind == CycleKind::PageTurn;
+    if (config.host(id).empty() && !(turn && id == SourceId::Cili)) return {id, "", ""};  // a site left out
     switch (id) {
         case SourceId::Octopus:
             return {id, site(config, id) + "/ajax/search_next?s=" + k + "&p=" + (turn ? n : "1"), ""};

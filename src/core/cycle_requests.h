@@ -10,7 +10,8 @@
 //
 // A page turn (next or previous page, or a jump to a page) starts Lesou, H31bt, Cili, BtFactory,
 // ResourceSea, Octopus, with the page number in every paged address and the configured placeholder for
-// Cili (an empty placeholder means no Cili request at all: the source reports 0). ResourceSea is never
+// Cili (an empty placeholder means no Cili request at all: the source reports 0). A source whose host is
+// empty sends no request either (musha-cli --sources leaves sites out so). ResourceSea is never
 // paged. The keyword is the GBK text of the keyword box, escaped with escapeKeyword for every use.
 #pragma once
 

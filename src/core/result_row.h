@@ -1,6 +1,9 @@
 // One row of the collated result list: the four cells, all GBK.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "text/gbk_text.h"
 
 namespace musha {
@@ -13,5 +16,9 @@ struct ResultRow {
 
     bool operator==(const ResultRow&) const = default;
 };
+
+// Row `index` of a list that holds its rows, or points at rows held elsewhere (a merged list).
+inline const ResultRow& rowAt(const std::vector<ResultRow>& rows, std::size_t index) { return rows[index]; }
+inline const ResultRow& rowAt(const std::vector<const ResultRow*>& rows, std::size_t index) { return *rows[index]; }
 
 }  // namespace musha

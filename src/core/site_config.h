@@ -24,6 +24,7 @@ struct SiteConfig {
     std::string announcementUrl;  // version-announcement page; empty: no check
     std::string notePageUrl;      // the page the link label opens
     bool globalEnterHotkey = false;
+    bool keepHistory = true;      // the window keeps the keywords searched (see search_history.h)
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
 
     const std::string& host(SourceId id) const { return hosts[indexOf(id)]; }

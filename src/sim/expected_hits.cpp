@@ -42,9 +42,10 @@ SimHit shown(SourceId id, const SiteHit& hit) {
 
 }  // namespace
 
-std::vector<SimHit> SiteSimulator::expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits) {
+std::vector<SimHit> SiteSimulator::expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits,
+                                                bool sharedHashes) {
     std::vector<SimHit> rows;
-    for (const SiteHit& hit : generateHits(id, keywordUtf8, page, hits)) rows.push_back(shown(id, hit));
+    for (const SiteHit& hit : generateHits(id, keywordUtf8, page, hits, sharedHashes)) rows.push_back(shown(id, hit));
     return rows;
 }
 

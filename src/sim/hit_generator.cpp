@@ -1,8 +1,10 @@
 #include "sim/hit_generator.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace musha::sim {
 
@@ -109,7 +111,40 @@ SiteHit makeHit(SourceId id, std::string_view keyword, int number) {
     return hit;
 }
 
+bool sharesHashes(SourceId id, int number) {
+    return number % 5 == 0 && id != SourceId::Octopus && id != SourceId::ResourceSea;
+}
+
+// The Octopus hit's hash as this site writes it.
+std::string sharedHash(SourceId id, std::string_view keyword, int number) {
+    std::string hash = makeHit(SourceId::Octopus, keyword, number).hash;
+    switch (id) {
+        case SourceId::Cili:
+            for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return hash;
+        case SourceId::H31bt:
+        case SourceId::Lesou: return base32OfHex(hash);
+        default: return hash;
+    }
+}
+
 }  // namespace
+
+std::string base32OfHex(std::string_view hex) {
+    static constexpr char kBase32[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    std::string out;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (char digit : hex) {
+        bits = (bits << 4) | static_cast<std::uint32_t>(std::stoi(std::string(1, digit), nullptr, 16));
+        held += 4;
+        if (held >= 5) {
+            held -= 5;
+            out += kBase32[(bits >> held) & 0x1F];
+        }
+    }
+    return out;
+}
 
 std::string siteKeyword(std::string_view keyword) {
     std::string out(keyword);
@@ -119,13 +154,17 @@ std::string siteKeyword(std::string_view keyword) {
     return out;
 }
 
-std::vector<SiteHit> generateHits(SourceId id, std::string_view keyword, int page, int hits) {
+std::vector<SiteHit> generateHits(SourceId id, std::string_view keyword, int page, int hits, bool sharedHashes) {
     std::vector<SiteHit> out;
     if (hits <= 0) return out;
     const std::string shown = siteKeyword(keyword);
     out.reserve(static_cast<std::size_t>(hits));
     const long long first = (static_cast<long long>(page) - 1) * hits + 1;
-    for (int i = 0; i < hits; ++i) out.push_back(makeHit(id, shown, static_cast<int>(first + i)));
+    for (int i = 0; i < hits; ++i) {
+        const int number = static_cast<int>(first + i);
+        out.push_back(makeHit(id, shown, number));
+        if (sharedHashes && sharesHashes(id, number)) out.back().hash = sharedHash(id, shown, number);
+    }
     return out;
 }
 

@@ -20,7 +20,7 @@ struct SiteHit {
     std::string keyword;  // the keyword as searched; the site highlights this one occurrence
     std::string after;    // title text after the keyword
     std::string size;     // e.g. "1.2 GB", "734 MB"
-    std::string hash;     // info hash: 40 lower-case hexadecimal digits
+    std::string hash;     // info hash: 40 lower-case hexadecimal digits (other spellings: see sharedHashes)
     std::string seed;     // seed identifier of a ResourceSea hit: 8 decimal digits
 
     std::string title() const { return before + keyword + after; }
@@ -32,7 +32,16 @@ std::string siteKeyword(std::string_view keyword);
 
 // `hits` hits (none when `hits` is 0 or less) of page `page` of the source's answer to `keyword` (UTF-8).
 // Some titles hold "[" and "资源"; every one holds siteKeyword(keyword) once.
-std::vector<SiteHit> generateHits(SourceId id, std::string_view keyword, int page, int hits);
+//
+// With `sharedHashes`, every fifth hit (numbers 5, 10, ...) of H31bt, Cili, Lesou and BtFactory is the same
+// torrent as the Octopus hit of its number: it carries that hit's info hash, spelled in upper-case
+// hexadecimal (Cili), lower-case hexadecimal (BtFactory) or base32 (H31bt, Lesou). Titles and sizes stay
+// the site's own.
+std::vector<SiteHit> generateHits(SourceId id, std::string_view keyword, int page, int hits,
+                                  bool sharedHashes = false);
+
+// The 40 hexadecimal digits of an info hash as 32 upper-case base32 characters.
+std::string base32OfHex(std::string_view hex);
 
 // A 40-digit hash for the site's decoys (rows that are not hits), distinct from every hit's hash.
 std::string decoyHash(SourceId id, std::string_view keyword, int page, int which);

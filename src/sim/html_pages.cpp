@@ -1,6 +1,7 @@
 // The search pages of the five sites that answer in HTML. Every hit row stands on a line of its own (two
 // lines for Cili, whose pattern spans a line break), so that no lazy group of a pattern can reach into a
 // neighbouring row; decoys sit before the first hit and after the third.
+#include <cstdlib>
 #include <string>
 
 #include "sim/escaping.h"
@@ -24,7 +25,8 @@ std::string documentStart(std::string_view siteName, std::string_view keyword) {
 constexpr std::string_view kDocumentEnd = "</body>\n</html>\n";
 
 std::string dateOf(const SiteHit& hit) {
-    const int day = 1 + static_cast<int>(std::stoul(hit.hash.substr(0, 4), nullptr, 16) % 28);
+    // strtoul rather than stoul: a base32 hash (shared hashes) reads as 0 instead of throwing.
+    const int day = 1 + static_cast<int>(std::strtoul(hit.hash.substr(0, 4).c_str(), nullptr, 16) % 28);
     return std::string("2014-01-") + (day < 10 ? "0" : "") + std::to_string(day);
 }
 

@@ -3,6 +3,7 @@
 //   musha-sites --hits 50 --delay-ms 200 > sites.toml &
 //   musha-cli --config sites.toml search 中文
 //   musha-sites --announce 4.5 > sites.toml &      # musha --config sites.toml then sees a new version
+//   musha-sites --shared-hashes > sites.toml &     # the same torrents on several sites, to merge
 //
 // Prints a musha config.toml that points at the sites on stdout and closes it, and one line per site on
 // stderr.
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     app.add_option("--hits", hits, "hits per page of every site")->check(CLI::NonNegativeNumber);
     app.add_option("--delay-ms", delayMs, "wait before every answer, in milliseconds")
         ->check(CLI::NonNegativeNumber);
+    bool sharedHashes = false;
+    app.add_flag("--shared-hashes", sharedHashes,
+                 "every fifth hit of h31bt, 磁力, 乐搜 and bt工厂 is the same torrent as a 章鱼 hit (for --unique)");
     std::string announced;
     app.add_option("--announce", announced,
                    "announce this version and point the printed configuration at the announcement (4.4: no new "
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
 
     musha::sim::SiteSimulator sites;
     for (musha::SourceId id : musha::kAllSources) {
-        sites.setBehaviour(id, {.hits = hits, .delay = std::chrono::milliseconds(delayMs)});
+        sites.setBehaviour(id, {.hits = hits, .delay = std::chrono::milliseconds(delayMs), .sharedHashes = sharedHashes});
     }
     if (!announced.empty()) sites.setAnnouncedVersion(announced);
     std::cout << sites.configToml(announced.empty() ? "" : sites.announcementUrl()) << std::flush;

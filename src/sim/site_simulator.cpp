@@ -138,7 +138,7 @@ struct SiteSimulator::Impl {
         if (!behaviour.stall && !behaviour.empty) {
             query = parseSearchRequest(id, req.method, req.target, req.body);
             if (query) {
-                hits = generateHits(id, query->keyword, query->page, behaviour.hits);
+                hits = generateHits(id, query->keyword, query->page, behaviour.hits, behaviour.sharedHashes);
                 remember(id, hits);
                 page = renderSearchPage(id, {host, query->keyword, query->page}, hits);
             }
@@ -249,9 +249,11 @@ struct SiteSimulator::Impl {
     // The whole answer of a site to a request its raw server read, as the site would give it.
     std::string rawAnswer(std::size_t server, const RawRequest& request) {
         const auto id = static_cast<SourceId>(server);
-        if (const auto query = parseSearchRequest(id, request.method, request.target, request.body))
+        if (const auto query = parseSearchRequest(id, request.method, request.target, request.body)) {
+            const SiteBehaviour behaviour = behaviourOf(server);
             return renderSearchPage(id, {request.host, query->keyword, query->page},
-                                    generateHits(id, query->keyword, query->page, behaviourOf(server).hits));
+                                    generateHits(id, query->keyword, query->page, behaviour.hits, behaviour.sharedHashes));
+        }
         return renderNotFoundPage();
     }
 

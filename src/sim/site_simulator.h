@@ -67,6 +67,9 @@ struct SiteBehaviour {
     Hostility hostility = Hostility::None;  // applied to search answers, after `delay`
     std::chrono::milliseconds trickleInterval{5000};  // Trickle: the wait before each byte
     std::string fileTarget{};                         // RedirectToFile: an absolute path
+    // Every fifth hit of H31bt, Cili, Lesou and BtFactory is the Octopus hit of its number, in hex or
+    // base32 (see generateHits); for the merging of the same torrent across sites.
+    bool sharedHashes = false;
 };
 
 // One hit as a correct client shows it, in UTF-8, per source:
@@ -140,7 +143,8 @@ public:
 
     // The hits of page `page` of the source's answer to `keywordUtf8` with `hits` hits per page, in page
     // order, as a correct client shows them. Deterministic: the same on every call and in every process.
-    static std::vector<SimHit> expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits);
+    static std::vector<SimHit> expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits,
+                                            bool sharedHashes = false);
 
 private:
     struct Impl;

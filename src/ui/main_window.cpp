@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "core/search_history.h"
 #include "ui/artwork.h"
 
 namespace musha {
@@ -66,6 +67,9 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
     setFixedSize(kShownSize);
     connectActions();
+    listControls_ = new ListControls(*this);
+    keywordHistory_ = new KeywordHistory(
+        编辑框1, config_.keepHistory ? searchHistoryPath(environmentVariable) : std::nullopt);
     connect(&engine.bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
     connect(&engine.bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
 }

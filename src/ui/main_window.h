@@ -27,6 +27,8 @@
 #include "core/site_config.h"
 #include "ui/desktop_engine.h"
 #include "ui/enter_hotkey.h"
+#include "ui/keyword_history.h"
+#include "ui/list_controls.h"
 #include "ui/loading_animation.h"
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
@@ -110,6 +112,10 @@ public:
     // program; otherwise the check-in is sent. Started once, when the window is first shown by the program.
     void startVersionCheck();
 
+    // Sorting, filtering, merging and the download tool of the result list; the keyword box's history.
+    ListControls* listControls() const { return listControls_; }
+    KeywordHistory* keywordHistory() const { return keywordHistory_; }
+
     PreviewWindow* previewWindow() const { return preview_; }
     const Text& previewHtml() const { return *previewHtml_; }
     const Text& lastCopiedAddress() const { return lastCopiedAddress_; }
@@ -147,6 +153,8 @@ private:
     std::uint64_t clipboardRequest_ = 0;  // the newest copy or thunder request; older answers are dropped
 
     SiteConfig config_;
+    ListControls* listControls_ = nullptr;      // a child of the window
+    KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;
     bool dragging_ = false;
 };

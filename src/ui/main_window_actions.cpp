@@ -33,7 +33,10 @@ void MainWindow::connectActions() {
 
 Text MainWindow::keyword() const { return toGbk(编辑框1->text()); }
 
-void MainWindow::startSearch() { beginCycle(session_.startSearch(keyword())); }
+void MainWindow::startSearch() {
+    keywordHistory_->remember(编辑框1->text());
+    beginCycle(session_.startSearch(keyword()));
+}
 
 void MainWindow::nextPage() { beginCycle(session_.nextPage(keyword())); }
 

@@ -31,7 +31,7 @@ void MainWindow::showCopied(const Text& text) {
 
 void MainWindow::copyDownloadAddress() {
     ++clipboardRequest_;  // a thunder answer still on its way must not replace this copy
-    lastCopiedAddress_ = 超级列表框1->cell(超级列表框1->selectedRow(), 2);
+    lastCopiedAddress_ = 超级列表框1->selectedAddresses();  // one per line when several rows are selected
     showCopied(lastCopiedAddress_);
 }
 

@@ -1,8 +1,11 @@
 #include "ui/result_list.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 
+#include "core/row_arrangement.h"
 #include "ui/artwork.h"
 #include "ui/gbk_qstring.h"
 
@@ -25,7 +28,8 @@ const Text& cellOf(const ResultRow& row, int column) {
 }  // namespace
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(arranged() ? shown_.size() : rows_.size());
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
@@ -33,7 +37,7 @@ int ResultModel::columnCount(const QModelIndex& parent) const { return parent.is
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return fromGbk(cellOf(rows_[static_cast<std::size_t>(index.row())], index.column()));
+        return fromGbk(cellOf(shownRow(index.row()), index.column()));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignHCenter : Qt::AlignLeft));
     return {};
@@ -47,21 +51,66 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
 
 void ResultModel::clear() {
     beginResetModel();
+    merged_ = {};
     rows_.clear();
+    arrangement_ = {};
+    shown_.clear();
     endResetModel();
 }
 
-void ResultModel::append(const std::vector<ResultRow>& rows) {
+void ResultModel::append(std::vector<ResultRow> rows) {
     if (rows.empty()) return;
+    if (arranged()) {
+        beginResetModel();
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        if (arrangement_.merge) merged_ = mergeSameTorrent(rows_);
+        arrange();
+        endResetModel();
+        return;
+    }
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    rows_.insert(rows_.end(), rows.begin(), rows.end());
+    // A whole collation arrives at once into an empty list: taken over, not copied.
+    if (rows_.empty())
+        rows_ = std::move(rows);
+    else
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
 }
 
 const Text& ResultModel::cell(int row, int column) const {
     if (row < 0 || row >= rowCount()) return kEmpty;
-    return cellOf(rows_[static_cast<std::size_t>(row)], column);
+    return cellOf(shownRow(row), column);
+}
+
+void ResultModel::setArrangement(Arrangement arrangement) {
+    const bool mergeChanged = arrangement.merge != arrangement_.merge;
+    beginResetModel();
+    arrangement_ = std::move(arrangement);
+    if (mergeChanged) merged_ = arrangement_.merge ? mergeSameTorrent(rows_) : MergedRows{};
+    arrange();
+    endResetModel();
+}
+
+std::size_t ResultModel::listedCount() const { return arrangement_.merge ? merged_.rows.size() : rows_.size(); }
+
+const ResultRow& ResultModel::shownRow(int row) const {
+    const auto index = static_cast<std::size_t>(row);
+    if (!arranged()) return rows_[index];
+    return arrangement_.merge ? *merged_.rows[shown_[index]] : rows_[shown_[index]];
+}
+
+bool ResultModel::arranged() const {
+    return arrangement_.merge || !arrangement_.filter.empty() || arrangement_.sort.column != SortColumn::None;
+}
+
+// Called between beginResetModel and endResetModel, with merged_ up to date.
+void ResultModel::arrange() {
+    shown_.clear();
+    if (arrangement_.merge)
+        shown_ = arrangeRows(merged_.rows, arrangement_.filter, arrangement_.sort);
+    else if (arranged())
+        shown_ = arrangeRows(rows_, arrangement_.filter, arrangement_.sort);
 }
 
 ResultList::ResultList(QWidget* parent) : QTreeView(parent) {
@@ -69,7 +118,7 @@ ResultList::ResultList(QWidget* parent) : QTreeView(parent) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);  // keeps tens of thousands of rows fast
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);  // Ctrl and Shift clicks select several rows
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
@@ -83,15 +132,37 @@ ResultList::ResultList(QWidget* parent) : QTreeView(parent) {
     columns->setDefaultAlignment(Qt::AlignCenter);
 }
 
-void ResultList::clear() { model_.clear(); }
+void ResultList::clear() {
+    model_.clear();
+    emit cleared();
+}
 
-void ResultList::appendRows(const std::vector<ResultRow>& rows) { model_.append(rows); }
+void ResultList::appendRows(std::vector<ResultRow> rows) { model_.append(std::move(rows)); }
+
+void ResultList::setArrangement(ResultModel::Arrangement arrangement) {
+    model_.setArrangement(std::move(arrangement));
+    emit arrangementChanged();
+}
 
 int ResultList::rowCount() const { return model_.rowCount(); }
 
 int ResultList::selectedRow() const {
     const QModelIndexList selected = selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.front().row();
+    if (selected.isEmpty()) return -1;
+    if (selected.size() > 1 && selectionModel()->isRowSelected(currentIndex().row(), {})) return currentIndex().row();
+    return selected.front().row();
+}
+
+Text ResultList::selectedAddresses() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    Text addresses;
+    for (int row : rows) {
+        if (!addresses.empty()) addresses += '\n';
+        addresses += model_.cell(row, 2);
+    }
+    return addresses;
 }
 
 Text ResultList::cell(int row, int column) const { return model_.cell(row, column); }

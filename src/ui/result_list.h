@@ -1,8 +1,14 @@
 // ResultList: the four-column report list of collated hits (title, size, and the hidden address and
-// source columns). Cells hold GBK text as the core made it; the model converts for display only.
+// source columns). Cells hold GBK text as the core made it; the model converts for display only, and
+// only the rows the view paints.
 //
 //   list->appendRows(rows);                  // in collation order
 //   Text address = list->cell(list->selectedRow(), 2);
+//
+// Rows are shown in collation order until asked otherwise: setArrangement merges the rows of the same
+// torrent, keeps those the filter words keep, and sorts (see row_arrangement.h, same_torrent.h). Row
+// numbers are always those of the rows as shown, so cell() reads what the user sees. clear() also goes
+// back to collation order.
 #pragma once
 
 #include <vector>
@@ -10,7 +16,10 @@
 #include <QAbstractTableModel>
 #include <QTreeView>
 
+#include "core/filter_words.h"
 #include "core/result_row.h"
+#include "core/same_torrent.h"
+#include "core/sort_order.h"
 
 namespace musha {
 
@@ -25,11 +34,29 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void clear();
-    void append(const std::vector<ResultRow>& rows);
-    const Text& cell(int row, int column) const;  // "" outside the list
+    void append(std::vector<ResultRow> rows);
+    const Text& cell(int row, int column) const;  // "" outside the list; `row` as shown
+
+    // What is shown: merged when `merge`, then filtered, then sorted.
+    struct Arrangement {
+        FilterWords filter;
+        SortOrder sort;
+        bool merge = false;
+    };
+    void setArrangement(Arrangement arrangement);
+    const Arrangement& arrangement() const { return arrangement_; }
+    std::size_t listedCount() const;  // rows before the filter: collated, or merged when merging
+    std::size_t mergedAway() const { return arrangement_.merge ? merged_.mergedAway : 0; }
+    bool arranged() const;  // false: collation order, every row
 
 private:
-    std::vector<ResultRow> rows_;
+    const ResultRow& shownRow(int row) const;
+    void arrange();
+
+    std::vector<ResultRow> rows_;  // collation order
+    Arrangement arrangement_;
+    MergedRows merged_;                // while merging: points into rows_
+    std::vector<std::size_t> shown_;   // while arranged: indices into rows_, or merged_.rows while merging
 };
 
 class ResultList : public QTreeView {
@@ -38,13 +65,20 @@ public:
     explicit ResultList(QWidget* parent);
 
     void clear();
-    void appendRows(const std::vector<ResultRow>& rows);
+    void appendRows(std::vector<ResultRow> rows);
     int rowCount() const;
-    int selectedRow() const;  // -1 when none is selected
+    int selectedRow() const;  // -1 when none is selected; the current row when several are
     Text cell(int row, int column) const;
+    // The addresses (column 2) of every selected row, top to bottom, one per line; "" when none.
+    Text selectedAddresses() const;
+
+    const ResultModel& resultModel() const { return model_; }
+    void setArrangement(ResultModel::Arrangement arrangement);
 
 signals:
     void contextMenuWanted(const QPoint& globalPosition);
+    void arrangementChanged();
+    void cleared();  // the rows are gone and the list is back in collation order
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -37,7 +37,10 @@ protected:
                                keywordQuoted);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");  // no live status with --json
-        return nlohmann::json::parse(run.out);
+        nlohmann::json result = nlohmann::json::parse(run.out);
+        // The four cells are compared here; sizes in bytes are tested in cli_list_test.
+        for (auto& row : result["rows"]) row.erase("size_bytes");
+        return result;
     }
 
     // The rows a correct client shows, source after source.

@@ -55,8 +55,10 @@ nlohmann::json rowsOf(SourceId id, int hits) {
 
 nlohmann::json rowsFrom(const nlohmann::json& all, SourceId id) {
     nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : all["rows"])
+    for (nlohmann::json row : all["rows"]) {
+        row.erase("size_bytes");  // the four cells are compared here; sizes in bytes are tested with the CLI
         if (row["source"] == gbkAsUtf8(displayName(id))) rows.push_back(row);
+    }
     return rows;
 }
 

@@ -37,7 +37,10 @@ protected:
         QStringList items;
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr) return items;
-        for (QAction* action : menu->actions()) items << action->text();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) break;  // the result list's own items follow (list_controls_test)
+            items << action->text();
+        }
         menu->close();
         return items;
     }

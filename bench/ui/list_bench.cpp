@@ -1,0 +1,174 @@
+// The result list with 10,000 hits per site (60,000 rows): what sorting, one filter keystroke and merging
+// cost next to the collation of the same rows, measured in one run; and the window's work from the poll
+// tick that collates to the list painted, next to the core's collation of the same slots. The goal for
+// every figure is at most twice the collation.
+//
+//   list-bench [RUNS]        (QT_QPA_PLATFORM=offscreen; prints a markdown table)
+//
+// The slots are the simulator's pages for "abc" with shared info-hashes (so merging has work to do), run
+// through each source's pipeline as a worker would; the window searches the same simulator. Each figure is
+// the fastest of RUNS runs (5 by default).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "core/collation.h"
+#include "core/config_file.h"
+#include "core/row_arrangement.h"
+#include "core/same_torrent.h"
+#include "core/status_text.h"
+#include "sim/site_pages.h"
+#include "sim/site_simulator.h"
+#include "sources/source_pipeline.h"
+#include "ui/desktop_engine.h"
+#include "ui/gbk_qstring.h"
+#include "ui/list_controls.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using namespace musha;
+
+constexpr int kHitsPerSite = 10'000;
+constexpr const char* kKeyword = "abc";
+
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The fastest of `runs` runs of `work`, after `prepare` (not timed) before each.
+double fastest(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        best = std::min(best, millisecondsOf(work));
+    }
+    return best;
+}
+
+SourceSlots simulatedSlots(const sim::SiteSimulator& sites) {
+    SourceSlots sourceSlots;
+    for (SourceId id : kAllSources) {
+        const std::string host = sites.host(id);
+        const auto hits = sim::generateHits(id, kKeyword, 1, kHitsPerSite, true);
+        const std::string page = sim::renderSearchPage(id, {host, kKeyword, 1}, hits);
+        SourceResult result = processSourcePage(id, page, host);
+        sourceSlots[indexOf(id)] = {std::move(result.page), std::move(result.matches)};
+    }
+    return sourceSlots;
+}
+
+void row(const char* what, double ms, double collationMs) {
+    const double ratio = ms / collationMs;
+    std::printf("| %s | %.1f | %.2f | <= 2 %s |\n", what, ms, ratio, ratio <= 2 ? "met" : "NOT MET");
+}
+
+// The window after a search of the simulator whose sources have all reported, the poll not yet ticked.
+bool searchReported(MainWindow& window, SearchSession& session) {
+    window.编辑框1->setText(kKeyword);
+    window.startSearch();
+    window.时钟1.stop();  // the benchmark ticks the poll itself
+    if (!session.waitUntilAllReported(std::chrono::minutes(2))) return false;
+    const auto reported = [&] {
+        std::array<Text, kSourceCount> labels;
+        for (SourceId id : kAllSources) labels[indexOf(id)] = toGbk(window.statusLabel(id)->text());
+        return allSourcesReported(labels);
+    };
+    // The reports reach the status labels through queued signals.
+    QElapsedTimer clock;
+    clock.start();
+    while (!reported()) {
+        if (clock.elapsed() > 60'000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Unlike the program, no tuneAllocatorForLargePages: with it every row vector is fresh memory, whose
+    // page faults on this machine outweigh the work and flatter every ratio. Here, as in the report's
+    // pipeline section, the work is measured on memory already touched.
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    sim::SiteSimulator sites;
+    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = kHitsPerSite, .sharedHashes = true});
+    const SourceSlots sourceSlots = simulatedSlots(sites);
+
+    // The core, on the same rows.
+    std::vector<ResultRow> rows;
+    const double collation = fastest(runs, [&] { rows.clear(); }, [&] { rows = collateRows(sourceSlots); });
+    std::vector<std::size_t> shown;
+    const auto keep = [&] { shown.clear(); };
+    const double sortSize = fastest(runs, keep, [&] { shown = arrangeRows(rows, {}, {SortColumn::Size, false}); });
+    const double sortTitle = fastest(runs, keep, [&] { shown = arrangeRows(rows, {}, {SortColumn::Title, false}); });
+    const double filter = fastest(runs, keep, [&] { shown = arrangeRows(rows, parseFilterWords("abc 1"), {}); });
+    MergedRows merged;
+    const double merge = fastest(runs, [&] { merged = MergedRows{}; }, [&] { merged = mergeSameTorrent(rows); });
+
+    // The window: a search of the simulator, then the poll tick that collates, to the list painted.
+    SiteConfig config = parseSiteConfig(sites.configToml(), "simulator");
+    config.keepHistory = false;  // the benchmark's searches are nobody's history
+    DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+    MainWindow window(engine);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    // Each run also collates the same slots in the core just before the tick, on memory in the same state.
+    double tick = 1e300, tickCollation = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        if (!searchReported(window, engine.session)) {
+            std::fprintf(stderr, "list-bench: the simulated search did not report\n");
+            return 1;
+        }
+        std::vector<ResultRow> collated;
+        tickCollation = std::min(tickCollation, millisecondsOf([&] { collated = collateRows(sourceSlots); }));
+        collated = {};
+        tick = std::min(tick, millisecondsOf([&] {
+                            window.pollSources();
+                            window.repaint();
+                        }));
+    }
+    const std::size_t shownRows = static_cast<std::size_t>(window.超级列表框1->rowCount());
+    ListControls& controls = *window.listControls();
+    const auto reset = [&] { window.超级列表框1->setArrangement({}); };
+    const double windowSort = fastest(runs, reset, [&] {
+        controls.sortBy(SortColumn::Size);
+        window.repaint();
+    });
+    controls.showFilter();
+    const double windowFilter = fastest(runs, [&] { controls.filterField()->setText("abc "); }, [&] {
+        controls.filterField()->insert("1");
+        window.repaint();
+    });
+    controls.hideFilter();
+    const double windowMerge = fastest(runs, reset, [&] {
+        controls.setMerging(true);
+        window.repaint();
+    });
+
+    std::printf("## The result list with %d hits per site (%zu rows; the window shows %zu)\n\n", kHitsPerSite,
+                rows.size(), shownRows);
+    std::printf("| work | ms | / collation | goal |\n|---|---:|---:|---|\n");
+    std::printf("| collation of the six slots (core) | %.1f | 1.00 | |\n", collation);
+    row("sort by size (core)", sortSize, collation);
+    row("sort by title (core)", sortTitle, collation);
+    row("one filter keystroke (core)", filter, collation);
+    row("merge by info-hash (core)", merge, collation);
+    std::printf("| collation of the six slots (core), beside each poll tick | %.1f | 1.00 | |\n", tickCollation);
+    row("window: poll tick that collates, to the list painted", tick, tickCollation);
+    row("window: a click on 大 小, to the list painted", windowSort, collation);
+    row("window: one filter keystroke, to the list painted", windowFilter, collation);
+    row("window: 合并相同资源, to the list painted", windowMerge, collation);
+    std::printf("\n%zu rows merged into others.\n", merged.mergedAway);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// A size cell as a number of bytes, for sorting by size and for keeping the largest size of merged rows.
+//
+//   parseSizeBytes("1.5 GB")   == 1610612736        // units are powers of 1024
+//   parseSizeBytes("1,024 KB") == 1048576           // "," groups thousands
+//   parseSizeBytes("3.2 GiB")  == 3435973836
+//   parseSizeBytes("未知")     == std::nullopt      // anything that is not a size has no number
+//
+// A size is blanks, a number (digits, "," between digit groups, at most one "."), blanks, and a unit: B,
+// K, M, G, T or P, each optionally followed by "B" or "iB", letter case ignored; a number without a unit
+// is bytes. Nothing else may follow but blanks. The cell is GBK; sizes are ASCII.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace musha {
+
+std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeCell);
+
+}  // namespace musha

@@ -1,0 +1,68 @@
+#include "ui/keyword_history.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "core/search_history.h"
+
+namespace musha {
+
+KeywordHistory::KeywordHistory(QLineEdit* box, std::optional<std::filesystem::path> file)
+    : QObject(box), box_(box), file_(std::move(file)) {
+    setObjectName("KeywordHistory");
+    if (file_) keywords_ = readSearchHistory(*file_);
+    // Attached to the box but not set as its completer: the box does not pop it up while the user types,
+    // only the Down key does.
+    completer_ = new QCompleter(&model_, this);
+    completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer_->setWidget(box_);
+    connect(completer_, qOverload<const QString&>(&QCompleter::activated), box_, &QLineEdit::setText);
+    box_->installEventFilter(this);
+}
+
+void KeywordHistory::remember(const QString& keyword) {
+    if (!file_) return;
+    keywords_ = rememberKeyword(std::move(keywords_), keyword.toStdString());
+    store();
+}
+
+void KeywordHistory::clear() {
+    keywords_.clear();
+    if (file_) store();
+}
+
+void KeywordHistory::store() { writeSearchHistory(*file_, keywords_); }
+
+void KeywordHistory::offer() {
+    if (keywords_.empty()) return;
+    QStringList list;
+    for (const std::string& keyword : keywords_) list << QString::fromStdString(keyword);
+    model_.setStringList(list);
+    completer_->complete();
+}
+
+bool KeywordHistory::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != box_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+        !completer_->popup()->isVisible()) {
+        offer();
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        // The box's own menu, with the history's item below it.
+        QMenu* menu = box_->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        QAction* forget = menu->addAction(QString::fromUtf8("清除搜索历史"));
+        forget->setObjectName("clearSearchHistory");
+        forget->setEnabled(!keywords_.empty());
+        connect(forget, &QAction::triggered, this, &KeywordHistory::clear);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace musha

@@ -1,0 +1,161 @@
+// musha-cli's sort, filter, merge, source choice and output formats, against the simulated sites over real
+// HTTP; the simulator shares info-hashes across sites here (every fifth hit of four sites is an Octopus hit).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "cli_runner.h"
+#include "core/size_bytes.h"
+#include "core/source_id.h"
+#include "sim/site_simulator.h"
+#include "text/encoding.h"
+
+namespace musha {
+namespace {
+
+using testing::CliRun;
+using testing::CliUsage;
+using testing::UsageCase;
+using testing::runCli;
+using testing::tempPath;
+
+constexpr int kHits = 20;
+
+class CliList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (SourceId id : kAllSources) sites_.setBehaviour(id, {.hits = kHits, .sharedHashes = true});
+        configPath_ = tempPath("musha-cli-list-config.toml");
+        std::ofstream(configPath_) << sites_.configToml();
+    }
+
+    CliRun search(const std::string& options) { return runCli("--config " + configPath_ + " search " + options); }
+
+    nlohmann::json searchJson(const std::string& options) {
+        const CliRun run = search("--format json " + options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return nlohmann::json::parse(run.out);
+    }
+
+    static std::string name(SourceId id) { return gbkAsUtf8(displayName(id)); }
+
+    sim::SiteSimulator sites_;
+    std::string configPath_;
+};
+
+TEST_F(CliList, UniqueMergesHexAndBase32OfOneHashAcrossSites) {
+    const nlohmann::json result = searchJson("--unique abc");
+    // Hits 5, 10, 15 and 20 of h31bt, 磁力, 乐搜 and bt工厂 go into the Octopus rows of their number.
+    ASSERT_EQ(result["rows"].size(), 6u * kHits - 4u * 4u);
+    const auto octopus = sim::SiteSimulator::expectedHits(SourceId::Octopus, "abc", 1, kHits, true);
+    const auto lesou = sim::SiteSimulator::expectedHits(SourceId::Lesou, "abc", 1, kHits, true);
+    const nlohmann::json everySource = {name(SourceId::Octopus), name(SourceId::H31bt), name(SourceId::Cili),
+                                        name(SourceId::Lesou), name(SourceId::BtFactory)};
+    for (int n = 1; n <= kHits; ++n) {
+        const nlohmann::json& row = result["rows"][n - 1];
+        const auto& hit = octopus[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(row["title"], hit.title) << n;
+        EXPECT_EQ(row["address"], hit.link) << n;
+        if (n % 5 != 0) {
+            EXPECT_EQ(row["source"], name(SourceId::Octopus)) << n;
+            EXPECT_EQ(row["sources"], nlohmann::json{name(SourceId::Octopus)}) << n;
+            continue;
+        }
+        EXPECT_EQ(row["sources"], everySource) << n;
+        EXPECT_EQ(row["source"], "章鱼, h31bt, 磁力, 乐搜, bt工厂") << n;
+        // Of the five, only 章鱼 and 乐搜 know a size: the larger one stays.
+        const std::string& lesouSize = lesou[static_cast<std::size_t>(n - 1)].size;
+        const bool lesouLarger = *parseSizeBytes(lesouSize) > *parseSizeBytes(hit.size);
+        EXPECT_EQ(row["size"], lesouLarger ? lesouSize : hit.size) << n;
+    }
+    // 资源海's seed identifiers are never merged: all twenty stand at the end.
+    int resourceSea = 0;
+    for (const auto& row : result["rows"]) resourceSea += row["source"] == name(SourceId::ResourceSea);
+    EXPECT_EQ(resourceSea, kHits);
+}
+
+TEST_F(CliList, RowsCarryTheirSizeInBytesOrNull) {
+    const nlohmann::json result = searchJson("abc");
+    ASSERT_EQ(result["rows"].size(), 6u * kHits);
+    for (const auto& row : result["rows"]) {
+        EXPECT_EQ(row.size(), 5u) << row;  // the four cells and size_bytes; no sources without --unique
+        if (row["size"] == "未知")
+            EXPECT_TRUE(row["size_bytes"].is_null()) << row;
+        else
+            EXPECT_EQ(row["size_bytes"], *parseSizeBytes(row["size"].get<std::string>())) << row;
+    }
+}
+
+TEST_F(CliList, SortBySizeDescendingPutsUnknownSizesLastInTsv) {
+    const CliRun run = search("--sort -size --format tsv abc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "title\tsize\tsize_bytes\tsource\taddress");
+    std::vector<std::string> bytesColumn;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+        if (cells.size() == 4) cells.emplace_back();  // getline drops an empty last cell
+        ASSERT_EQ(cells.size(), 5u) << line;
+        bytesColumn.push_back(cells[2]);
+    }
+    ASSERT_EQ(bytesColumn.size(), 6u * kHits);
+    // 章鱼, 乐搜 and 资源海 know their sizes: 60 rows, largest first; the 60 of the others follow.
+    for (std::size_t i = 0; i < bytesColumn.size(); ++i) EXPECT_EQ(bytesColumn[i].empty(), i >= 60) << i;
+    for (std::size_t i = 1; i < 60; ++i)
+        EXPECT_GE(std::stoull(bytesColumn[i - 1]), std::stoull(bytesColumn[i])) << i;
+}
+
+TEST_F(CliList, FilterKeepsTitlesWithEveryWordAndWithoutExcludedOnes) {
+    const nlohmann::json result = searchJson("--filter '合集 -第5部' --sort title abc");
+    std::multiset<std::string> expected;
+    for (SourceId id : kAllSources)
+        for (const auto& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, kHits, true))
+            if (hit.title.find("合集") != std::string::npos && hit.title.find("第5部") == std::string::npos)
+                expected.insert(hit.title);
+    ASSERT_FALSE(expected.empty());
+    std::multiset<std::string> titles;
+    std::string previous;
+    for (const auto& row : result["rows"]) {
+        const std::string title = row["title"];
+        EXPECT_LE(previous, title);  // these titles differ in ASCII digits and Chinese only
+        previous = title;
+        titles.insert(title);
+    }
+    EXPECT_EQ(titles, expected);
+}
+
+TEST_F(CliList, SourcesAsksOnlyTheNamedSites) {
+    const nlohmann::json result = searchJson("--sources Lesou,磁力 abc");
+    EXPECT_EQ(result["rows"].size(), 2u * kHits);
+    for (SourceId id : kAllSources) {
+        const bool asked = id == SourceId::Lesou || id == SourceId::Cili;
+        EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sourceIdName(id);
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sourceIdName(id);
+    }
+}
+
+TEST_F(CliList, TableSaysHowManyRowsWereFilteredAndMerged) {
+    const CliRun run = search("--unique --filter 合集 abc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // 24 titles hold 合集 (every fifth of each site); 16 of them merge into the 4 Octopus rows.
+    EXPECT_NE(run.out.find("8 rows of 120 collated, 16 merged"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListOptions, CliUsage,
+    ::testing::Values(UsageCase{"SortUnknown", "search --sort date abc"},
+                      UsageCase{"SortDoubleDash", "search --sort --size abc"},
+                      UsageCase{"FormatUnknown", "search --format xml abc"},
+                      UsageCase{"SourceUnknown", "search --sources Lesou,Nowhere abc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace musha

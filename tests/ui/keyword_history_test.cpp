@@ -1,0 +1,106 @@
+// The keyword box's history across two windows, its file, the Down key, clearing it from the box's context
+// menu, and history = false; the searches go to the site simulator.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "window_fixture.h"
+
+namespace musha {
+namespace {
+
+using testing::SimulatedSites;
+using testing::typeText;
+using testing::u8;
+using testing::waitFor;
+using testing::WindowFixture;
+
+class KeywordHistoryTest : public ::testing::Test {
+protected:
+    KeywordHistoryTest() : saved_(qgetenv("XDG_STATE_HOME")) {
+        qputenv("XDG_STATE_HOME", state_.path().toUtf8());
+        for (SourceId id : kAllSources) sites_.sites.setBehaviour(id, {.hits = 1});
+    }
+    ~KeywordHistoryTest() override { qputenv("XDG_STATE_HOME", saved_); }
+
+    std::string historyFile() const { return state_.path().toStdString() + "/musha/history"; }
+
+    std::string fileText() const {
+        std::ifstream in(historyFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Searches `keyword` from the keyword box and waits until the list holds the hits.
+    static void search(WindowFixture& f, const QString& keyword) {
+        f.window->编辑框1->clear();
+        typeText(f.window->编辑框1, keyword);
+        f.window->startSearch();
+        ASSERT_TRUE(waitFor([&] { return f.window->超级列表框1->rowCount() == 6; }));
+    }
+
+    QTemporaryDir state_;
+    QByteArray saved_;
+    SimulatedSites sites_;
+};
+
+TEST_F(KeywordHistoryTest, KeptNewestFirstWithoutDuplicatesAcrossTwoWindows) {
+    {
+        WindowFixture first(sites_.config());
+        first.window->show();
+        search(first, u8("中文"));
+        search(first, "abc");
+        search(first, u8("中文"));
+    }
+    EXPECT_EQ(fileText(), "中文\nabc\n");
+
+    WindowFixture second(sites_.config());
+    second.window->show();
+    EXPECT_EQ(second.window->keywordHistory()->keywords(), (std::vector<std::string>{"中文", "abc"}));
+    // The Down key offers them in the keyword box.
+    QTest::keyClick(second.window->编辑框1, Qt::Key_Down);
+    QAbstractItemView* popup = second.window->keywordHistory()->completer()->popup();
+    ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }));
+    ASSERT_EQ(popup->model()->rowCount(), 2);
+    EXPECT_EQ(popup->model()->index(0, 0).data().toString(), u8("中文"));
+    EXPECT_EQ(popup->model()->index(1, 0).data().toString(), "abc");
+    popup->hide();
+}
+
+TEST_F(KeywordHistoryTest, TheKeywordBoxContextMenuClearsIt) {
+    WindowFixture f(sites_.config());
+    f.window->show();
+    search(f, "abc");
+    ASSERT_EQ(fileText(), "abc\n");
+
+    QLineEdit* box = f.window->编辑框1;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    auto* clear = menu->findChild<QAction*>("clearSearchHistory");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text(), u8("清除搜索历史"));
+    clear->trigger();
+    menu->close();
+    EXPECT_TRUE(f.window->keywordHistory()->keywords().empty());
+    EXPECT_EQ(fileText(), "");
+}
+
+TEST_F(KeywordHistoryTest, HistoryFalseKeepsAndWritesNothing) {
+    SiteConfig config = sites_.config();
+    config.keepHistory = false;
+    WindowFixture f(config);
+    f.window->show();
+    search(f, "abc");
+    EXPECT_TRUE(f.window->keywordHistory()->keywords().empty());
+    EXPECT_FALSE(std::filesystem::exists(historyFile()));
+}
+
+}  // namespace
+}  // namespace musha

@@ -1,0 +1,187 @@
+// Sorting by a header click, the filter field, merging the same torrent, the download tool and copying
+// several rows, on the real window (offscreen).
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "text/encoding.h"
+#include "window_fixture.h"
+
+namespace musha {
+namespace {
+
+using testing::typeText;
+using testing::u8;
+using testing::waitFor;
+using testing::WindowFixture;
+
+const std::string kHash = "c12fe1c06bba254a9dc9f519b335aa7c1367a88a";
+const std::string kBase32 = "YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK";  // the same hash
+
+class ListControlsTest : public ::testing::Test {
+protected:
+    ListControlsTest() {
+        f.window->show();
+        list()->appendRows({
+            {"Beta 1080p", "2 GB", "magnet:?xt=urn:btih:" + kHash, utf8ToGbk("章鱼")},
+            {"alpha cam", "700 MB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), utf8ToGbk("章鱼")},
+            {utf8ToGbk("中文 1080P"), utf8ToGbk("未知"), "http://h31bt.invalid/x?xt=urn:btih:" + kBase32, "h31bt"},
+            {"gamma 1080p cam", "3 GB", "magnet:?xt=urn:btih:" + kBase32, utf8ToGbk("乐搜")},
+            {"delta", "1 GB", "12345678", utf8ToGbk("资源海")},
+        });
+    }
+
+    ResultList* list() { return f.window->超级列表框1; }
+    ListControls* controls() { return f.window->listControls(); }
+
+    QStringList titles() {
+        QStringList shown;
+        for (int row = 0; row < list()->rowCount(); ++row) shown << list()->model()->index(row, 0).data().toString();
+        return shown;
+    }
+
+    void clickHeader(int x) { QTest::mouseClick(f.window->图片框1, Qt::LeftButton, {}, QPoint(x, 9)); }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+        const QRect rect = list()->visualRect(list()->model()->index(row, 0));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    QString copiedFrom(int row) {
+        clickRow(row);
+        f.window->copyDownloadAddress();
+        return QGuiApplication::clipboard()->text();
+    }
+
+    WindowFixture f;
+};
+
+TEST_F(ListControlsTest, NothingChangesUntilAsked) {
+    EXPECT_EQ(titles(), (QStringList{"Beta 1080p", "alpha cam", u8("中文 1080P"), "gamma 1080p cam", "delta"}));
+    EXPECT_FALSE(controls()->sortMark()->isVisible());
+    EXPECT_FALSE(controls()->filterField()->isVisible());
+    EXPECT_FALSE(controls()->mergeAction()->isChecked());
+    EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
+}
+
+TEST_F(ListControlsTest, HeaderClicksSortAscendingDescendingThenCollationAndCopyTakesTheRowShown) {
+    clickHeader(100);  // 电影区
+    EXPECT_EQ(titles(), (QStringList{"alpha cam", "Beta 1080p", "delta", "gamma 1080p cam", u8("中文 1080P")}));
+    EXPECT_TRUE(controls()->sortMark()->isVisible());
+    EXPECT_EQ(controls()->sortMark()->text(), u8("▲"));
+    EXPECT_EQ(copiedFrom(0), QString::fromStdString("magnet:?xt=urn:btih:" + std::string(40, 'a')));
+
+    clickHeader(100);
+    EXPECT_EQ(titles().front(), u8("中文 1080P"));
+    EXPECT_EQ(controls()->sortMark()->text(), u8("▼"));
+
+    clickHeader(100);
+    EXPECT_EQ(titles(), (QStringList{"Beta 1080p", "alpha cam", u8("中文 1080P"), "gamma 1080p cam", "delta"}));
+    EXPECT_FALSE(controls()->sortMark()->isVisible());
+
+    clickHeader(590);  // 大 小: known sizes ascending, unknown last
+    EXPECT_EQ(titles(), (QStringList{"alpha cam", "delta", "Beta 1080p", "gamma 1080p cam", u8("中文 1080P")}));
+    EXPECT_EQ(copiedFrom(2), QString::fromStdString("magnet:?xt=urn:btih:" + kHash));
+    EXPECT_GT(controls()->sortMark()->x(), 541);  // the mark stands by the size caption
+}
+
+TEST_F(ListControlsTest, CtrlFFiltersIncludeAndExcludeAndEscapeClearsAndHides) {
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* field = controls()->filterField();
+    ASSERT_TRUE(waitFor([&] { return field->isVisible() && field->hasFocus(); }));
+
+    typeText(field, u8("1080P　-cam"));  // a full-width blank between the words
+    EXPECT_EQ(titles(), (QStringList{"Beta 1080p", u8("中文 1080P")}));
+    EXPECT_EQ(f.window->透明标签1->text(), u8("显示 2 / 5 条"));
+
+    // The field covers neither the list header nor any button.
+    const QRect fieldArea = field->geometry();
+    EXPECT_FALSE(fieldArea.intersects(f.window->图片框1->geometry()));
+    for (QWidget* button : {static_cast<QWidget*>(f.window->搜索), static_cast<QWidget*>(f.window->上一页),
+                            static_cast<QWidget*>(f.window->下一页), static_cast<QWidget*>(f.window->图形按钮1),
+                            static_cast<QWidget*>(f.window->图形按钮2)})
+        EXPECT_FALSE(fieldArea.intersects(button->geometry())) << button->objectName().toStdString();
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(titles().size(), 5);
+    EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
+}
+
+TEST_F(ListControlsTest, MergeTogglesRowsOfOneInfoHashIntoOne) {
+    controls()->mergeAction()->trigger();
+    // Rows 0, 2 (the h31bt link, base32) and 3 (base32) share one hash; the 资源海 seed never merges.
+    ASSERT_EQ(list()->rowCount(), 3);
+    EXPECT_EQ(list()->cell(0, 0), "Beta 1080p");
+    EXPECT_EQ(list()->cell(0, 1), "3 GB");
+    EXPECT_EQ(list()->cell(0, 2), "magnet:?xt=urn:btih:" + kHash);
+    EXPECT_EQ(list()->cell(0, 3), utf8ToGbk("章鱼, h31bt, 乐搜"));
+    EXPECT_EQ(f.window->透明标签1->text(), u8("显示 3 / 3 条，合并了 2 条相同资源"));
+
+    controls()->mergeAction()->trigger();
+    EXPECT_EQ(list()->rowCount(), 5);
+    EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
+}
+
+TEST_F(ListControlsTest, DownloadToolGetsMagnetAddressesOnly) {
+    QStringList handed;
+    controls()->openMagnet = [&](const QUrl& url) { handed << url.toString(QUrl::FullyEncoded); };
+    for (int row = 0; row < list()->rowCount(); ++row) {
+        clickRow(row);
+        controls()->openAction()->trigger();
+    }
+    EXPECT_EQ(handed, (QStringList{QString::fromStdString("magnet:?xt=urn:btih:" + kHash),
+                                   QString::fromStdString("magnet:?xt=urn:btih:" + std::string(40, 'a')),
+                                   QString::fromStdString("magnet:?xt=urn:btih:" + kBase32)}));
+
+    // The item is offered only for a magnet row.
+    for (const auto& [row, offered] : {std::pair{0, true}, std::pair{2, false}}) {
+        clickRow(row);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), list()->viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(list()->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(controls()->openAction()->isEnabled(), offered) << row;
+        EXPECT_TRUE(menu->actions().contains(controls()->filterAction()));
+        menu->close();
+    }
+}
+
+TEST_F(ListControlsTest, CtrlAndShiftClicksSelectSeveralRowsAndCopyTakesEveryAddress) {
+    clickRow(0);
+    clickRow(3, Qt::ControlModifier);
+    f.window->copyDownloadAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromStdString("magnet:?xt=urn:btih:" + kHash + "\nmagnet:?xt=urn:btih:" + kBase32));
+
+    clickRow(1);
+    clickRow(2, Qt::ShiftModifier);
+    f.window->copyDownloadAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromStdString("magnet:?xt=urn:btih:" + std::string(40, 'a') +
+                                     "\nhttp://h31bt.invalid/x?xt=urn:btih:" + kBase32));
+    EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+}
+
+TEST_F(ListControlsTest, ANewCollationGoesBackToCollationOrder) {
+    clickHeader(590);
+    controls()->showFilter();
+    typeText(controls()->filterField(), "a");
+    controls()->mergeAction()->trigger();
+    f.window->collectResults();  // no cycle ran: the list is emptied and refilled with nothing
+    list()->appendRows({{"z", "1 GB", "magnet:?xt=urn:btih:" + kHash, "h31bt"},
+                        {"y", "2 GB", "magnet:?xt=urn:btih:" + kHash, "h31bt"}});
+    EXPECT_EQ(titles(), (QStringList{"z", "y"}));
+    EXPECT_FALSE(controls()->sortMark()->isVisible());
+    EXPECT_FALSE(controls()->filterField()->isVisible());
+    EXPECT_FALSE(controls()->mergeAction()->isChecked());
+    EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
+}
+
+}  // namespace
+}  // namespace musha
