@@ -125,7 +125,9 @@ TEST_F(CliAgainstSites, WithoutLibcurlSaysSoAndEverySourceReportsNothing) {
 TEST_F(CliAgainstSites, ConfigMayFollowTheSubcommand) {
     const CliRun run = runCli("search --json abc --config " + configPath_);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(nlohmann::json::parse(run.out)["rows"], expectedRows("abc", {1, 1, 1, 1, 1, 1}, 20));
+    nlohmann::json rows = nlohmann::json::parse(run.out)["rows"];
+    for (auto& row : rows) row.erase("size_bytes");  // the four cells are what this test compares
+    EXPECT_EQ(rows, expectedRows("abc", {1, 1, 1, 1, 1, 1}, 20));
 }
 
 // With no configuration every site is a placeholder: a newcomer is told so once, table or JSON alike.
