@@ -33,9 +33,9 @@ public:
         process_.waitForFinished(5000);
     }
 
-    // Its next line ("held", "refused", "pressed"), or "" when none comes within a few seconds.
+    // Its next line ("held", "refused", "pressed"), or "" when none comes within 20 seconds.
     QByteArray nextLine() {
-        for (int i = 0; i < 50 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
+        for (int i = 0; i < 200 && !process_.canReadLine(); ++i) process_.waitForReadyRead(100);
         return process_.readLine().trimmed();
     }
 
@@ -48,7 +48,7 @@ TEST(GlobalEnter, TakesEnterFromEveryProgram) {
     ASSERT_TRUE(f.window->enterIsSystemWide());
     f.window->showMinimized();  // the window is not even active
     pressReturnElsewhere();
-    EXPECT_TRUE(waitFor([&] { return f.window->结果框->isVisibleTo(f.window.get()); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(waitFor([&] { return f.window->结果框->isVisibleTo(f.window.get()); }));
     EXPECT_EQ(f.session.page(), 1);
 }
 

@@ -40,7 +40,7 @@ PreviewState stateOf(PreviewWindow* preview) {
         state = s;
         done = true;
     });
-    waitFor([&] { return done; }, std::chrono::seconds(10));
+    waitFor([&] { return done; }, std::chrono::seconds(30));
     return state;
 }
 

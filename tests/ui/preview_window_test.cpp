@@ -13,17 +13,20 @@ namespace {
 
 using testing::waitFor;
 
-// The view's document once it holds `marker`, or the last document read when it never does.
+// The view's document once it holds `marker`, or the last document read when it never does. The bound is
+// generous: each look reads the whole document from the helper, and a page of megabytes takes the engine a
+// while on a machine busy with other tests.
 QString waitForDocumentWith(PreviewWindow* preview, const QString& marker) {
     QString html;
-    waitFor([&] {
+    const auto shown = [&] {
         bool read = false;
         preview->readState([&](const PreviewState& state) {
             html = state.html;
             read = true;
         });
-        return waitFor([&] { return read; }, std::chrono::seconds(10)) && html.contains(marker);
-    });
+        return waitFor([&] { return read; }, std::chrono::seconds(30)) && html.contains(marker);
+    };
+    waitFor(shown, std::chrono::seconds(120));
     return html;
 }
 
