@@ -6,15 +6,15 @@
 
 #include <toml++/toml.h>
 
+#include "core/toml_errors.h"
+
 namespace musha {
 
 namespace {
 
 [[noreturn]] void fail(std::string_view file, const toml::source_region& where, std::string_view key,
                        std::string_view problem) {
-    std::ostringstream message;
-    message << file << ":" << where.begin.line << ": " << key << ": " << problem;
-    throw ConfigError(message.str());
+    failAt<ConfigError>(file, where, key, problem);
 }
 
 std::string readString(std::string_view file, const std::string& key, const toml::node& node) {
@@ -66,14 +66,7 @@ void readApp(std::string_view file, const toml::table& app, SiteConfig& config) 
 }  // namespace
 
 SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName) {
-    toml::table root;
-    try {
-        root = toml::parse(content, fileName);
-    } catch (const toml::parse_error& error) {
-        std::ostringstream message;
-        message << fileName << ":" << error.source().begin.line << ": " << error.description();
-        throw ConfigError(message.str());
-    }
+    const toml::table root = parseTomlOrThrow<ConfigError>(content, fileName);
     SiteConfig config = defaultSiteConfig();
     for (auto&& [name, node] : root) {
         const std::string key(name.str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "core/status_text.h"
 #include "sources/source_pipeline.h"
@@ -74,7 +75,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
 }
 
 void SearchSession::pageArrived(std::uint64_t cycle, SourceId id) {
-    if (id != SourceId::Octopus) return;
+    if (!sourceDefinition(id).emptiesList) return;
     std::lock_guard lock(mutex_);
     if (closing_ || !open_ || cycle != cycle_) return;
     observer_.listEmptied(cycle);

@@ -1,5 +1,6 @@
 #include "sources/source_pipeline.h"
 
+#include "core/builtin_sources.h"
 #include "net/page_fetch.h"
 #include "net/web_client.h"
 #include "sources/source_adapter.h"
@@ -11,10 +12,11 @@ namespace musha {
 
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings) {
     if (request.address.empty()) return {};
-    const SourceAdapter& adapter = sourceAdapter(request.id);
+    const SourceDefinition& source = sourceDefinition(request.id);
     const WebClient web(settings.limits);
-    const std::string_view method = adapter.request == RequestKind::PostKeyword ? "POST" : "GET";
-    switch (adapter.fetch) {
+    // A definition's POST always has a form body and its GET none (definition_reader.h).
+    const std::string_view method = request.body.empty() ? "GET" : "POST";
+    switch (source.fetch) {
         case FetchKind::WebClientText:
             return web.fetchText(request.address, method, settings.proxy, "", request.body);
         case FetchKind::WebClientBytes:
@@ -26,23 +28,28 @@ Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& setting
 }
 
 Text decodeSourcePage(SourceId id, std::string_view fetched) {
-    if (sourceAdapter(id).decoding == Decoding::JsonEscapes) return unescapeJson(untilZero(fetched));
+    switch (sourceDefinition(id).decoding) {
+        case Decoding::JsonEscapes: return unescapeJson(untilZero(fetched));
+        case Decoding::Gbk: return Text(fetched);
+        case Decoding::Utf8: break;
+    }
     return utf8ToGbk(fetched);
 }
 
 Text cleanSourcePage(SourceId id, Text page) {
-    for (const CleanUpStep& step : sourceAdapter(id).cleanUp) replaceWordsInPlace(page, step.wordList, step.replacement);
+    for (const CleanUpStep& step : sourceDefinition(id).cleanUp) replaceWordsInPlace(page, step.words, step.by);
     return page;
 }
 
 namespace {
 
 SourceResult matchPage(SourceId id, Text cleaned, std::string_view host) {
+    const SourceDefinition& source = sourceDefinition(id);
     RegexMatcher matcher;
-    matcher.search(sourcePattern(id, host), cleaned);
+    matcher.search(sourcePattern(source, host), cleaned, SearchOptions{source.caseSensitive, source.multiline});
     SourceResult result;
     result.id = id;
-    result.matches = MatchList::fromMatcher(matcher, sourceAdapter(id).groups);
+    result.matches = MatchList::fromMatcher(matcher, source.groups);
     result.page = std::move(cleaned);
     return result;
 }

@@ -1,5 +1,5 @@
-// The one pipeline every source worker runs: fetch, decode, clean, match. What differs between the six
-// sources is data (source_adapter.h).
+// The one pipeline every source worker runs: fetch, decode, clean, match. What differs between the
+// sources is data: their definitions (source_definition.h).
 //
 //   SourceResult r = runSourceWorker(request, config.host(request.id), {config.proxyOrNone(), limits});
 //   r.page;     // the cleaned GBK page text ("" when nothing arrived)
