@@ -29,6 +29,7 @@
 #include "ui/gbk_qstring.h"
 #include "ui/list_controls.h"
 #include "ui/main_window.h"
+#include "sources/session_settings.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     // The window: a search of the simulator, then the poll tick that collates, to the list painted.
     SiteConfig config = parseSiteConfig(sites.configToml(), "simulator");
     config.keepHistory = false;  // the benchmark's searches are nobody's history
-    DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+    DesktopEngine engine(pipelineSessionSettings(config));
     MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();

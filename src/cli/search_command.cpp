@@ -11,6 +11,7 @@
 #include "core/same_torrent.h"
 #include "core/search_session.h"
 #include "text/encoding.h"
+#include "sources/session_settings.h"
 
 namespace musha::cli {
 
@@ -56,7 +57,7 @@ void arrange(const SearchCommand& command, SearchOutcome& outcome) {
 int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
-    SessionSettings settings;
+    SessionSettings settings = pipelineSessionSettings();
     settings.sites = onlyAsked(sites->config, command.sources);
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);

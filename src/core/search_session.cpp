@@ -5,7 +5,6 @@
 #include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "core/status_text.h"
-#include "sources/source_pipeline.h"
 
 namespace musha {
 
@@ -66,8 +65,10 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
     workers_.push_back(Worker{cycle,
                               std::jthread([this, request, host, fetch, cycle, done](std::stop_token stop) {
                                   const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
-                                  SourceResult result = runSourceWorker(
-                                      request, host, stoppable, [this, cycle, id = request.id] { pageArrived(cycle, id); });
+                                  const auto arrived = [this, cycle, id = request.id] { pageArrived(cycle, id); };
+                                  SourceResult result = settings_.worker
+                                                            ? settings_.worker(request, host, stoppable, arrived)
+                                                            : SourceResult{request.id, {}, {}};
                                   if (!stop.stop_requested()) accept(cycle, std::move(result));
                                   done->store(true);
                               }),

@@ -15,22 +15,10 @@
 #include <string_view>
 
 #include "core/cycle_requests.h"
-#include "core/match_list.h"
-#include "net/http_limits.h"
+#include "core/source_worker.h"
 #include "text/gbk_text.h"
 
 namespace musha {
-
-struct FetchSettings {
-    std::optional<std::string> proxy;  // host:port, or none for direct connections
-    HttpLimits limits;
-};
-
-struct SourceResult {
-    SourceId id = SourceId::Octopus;
-    Text page;          // cleaned page text
-    MatchList matches;
-};
 
 // The answer as the source's fetch gives it ("" when the request's address is empty).
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);

@@ -15,6 +15,7 @@
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 #include "ui/desktop_engine.h"
+#include "sources/session_settings.h"
 
 namespace musha {
 
@@ -82,7 +83,7 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
         return 2;
     }
 
-    DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+    DesktopEngine engine(pipelineSessionSettings(config));
     auto* window = new MainWindow(engine);  // deletes itself when closed
     window->show();
     if (windowShown) windowShown(*window);

@@ -11,6 +11,7 @@
 #include "sim/site_simulator.h"
 #include "core/config_file.h"
 #include "text/encoding.h"
+#include "sources/session_settings.h"
 
 namespace musha {
 namespace {
@@ -37,7 +38,7 @@ TEST_P(SlowSite, EndsWithinTheShortLimitsAndSpoilsNoOtherSource) {
     constexpr SourceId kSlow = SourceId::Lesou;
     sim::SiteSimulator sites;
     sites.setBehaviour(kSlow, GetParam().behaviour);
-    SessionSettings settings;
+    SessionSettings settings = pipelineSessionSettings();
     settings.sites = parseSiteConfig(sites.configToml(), "<hostile sites>");
     settings.limits.connectTimeout = 2s;
     settings.limits.stallTimeout = 2s;
