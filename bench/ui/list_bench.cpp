@@ -24,12 +24,12 @@
 #include "core/status_text.h"
 #include "sim/site_pages.h"
 #include "sim/site_simulator.h"
+#include "sources/session_settings.h"
 #include "sources/source_pipeline.h"
 #include "ui/desktop_engine.h"
 #include "ui/gbk_qstring.h"
 #include "ui/list_controls.h"
 #include "ui/main_window.h"
-#include "sources/session_settings.h"
 
 namespace {
 

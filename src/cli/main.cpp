@@ -15,8 +15,10 @@
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
 #include "core/allocator_tuning.h"
-#include "core/sort_order.h"
+#include "core/builtin_sources.h"
 #include "core/config_file.h"
+#include "core/sort_order.h"
+#include "text/encoding.h"
 
 namespace {
 
@@ -33,7 +35,10 @@ CLI::Validator previewSource() {
         [](std::string& value) -> std::string {
             const auto id = musha::cli::sourceOfCommandLineName(value);
             if (!id) return "unknown source \"" + value + "\" (章鱼, h31bt, 磁力, 乐搜, bt工厂 or Octopus, H31bt, ...)";
-            if (*id == musha::SourceId::ResourceSea) return "资源海 hits have no preview: ask for their thunder address";
+            const musha::SourceDefinition& source = musha::sourceDefinition(*id);
+            if (!source.preview.available)
+                return musha::gbkAsUtf8(source.name) + " hits have no preview" +
+                       (source.action == "thunder" ? ": ask for their thunder address" : "");
             return {};
         },
         "SOURCE_NAME");

@@ -38,8 +38,8 @@
 #include "core/result_row.h"
 #include "core/session_observer.h"
 #include "core/site_config.h"
-#include "core/source_worker.h"
 #include "core/source_slot.h"
+#include "core/source_worker.h"
 #include "net/http_limits.h"
 #include "text/gbk_text.h"
 

@@ -12,10 +12,10 @@
 #include "core/allocator_tuning.h"
 #include "core/config_file.h"
 #include "sim/demo_sites.h"
-#include "ui/artwork.h"
-#include "ui/main_window.h"
-#include "ui/desktop_engine.h"
 #include "sources/session_settings.h"
+#include "ui/artwork.h"
+#include "ui/desktop_engine.h"
+#include "ui/main_window.h"
 
 namespace musha {
 

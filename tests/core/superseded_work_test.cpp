@@ -12,8 +12,8 @@
 #include "core/search_session.h"
 #include "process_figures.h"
 #include "sim/site_simulator.h"
-#include "text/encoding.h"
 #include "sources/session_settings.h"
+#include "text/encoding.h"
 
 namespace musha {
 namespace {

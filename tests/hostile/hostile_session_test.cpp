@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/config_file.h"
 #include "core/search_session.h"
 #include "core/site_config.h"
 #include "sim/site_simulator.h"
-#include "core/config_file.h"
-#include "text/encoding.h"
 #include "sources/session_settings.h"
+#include "text/encoding.h"
 
 namespace musha {
 namespace {

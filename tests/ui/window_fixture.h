@@ -11,11 +11,11 @@
 #include <QTest>
 
 #include "core/config_file.h"
-#include "text/encoding.h"
 #include "sim/site_simulator.h"
-#include "ui/main_window.h"
-#include "ui/desktop_engine.h"
 #include "sources/session_settings.h"
+#include "text/encoding.h"
+#include "ui/desktop_engine.h"
+#include "ui/main_window.h"
 
 namespace musha {
 
