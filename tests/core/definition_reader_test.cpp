@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/builtin_sources.h"
@@ -68,6 +70,16 @@ TEST(DefinitionReader, BuiltInsAreTheSixInTheirOrder) {
     }
     EXPECT_TRUE(sourceDefinition(SourceId::Octopus).emptiesList);
     EXPECT_EQ(sourceDefinition(SourceId::ResourceSea).action, "thunder");
+}
+
+TEST(DefinitionReader, TheShippedTemplateIsAValidDefinition) {
+    std::ifstream in(std::string(MUSHA_SOURCE_DIR) + "/data/source-template.toml", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const SourceDefinition d = parseSourceDefinition(text, "source-template.toml");
+    EXPECT_EQ(d.id, "mysite");
+    EXPECT_EQ(d.groups, 3);
+    EXPECT_EQ(d.cells.sizeGroup, 3);
 }
 
 struct BadCase {
