@@ -6,13 +6,9 @@
 
 namespace musha {
 
-namespace {
-
-SourceRequest request(CycleKind kind, SourceId id, const std::string& page, const Text& keyword,
-                      const SiteConfig& config) {
-    const SourceDefinition& source = sourceDefinition(id);
+SourceRequest sourceRequest(const SourceDefinition& source, SourceId id, CycleKind kind, const std::string& page,
+                            const Text& keyword, const std::string& host, const std::string& placeholder) {
     const RequestRecipe& recipe = kind == CycleKind::NewSearch ? source.newSearch : source.pageTurn;
-    const std::string& host = config.host(id);
     const bool needsHost = templateHas(recipe.address, "site") || templateHas(recipe.address, "host");
     if (needsHost && host.empty()) return {id, "", ""};  // a site left out
     const TemplateLookup places = [&](std::string_view name) -> std::optional<std::string> {
@@ -20,10 +16,17 @@ SourceRequest request(CycleKind kind, SourceId id, const std::string& page, cons
         if (name == "host") return host;
         if (name == "keyword") return keyword;
         if (name == "page") return page;
-        if (name == "placeholder") return config.ciliPageTurnPlaceholder;
+        if (name == "placeholder") return placeholder;
         return std::nullopt;
     };
     return {id, expandTemplate(recipe.address, places), expandTemplate(recipe.body, places)};
+}
+
+namespace {
+
+SourceRequest request(CycleKind kind, SourceId id, const std::string& page, const Text& keyword,
+                      const SiteConfig& config) {
+    return sourceRequest(sourceDefinition(id), id, kind, page, keyword, config.host(id), config.ciliPageTurnPlaceholder);
 }
 
 }  // namespace

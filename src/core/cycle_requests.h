@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/site_config.h"
+#include "core/source_definition.h"
 #include "core/source_id.h"
 #include "text/gbk_text.h"
 
@@ -32,6 +33,10 @@ struct SourceRequest {
 
     bool operator==(const SourceRequest&) const = default;
 };
+
+// One source's request by its definition; `keyword` already escaped, `page` written out.
+SourceRequest sourceRequest(const SourceDefinition& source, SourceId id, CycleKind kind, const std::string& page,
+                            const Text& keyword, const std::string& host, const std::string& placeholder);
 
 std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config);
 

@@ -27,8 +27,10 @@ Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& setting
     return {};
 }
 
-Text decodeSourcePage(SourceId id, std::string_view fetched) {
-    switch (sourceDefinition(id).decoding) {
+Text decodeSourcePage(SourceId id, std::string_view fetched) { return decodeSourcePage(sourceDefinition(id), fetched); }
+
+Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched) {
+    switch (source.decoding) {
         case Decoding::JsonEscapes: return unescapeJson(untilZero(fetched));
         case Decoding::Gbk: return Text(fetched);
         case Decoding::Utf8: break;
@@ -36,15 +38,16 @@ Text decodeSourcePage(SourceId id, std::string_view fetched) {
     return utf8ToGbk(fetched);
 }
 
-Text cleanSourcePage(SourceId id, Text page) {
-    for (const CleanUpStep& step : sourceDefinition(id).cleanUp) replaceWordsInPlace(page, step.words, step.by);
+Text cleanSourcePage(SourceId id, Text page) { return cleanSourcePage(sourceDefinition(id), std::move(page)); }
+
+Text cleanSourcePage(const SourceDefinition& source, Text page) {
+    for (const CleanUpStep& step : source.cleanUp) replaceWordsInPlace(page, step.words, step.by);
     return page;
 }
 
 namespace {
 
-SourceResult matchPage(SourceId id, Text cleaned, std::string_view host) {
-    const SourceDefinition& source = sourceDefinition(id);
+SourceResult matchPage(const SourceDefinition& source, SourceId id, Text cleaned, std::string_view host) {
     RegexMatcher matcher;
     matcher.search(sourcePattern(source, host), cleaned, SearchOptions{source.caseSensitive, source.multiline});
     SourceResult result;
@@ -57,7 +60,12 @@ SourceResult matchPage(SourceId id, Text cleaned, std::string_view host) {
 }  // namespace
 
 SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host) {
-    return matchPage(id, cleanSourcePage(id, decodeSourcePage(id, fetched)), host);
+    return processSourcePage(sourceDefinition(id), fetched, host, id);
+}
+
+SourceResult processSourcePage(const SourceDefinition& source, std::string_view fetched, std::string_view host,
+                               SourceId id) {
+    return matchPage(source, id, cleanSourcePage(source, decodeSourcePage(source, fetched)), host);
 }
 
 SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
@@ -70,7 +78,8 @@ SourceResult runSourceWorker(const SourceRequest& request, std::string_view host
     }();
     if (stopped()) return SourceResult{request.id, {}, {}};  // nobody waits for it any more
     if (pageArrived) pageArrived();
-    return matchPage(request.id, cleanSourcePage(request.id, std::move(page)), host);
+    const SourceDefinition& source = sourceDefinition(request.id);
+    return matchPage(source, request.id, cleanSourcePage(source, std::move(page)), host);
 }
 
 }  // namespace musha

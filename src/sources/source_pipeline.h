@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/cycle_requests.h"
+#include "core/source_definition.h"
 #include "core/source_worker.h"
 #include "text/gbk_text.h"
 
@@ -25,12 +26,17 @@ Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& setting
 
 // The source's decoding of a fetched answer into GBK text.
 Text decodeSourcePage(SourceId id, std::string_view fetched);
+Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched);
 
 // The source's clean-up steps, in order.
 Text cleanSourcePage(SourceId id, Text page);
+Text cleanSourcePage(const SourceDefinition& source, Text page);
 
 // Decoding, clean-up and the pattern (with `host` written in where the pattern holds it).
 SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host);
+// The same by any definition (one read from a file, say); `id` is what the result says it came from.
+SourceResult processSourcePage(const SourceDefinition& source, std::string_view fetched, std::string_view host,
+                               SourceId id = SourceId::Octopus);
 
 // The whole worker. `pageArrived`, when set, is called once the page has been fetched and decoded, before
 // the clean-up (the moment the Octopus worker empties the result list). A stop request of
