@@ -33,8 +33,9 @@ int runSourcesList(const SiteConfig& config, std::ostream& out) {
     out << "id\tname\thost\torigin\tenabled\n";
     for (SourceId id : kAllSources) {
         const SourceDefinition& source = sourceDefinition(id);
-        out << source.id << "\t" << gbkAsUtf8(source.name) << "\t" << config.host(id) << "\t" << source.origin
-            << "\tyes\n";
+        const std::string scheme = config.scheme(id, source.scheme);
+        out << source.id << "\t" << gbkAsUtf8(source.name) << "\t" << (scheme == "http" ? "" : scheme + "://")
+            << config.host(id) << "\t" << source.origin << "\t" << (config.disabled[indexOf(id)] ? "no" : "yes") << "\n";
     }
     return 0;
 }

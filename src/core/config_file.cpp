@@ -1,5 +1,6 @@
 #include "core/config_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,12 +30,34 @@ void readSites(std::string_view file, const toml::table& sites, SiteConfig& conf
         for (SourceId id : kAllSources) {
             if (name.str() != sourceConfigKey(id)) continue;
             std::string host = readString(file, key, node);
+            // "https://" names the scheme; a plain host keeps the definition's (http for the six).
+            if (host.starts_with("https://")) {
+                config.schemes[indexOf(id)] = "https";
+                host.erase(0, 8);
+            }
             if (!isPlainHost(host))
-                fail(file, node.source(), key, "\"" + host + "\" is not a plain host[:port] (no scheme, no path)");
+                fail(file, node.source(), key,
+                     "\"" + readString(file, key, node) + "\" is not a plain host[:port] or https://host[:port]");
             config.hosts[indexOf(id)] = std::move(host);
             known = true;
         }
         if (!known) fail(file, name.source(), key, "unknown key");
+    }
+}
+
+void readSources(std::string_view file, const toml::table& sources, SiteConfig& config) {
+    for (auto&& [name, node] : sources) {
+        const std::string key = "sources." + std::string(name.str());
+        if (name.str() != "disabled") fail(file, name.source(), key, "unknown key");
+        if (!node.is_array()) fail(file, node.source(), key, "must be a list of source ids");
+        for (const toml::node& item : *node.as_array()) {
+            if (!item.is_string()) fail(file, item.source(), key, "must be a list of source ids");
+            const std::string id = *item.value<std::string>();
+            const auto known = std::find_if(kAllSources.begin(), kAllSources.end(),
+                                            [&](SourceId s) { return sourceConfigKey(s) == id; });
+            if (known == kAllSources.end()) fail(file, item.source(), key, "\"" + id + "\" is no source");
+            config.disabled[indexOf(*known)] = true;
+        }
     }
 }
 
@@ -70,10 +93,12 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName) 
     SiteConfig config = defaultSiteConfig();
     for (auto&& [name, node] : root) {
         const std::string key(name.str());
-        if (key != "sites" && key != "app") fail(fileName, name.source(), key, "unknown table");
+        if (key != "sites" && key != "app" && key != "sources") fail(fileName, name.source(), key, "unknown table");
         if (!node.is_table()) fail(fileName, node.source(), key, "must be a table");
         if (key == "sites")
             readSites(fileName, *node.as_table(), config);
+        else if (key == "sources")
+            readSources(fileName, *node.as_table(), config);
         else
             readApp(fileName, *node.as_table(), config);
     }

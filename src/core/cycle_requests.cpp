@@ -7,12 +7,13 @@
 namespace musha {
 
 SourceRequest sourceRequest(const SourceDefinition& source, SourceId id, CycleKind kind, const std::string& page,
-                            const Text& keyword, const std::string& host, const std::string& placeholder) {
+                            const Text& keyword, const std::string& host, const std::string& placeholder,
+                            const std::string& scheme) {
     const RequestRecipe& recipe = kind == CycleKind::NewSearch ? source.newSearch : source.pageTurn;
     const bool needsHost = templateHas(recipe.address, "site") || templateHas(recipe.address, "host");
     if (needsHost && host.empty()) return {id, "", ""};  // a site left out
     const TemplateLookup places = [&](std::string_view name) -> std::optional<std::string> {
-        if (name == "site") return source.scheme + "://" + host;
+        if (name == "site") return (scheme.empty() ? source.scheme : scheme) + "://" + host;
         if (name == "host") return host;
         if (name == "keyword") return keyword;
         if (name == "page") return page;
@@ -26,7 +27,9 @@ namespace {
 
 SourceRequest request(CycleKind kind, SourceId id, const std::string& page, const Text& keyword,
                       const SiteConfig& config) {
-    return sourceRequest(sourceDefinition(id), id, kind, page, keyword, config.host(id), config.ciliPageTurnPlaceholder);
+    if (config.disabled[indexOf(id)]) return {id, "", ""};  // turned off: asked nothing
+    return sourceRequest(sourceDefinition(id), id, kind, page, keyword, config.host(id), config.ciliPageTurnPlaceholder,
+                         config.schemes[indexOf(id)]);
 }
 
 }  // namespace

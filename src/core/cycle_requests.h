@@ -34,9 +34,11 @@ struct SourceRequest {
     bool operator==(const SourceRequest&) const = default;
 };
 
-// One source's request by its definition; `keyword` already escaped, `page` written out.
+// One source's request by its definition; `keyword` already escaped, `page` written out, `scheme` the
+// configured one ("": the definition's).
 SourceRequest sourceRequest(const SourceDefinition& source, SourceId id, CycleKind kind, const std::string& page,
-                            const Text& keyword, const std::string& host, const std::string& placeholder);
+                            const Text& keyword, const std::string& host, const std::string& placeholder,
+                            const std::string& scheme = "");
 
 std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config);
 

@@ -14,7 +14,7 @@ namespace musha {
 namespace {
 
 std::string siteAddress(const SourceDefinition& source, const SiteConfig& config, SourceId id) {
-    return source.scheme + "://" + config.host(id);
+    return config.scheme(id, source.scheme) + "://" + config.host(id);
 }
 
 // Runs the recipe's steps over the named values, "page" first; the fragment is "out".
