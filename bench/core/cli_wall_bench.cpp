@@ -13,6 +13,7 @@
 #include "core/search_session.h"
 #include "core/source_id.h"
 #include "sim/site_simulator.h"
+#include "sources/session_settings.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ BENCHMARK(BM_CliWallOverSlowestDelay)->UseManualTime()->Iterations(10)->Unit(ben
 void BM_SessionWallOverSlowestDelay(benchmark::State& state) {
     musha::sim::SiteSimulator sites;
     slowDownSites(sites);
-    musha::SessionSettings settings;
+    musha::SessionSettings settings = musha::pipelineSessionSettings();
     settings.sites = musha::parseSiteConfig(sites.configToml(), "sim.toml");
     musha::SessionObserver quiet;
 

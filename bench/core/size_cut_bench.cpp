@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "core/consuming_cut.h"
 #include "text/text_helpers.h"
 
 namespace {
+
+// The size markers of the built-in Octopus definition.
+const musha::SizeCut& octopusSizes() { return *musha::sourceDefinition(musha::SourceId::Octopus).cells.sizeCut; }
 
 std::string octopusPage(int fields) {
     std::string page;
@@ -23,7 +27,7 @@ void BM_SizeCutsByCursor(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const std::string page = octopusPage(rows / 2);  // half the rows find no size field
     for (auto _ : state) {
-        musha::ConsumingCut cut(page, musha::kOctopusSizeLeft, musha::kOctopusSizeRight, musha::kOctopusSizeConsumed);
+        musha::ConsumingCut cut(page, octopusSizes().left, octopusSizes().right, octopusSizes().consumed);
         for (int i = 0; i < rows; ++i) benchmark::DoNotOptimize(cut.next());
     }
     state.SetItemsProcessed(state.iterations() * rows);
@@ -37,9 +41,9 @@ void BM_SizeCutsByLiteralRule(benchmark::State& state) {
     for (auto _ : state) {
         std::string page = original;
         for (int i = 0; i < rows; ++i) {
-            benchmark::DoNotOptimize(musha::textBetween(page, musha::kOctopusSizeLeft, musha::kOctopusSizeRight, 0));
-            if (const auto at = musha::findGbk(page, musha::kOctopusSizeConsumed, 0); at != musha::npos)
-                page.replace(at, musha::kOctopusSizeConsumed.size(), " ");
+            benchmark::DoNotOptimize(musha::textBetween(page, octopusSizes().left, octopusSizes().right, 0));
+            if (const auto at = musha::findGbk(page, octopusSizes().consumed, 0); at != musha::npos)
+                page.replace(at, octopusSizes().consumed.size(), " ");
         }
     }
     state.SetItemsProcessed(state.iterations() * rows);

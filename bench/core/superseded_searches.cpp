@@ -15,6 +15,7 @@
 #include "core/search_session.h"
 #include "process_figures.h"
 #include "sim/site_simulator.h"
+#include "sources/session_settings.h"
 
 using namespace musha;
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     std::size_t rows = 0;
     double searchMs = 0;
     {
-        SearchSession session({parseSiteConfig(sites.configToml(), "simulator"), HttpLimits{}}, nobody);
+        SearchSession session(pipelineSessionSettings(parseSiteConfig(sites.configToml(), "simulator")), nobody);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < searches; ++i) {
             session.startSearch("abc");

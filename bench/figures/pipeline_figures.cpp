@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "sim/hit_generator.h"
 #include "sim/site_pages.h"
@@ -89,12 +90,15 @@ std::vector<PipelineFigure> measurePipelines(const std::vector<std::size_t>& siz
 std::string sourceManifestJson() {
     nlohmann::json sources = nlohmann::json::array();
     for (SourceId id : kAllSources) {
-        const SourceAdapter& adapter = sourceAdapter(id);
+        const SourceDefinition& source = sourceDefinition(id);
         nlohmann::json cleanUp = nlohmann::json::array();
-        for (const CleanUpStep& step : adapter.cleanUp)
-            cleanUp.push_back({{"words", hex(step.wordList)}, {"replacement", hex(step.replacement)}});
+        for (const CleanUpStep& step : source.cleanUp)
+            cleanUp.push_back({{"words", hex(step.words)}, {"replacement", hex(step.by)}});
+        const char* decoding = source.decoding == Decoding::JsonEscapes ? "json"
+                               : source.decoding == Decoding::Gbk       ? "gbk"
+                                                                        : "utf8";
         sources.push_back({{"id", sourceIdName(id)},
-                           {"decoding", adapter.decoding == Decoding::JsonEscapes ? "json" : "utf8"},
+                           {"decoding", decoding},
                            {"cleanUp", cleanUp},
                            {"pattern", hex(sourcePattern(id, kHost))},
                            {"display", hex(displayName(id))}});

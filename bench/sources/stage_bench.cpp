@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "core/match_list.h"
 #include "sim/hit_generator.h"
@@ -54,7 +55,7 @@ int main() {
         RegexMatcher matcher;
         const Text pattern = sourcePattern(id, kHost);
         matcher.search(pattern, cleaned);
-        const int groups = sourceAdapter(id).groups;
+        const int groups = sourceDefinition(id).groups;
         SourceSlot slot{cleaned, MatchList::fromMatcher(matcher, groups)};
 
         const double decode = bestMs([&] { (void)decodeSourcePage(id, page); });

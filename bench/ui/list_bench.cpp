@@ -24,6 +24,7 @@
 #include "core/status_text.h"
 #include "sim/site_pages.h"
 #include "sim/site_simulator.h"
+#include "sources/session_settings.h"
 #include "sources/source_pipeline.h"
 #include "ui/desktop_engine.h"
 #include "ui/gbk_qstring.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     // The window: a search of the simulator, then the poll tick that collates, to the list painted.
     SiteConfig config = parseSiteConfig(sites.configToml(), "simulator");
     config.keepHistory = false;  // the benchmark's searches are nobody's history
-    DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+    DesktopEngine engine(pipelineSessionSettings(config));
     MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();

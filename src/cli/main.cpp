@@ -14,9 +14,12 @@
 
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
+#include "cli/sources_command.h"
 #include "core/allocator_tuning.h"
-#include "core/sort_order.h"
+#include "core/builtin_sources.h"
 #include "core/config_file.h"
+#include "core/sort_order.h"
+#include "text/encoding.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv] "
     "[--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD | preview SOURCE_NAME ADDRESS | "
-    "thunder SEED_ID";
+    "thunder SEED_ID | sources [check FILE [--page SAVED_PAGE] [--keyword K]]";
 
 // A source that has a preview, named as sourceOfCommandLineName accepts it.
 CLI::Validator previewSource() {
@@ -33,7 +36,10 @@ CLI::Validator previewSource() {
         [](std::string& value) -> std::string {
             const auto id = musha::cli::sourceOfCommandLineName(value);
             if (!id) return "unknown source \"" + value + "\" (章鱼, h31bt, 磁力, 乐搜, bt工厂 or Octopus, H31bt, ...)";
-            if (*id == musha::SourceId::ResourceSea) return "资源海 hits have no preview: ask for their thunder address";
+            const musha::SourceDefinition& source = musha::sourceDefinition(*id);
+            if (!source.preview.available)
+                return musha::gbkAsUtf8(source.name) + " hits have no preview" +
+                       (source.action == "thunder" ? ": ask for their thunder address" : "");
             return {};
         },
         "SOURCE_NAME");
@@ -120,6 +126,14 @@ int main(int argc, char** argv) {
     musha::cli::ThunderCommand thunderCommand;
     thunder->add_option("SEED_ID", thunderCommand.seedUtf8, "the hit's seed identifier")->required();
 
+    CLI::App* sources = app.add_subcommand("sources", "list the search sources, or check a definition file");
+    CLI::App* check = sources->add_subcommand("check", "validate a source definition, and run it over a saved page");
+    musha::cli::SourcesCheck sourcesCheck;
+    check->add_option("FILE", sourcesCheck.definitionPath, "the definition (TOML)")->required();
+    std::string savedPage;
+    check->add_option("--page", savedPage, "a page saved from the site, to run the definition over offline");
+    check->add_option("--keyword", sourcesCheck.keywordUtf8, "the keyword the requests shown are written with");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -140,6 +154,12 @@ int main(int argc, char** argv) {
             previewCommand.source = *musha::cli::sourceOfCommandLineName(sourceName);
             return musha::cli::runPreview(previewCommand, std::cout, std::cerr);
         }
+        if (check->parsed()) {
+            if (!savedPage.empty()) sourcesCheck.pagePath = savedPage;
+            return musha::cli::runSourcesCheck(sourcesCheck, std::cout, std::cerr);
+        }
+        if (sources->parsed())
+            return musha::cli::runSourcesList(musha::loadSiteConfig(command.configPath, musha::environmentVariable), std::cout);
         if (thunder->parsed()) {
             thunderCommand.configPath = command.configPath;
             thunderCommand.demo = command.demo;

@@ -6,10 +6,13 @@
 
 #include "cli/live_status.h"
 #include "cli/site_setup.h"
+#include "core/builtin_sources.h"
 #include "core/config_file.h"
 #include "core/row_arrangement.h"
 #include "core/same_torrent.h"
 #include "core/search_session.h"
+#include "core/template_text.h"
+#include "sources/session_settings.h"
 #include "text/encoding.h"
 
 namespace musha::cli {
@@ -25,7 +28,8 @@ SiteConfig onlyAsked(SiteConfig config, const std::vector<SourceId>& asked) {
     for (SourceId id : kAllSources) {
         if (std::find(asked.begin(), asked.end(), id) != asked.end()) continue;
         config.hosts[indexOf(id)].clear();
-        if (id == SourceId::Cili) config.ciliPageTurnPlaceholder.clear();
+        // A page turn that fetches the placeholder instead of the site must not send it either.
+        if (templateHas(sourceDefinition(id).pageTurn.address, "placeholder")) config.ciliPageTurnPlaceholder.clear();
     }
     return config;
 }
@@ -56,7 +60,7 @@ void arrange(const SearchCommand& command, SearchOutcome& outcome) {
 int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
-    SessionSettings settings;
+    SessionSettings settings = pipelineSessionSettings();
     settings.sites = onlyAsked(sites->config, command.sources);
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);

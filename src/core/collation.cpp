@@ -2,60 +2,41 @@
 
 #include <optional>
 
+#include "core/builtin_sources.h"
 #include "core/consuming_cut.h"
-#include "core/status_text.h"
 
 namespace musha {
 
-namespace {
-
-Text magnet(std::string_view hash) {
-    Text address(kMagnetPrefix);
-    address += hash;
-    return address;
-}
-
-}  // namespace
-
-void appendSourceRows(SourceId id, const SourceSlot& slot, std::vector<ResultRow>& rows) {
+void appendSourceRows(const SourceDefinition& source, const SourceSlot& slot, std::vector<ResultRow>& rows) {
     if (slot.text.empty()) return;
     const MatchList& m = slot.matches;
-    const Text source(displayName(id));
+    const CellMapping& cells = source.cells;
 
     std::optional<ConsumingCut> sizes;
-    if (id == SourceId::Octopus) sizes.emplace(slot.text, kOctopusSizeLeft, kOctopusSizeRight, kOctopusSizeConsumed, kMaxSizeCellBytes);
-    if (id == SourceId::Lesou) sizes.emplace(slot.text, kLesouSizeLeft, kLesouSizeRight, kLesouSizeLeft, kMaxSizeCellBytes);
+    if (cells.sizeCut) {
+        const SizeCut& cut = *cells.sizeCut;
+        sizes.emplace(slot.text, cut.left, cut.right, cut.consumed, cut.maxBytes);
+    }
 
     rows.reserve(rows.size() + static_cast<std::size_t>(m.count()));
     for (int i = 1; i <= m.count(); ++i) {
         ResultRow row;
-        row.source = source;
-        switch (id) {
-            case SourceId::Octopus:
-            case SourceId::Lesou:
-                row.size = sizes->next();
-                row.title = Text(m.group(i, 2));
-                row.address = magnet(m.group(i, 1));
-                break;
-            case SourceId::H31bt:
-                row.title = Text(m.group(i, 3));
-                row.size = Text(kUnknownSize);
-                row.address = Text(m.group(i, 4));
-                break;
-            case SourceId::Cili:
-            case SourceId::BtFactory:
-                row.title = Text(m.group(i, 2));
-                row.size = Text(kUnknownSize);
-                row.address = magnet(m.group(i, 1));
-                break;
-            case SourceId::ResourceSea:
-                row.title = Text(m.group(i, 2));
-                row.size = Text(m.group(i, 7));
-                row.address = Text(m.group(i, 1));
-                break;
-        }
+        row.source = source.name;
+        row.title = Text(m.group(i, cells.titleGroup));
+        if (sizes)
+            row.size = sizes->next();
+        else if (cells.sizeGroup > 0)
+            row.size = Text(m.group(i, cells.sizeGroup));
+        else
+            row.size = cells.sizeText;
+        row.address = cells.addressPrefix;
+        row.address += m.group(i, cells.addressGroup);
         rows.push_back(std::move(row));
     }
+}
+
+void appendSourceRows(SourceId id, const SourceSlot& slot, std::vector<ResultRow>& rows) {
+    appendSourceRows(sourceDefinition(id), slot, rows);
 }
 
 std::vector<ResultRow> collateRows(const SourceSlots& slots) {

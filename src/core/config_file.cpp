@@ -1,10 +1,13 @@
 #include "core/config_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include <toml++/toml.h>
+
+#include "core/toml_errors.h"
 
 namespace musha {
 
@@ -12,9 +15,7 @@ namespace {
 
 [[noreturn]] void fail(std::string_view file, const toml::source_region& where, std::string_view key,
                        std::string_view problem) {
-    std::ostringstream message;
-    message << file << ":" << where.begin.line << ": " << key << ": " << problem;
-    throw ConfigError(message.str());
+    failAt<ConfigError>(file, where, key, problem);
 }
 
 std::string readString(std::string_view file, const std::string& key, const toml::node& node) {
@@ -29,12 +30,34 @@ void readSites(std::string_view file, const toml::table& sites, SiteConfig& conf
         for (SourceId id : kAllSources) {
             if (name.str() != sourceConfigKey(id)) continue;
             std::string host = readString(file, key, node);
+            // "https://" names the scheme; a plain host keeps the definition's (http for the six).
+            if (host.starts_with("https://")) {
+                config.schemes[indexOf(id)] = "https";
+                host.erase(0, 8);
+            }
             if (!isPlainHost(host))
-                fail(file, node.source(), key, "\"" + host + "\" is not a plain host[:port] (no scheme, no path)");
+                fail(file, node.source(), key,
+                     "\"" + readString(file, key, node) + "\" is not a plain host[:port] or https://host[:port]");
             config.hosts[indexOf(id)] = std::move(host);
             known = true;
         }
         if (!known) fail(file, name.source(), key, "unknown key");
+    }
+}
+
+void readSources(std::string_view file, const toml::table& sources, SiteConfig& config) {
+    for (auto&& [name, node] : sources) {
+        const std::string key = "sources." + std::string(name.str());
+        if (name.str() != "disabled") fail(file, name.source(), key, "unknown key");
+        if (!node.is_array()) fail(file, node.source(), key, "must be a list of source ids");
+        for (const toml::node& item : *node.as_array()) {
+            if (!item.is_string()) fail(file, item.source(), key, "must be a list of source ids");
+            const std::string id = *item.value<std::string>();
+            const auto known = std::find_if(kAllSources.begin(), kAllSources.end(),
+                                            [&](SourceId s) { return sourceConfigKey(s) == id; });
+            if (known == kAllSources.end()) fail(file, item.source(), key, "\"" + id + "\" is no source");
+            config.disabled[indexOf(*known)] = true;
+        }
     }
 }
 
@@ -66,21 +89,16 @@ void readApp(std::string_view file, const toml::table& app, SiteConfig& config) 
 }  // namespace
 
 SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName) {
-    toml::table root;
-    try {
-        root = toml::parse(content, fileName);
-    } catch (const toml::parse_error& error) {
-        std::ostringstream message;
-        message << fileName << ":" << error.source().begin.line << ": " << error.description();
-        throw ConfigError(message.str());
-    }
+    const toml::table root = parseTomlOrThrow<ConfigError>(content, fileName);
     SiteConfig config = defaultSiteConfig();
     for (auto&& [name, node] : root) {
         const std::string key(name.str());
-        if (key != "sites" && key != "app") fail(fileName, name.source(), key, "unknown table");
+        if (key != "sites" && key != "app" && key != "sources") fail(fileName, name.source(), key, "unknown table");
         if (!node.is_table()) fail(fileName, node.source(), key, "must be a table");
         if (key == "sites")
             readSites(fileName, *node.as_table(), config);
+        else if (key == "sources")
+            readSources(fileName, *node.as_table(), config);
         else
             readApp(fileName, *node.as_table(), config);
     }

@@ -6,7 +6,8 @@
 //
 // The file holds exactly these keys; every one is optional and falls back to defaultSiteConfig():
 //
-//   [sites]   octopus, h31bt, cili, lesou, btfactory, resourcesea   (strings, plain host[:port])
+//   [sites]   octopus, h31bt, cili, lesou, btfactory, resourcesea   (strings, host[:port] or https://host[:port])
+//   [sources] disabled   (a list of source ids: those send no request)
 //   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy   (strings)
 //             global_enter_hotkey, history   (booleans)
 //

@@ -2,7 +2,7 @@
 // takes textBetween(text, left, right, 0) of the current text, then the first exact occurrence of
 // `consumed` in the current text is replaced by one blank, so that the next row's cut finds the next field.
 //
-//   ConsumingCut sizes(page, kLesouSizeLeft, "&", kLesouSizeLeft);   // 文件大小： ... &
+//   ConsumingCut sizes(page, "文件大小：", "&", "文件大小：");   // (in GBK) 文件大小： ... &
 //   for (int i = 1; i <= rows; ++i) row[i].size = sizes.next();
 //
 // The answers are exactly those of that rule, including its odd corners: the left marker is found

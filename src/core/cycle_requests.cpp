@@ -1,32 +1,35 @@
 #include "core/cycle_requests.h"
 
+#include "core/builtin_sources.h"
+#include "core/template_text.h"
 #include "text/keyword_escape.h"
 
 namespace musha {
 
+SourceRequest sourceRequest(const SourceDefinition& source, SourceId id, CycleKind kind, const std::string& page,
+                            const Text& keyword, const std::string& host, const std::string& placeholder,
+                            const std::string& scheme) {
+    const RequestRecipe& recipe = kind == CycleKind::NewSearch ? source.newSearch : source.pageTurn;
+    const bool needsHost = templateHas(recipe.address, "site") || templateHas(recipe.address, "host");
+    if (needsHost && host.empty()) return {id, "", ""};  // a site left out
+    const TemplateLookup places = [&](std::string_view name) -> std::optional<std::string> {
+        if (name == "site") return (scheme.empty() ? source.scheme : scheme) + "://" + host;
+        if (name == "host") return host;
+        if (name == "keyword") return keyword;
+        if (name == "page") return page;
+        if (name == "placeholder") return placeholder;
+        return std::nullopt;
+    };
+    return {id, expandTemplate(recipe.address, places), expandTemplate(recipe.body, places)};
+}
+
 namespace {
 
-std::string site(const SiteConfig& config, SourceId id) { return "http://" + config.host(id); }
-
-SourceRequest request(CycleKind kind, SourceId id, const std::string& n, const Text& k, const SiteConfig& config) {
-    const bool turn = kind == CycleKind::PageTurn;
-    if (config.host(id).empty() && !(turn && id == SourceId::Cili)) return {id, "", ""};  // a site left out
-    switch (id) {
-        case SourceId::Octopus:
-            return {id, site(config, id) + "/ajax/search_next?s=" + k + "&p=" + (turn ? n : "1"), ""};
-        case SourceId::H31bt:
-            return {id, site(config, id) + "/bt.aspx?page=" + n + "&key=" + k, ""};
-        case SourceId::Lesou:
-            return {id, site(config, id) + "/search.php?wd=" + k + "&p=" + (turn ? n : "1"), ""};
-        case SourceId::Cili:
-            if (turn) return {id, config.ciliPageTurnPlaceholder, ""};
-            return {id, site(config, id) + "/search.php?act=result&keyword=" + k, ""};
-        case SourceId::BtFactory:
-            return {id, site(config, id) + "/search/" + k + "/currentPage/" + n, ""};
-        case SourceId::ResourceSea:
-            return {id, site(config, id) + "/gougou/", "q=" + k};
-    }
-    return {id, "", ""};
+SourceRequest request(CycleKind kind, SourceId id, const std::string& page, const Text& keyword,
+                      const SiteConfig& config) {
+    if (config.disabled[indexOf(id)]) return {id, "", ""};  // turned off: asked nothing
+    return sourceRequest(sourceDefinition(id), id, kind, page, keyword, config.host(id), config.ciliPageTurnPlaceholder,
+                         config.schemes[indexOf(id)]);
 }
 
 }  // namespace

@@ -1,18 +1,16 @@
-// The six requests of a fetch cycle, in the order their workers start.
+// The six requests of a fetch cycle, in the order their workers start, each built from its source's
+// definition (source_definition.h): the address template of the cycle kind with {site}, {keyword},
+// {page} and {placeholder} filled in.
 //
 //   auto requests = cycleRequests(CycleKind::NewSearch, 1, "abc", config);
-//   // Octopus  http://<octopus host>/ajax/search_next?s=abc&p=1
-//   // H31bt    http://<h31bt host>/bt.aspx?page=1&key=abc
-//   // Lesou    http://<lesou host>/search.php?wd=abc&p=1
-//   // Cili     http://<cili host>/search.php?act=result&keyword=abc
-//   // BtFactory http://<btfactory host>/search/abc/currentPage/1
-//   // ResourceSea  POST http://<resourcesea host>/gougou/  body q=abc
+//   // Octopus, H31bt, Lesou, Cili, BtFactory, ResourceSea: requests[i].address, and .body for a POST
 //
 // A page turn (next or previous page, or a jump to a page) starts Lesou, H31bt, Cili, BtFactory,
-// ResourceSea, Octopus, with the page number in every paged address and the configured placeholder for
-// Cili (an empty placeholder means no Cili request at all: the source reports 0). A source whose host is
-// empty sends no request either (musha-cli --sources leaves sites out so). ResourceSea is never
-// paged. The keyword is the GBK text of the keyword box, escaped with escapeKeyword for every use.
+// ResourceSea, Octopus, with the page number in every paged address and the configured placeholder where
+// a definition's page turn asks for it (an empty placeholder means no request at all: the source reports
+// 0). A source whose host is empty sends no request either when its address needs the host (musha-cli
+// --sources leaves sites out so). The keyword is the GBK text of the keyword box, escaped with
+// escapeKeyword for every use.
 #pragma once
 
 #include <string>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "core/site_config.h"
+#include "core/source_definition.h"
 #include "core/source_id.h"
 #include "text/gbk_text.h"
 
@@ -34,6 +33,12 @@ struct SourceRequest {
 
     bool operator==(const SourceRequest&) const = default;
 };
+
+// One source's request by its definition; `keyword` already escaped, `page` written out, `scheme` the
+// configured one ("": the definition's).
+SourceRequest sourceRequest(const SourceDefinition& source, SourceId id, CycleKind kind, const std::string& page,
+                            const Text& keyword, const std::string& host, const std::string& placeholder,
+                            const std::string& scheme = "");
 
 std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config);
 

@@ -1,5 +1,9 @@
 #include "core/preview.h"
 
+#include <map>
+
+#include "core/builtin_sources.h"
+#include "core/template_text.h"
 #include "core/text_pieces.h"
 #include "net/page_fetch.h"
 #include "text/encoding.h"
@@ -9,77 +13,45 @@ namespace musha {
 
 namespace {
 
-constexpr std::string_view kIdentifierDelimiter = "btih:";
-
-// Lesou: the fragment, and the link words its cleaning removes in this order (so "云点播" goes only
-// after "备用云点播" has gone whole): 备用云点播, 磁力下载, 电驴下载, 云点播.
-constexpr std::string_view kLesouLeft = "ziyuan\">";
-constexpr std::string_view kLesouRight = "<!-- Duoshuo";
-constexpr std::string_view kLesouRemoved[] = {
-    "\xB1\xB8\xD3\xC3\xD4\xC6\xB5\xE3\xB2\xA5",
-    "\xB4\xC5\xC1\xA6\xCF\xC2\xD4\xD8",
-    "\xB5\xE7\xC2\xBF\xCF\xC2\xD4\xD8",
-    "\xD4\xC6\xB5\xE3\xB2\xA5",
-};
-
-// H31bt: the detail address passes the name "musha", which the page shows right before the file list.
-constexpr std::string_view kH31btPath = "/btshow.aspx?id=1&typeid=1011&tableid=31&hash=";
-constexpr std::string_view kH31btPathEnd = "&l=0&name=musha";
-constexpr std::string_view kH31btFilesLeft = "><b>musha</b></td>";
-constexpr std::string_view kH31btFilesRight = "<tr class=\"rightTITLE";
-constexpr std::string_view kH31btHandler = "/Handler";
-constexpr std::string_view kH31btPictureLeft = "<div id=\"img_hide_show\">";
-constexpr std::string_view kH31btPictureRight = " width=";
-
-// Cili: everything from the total size up to the link that closes the file list. 文件总大小, 关闭详细文件列表.
-constexpr std::string_view kCiliTotalSize = "\xCE\xC4\xBC\xFE\xD7\xDC\xB4\xF3\xD0\xA1";
-constexpr std::string_view kCiliRight = "\xB9\xD8\xB1\xD5\xCF\xEA\xCF\xB8\xCE\xC4\xBC\xFE\xC1\xD0\xB1\xED";
-
-// BtFactory: the detail table, then the file list with a line break before every file.
-constexpr std::string_view kBtFactoryDetailLeft = "table detail\">";
-constexpr std::string_view kBtFactoryDetailRight = "Link:";
-constexpr std::string_view kBtFactoryFileCell = "<td><i class=";
-constexpr std::string_view kBtFactoryFilesLeft = "File Name";
-constexpr std::string_view kBtFactoryFilesRight = "<div style=\"margin:0px auto 30px auto;width:728px;";
-
-// Octopus: what follows the report button (举报) up to the message box.
-constexpr std::string_view kOctopusLeft = "\xBE\xD9\xB1\xA8\" class=\"btn btn-orange\" href=\"javascript:void(0);\">";
-constexpr std::string_view kOctopusRight = "message_playmas";
-constexpr std::string_view kOctopusPreviewLink = "/preview?_id=";
-
-std::string siteAddress(const SiteConfig& config, SourceId id, std::string_view path) {
-    return "http://" + config.host(id) + std::string(path);
+std::string siteAddress(const SourceDefinition& source, const SiteConfig& config, SourceId id) {
+    return config.scheme(id, source.scheme) + "://" + config.host(id);
 }
 
-Text lesouPreview(std::string_view page) {
-    Text html = textBetween(page, kLesouLeft, kLesouRight);
-    for (std::string_view word : kLesouRemoved) html = replaceWord(html, word, "");
-    return html;
+// Runs the recipe's steps over the named values, "page" first; the fragment is "out".
+Text runPreviewSteps(const PreviewRecipe& recipe, std::string_view page, const TemplateLookup& places) {
+    std::map<std::string, Text, std::less<>> values;
+    values.emplace("page", Text(page));
+    const auto valueOf = [&](std::string_view name) -> const Text& { return values.find(name)->second; };
+    const TemplateLookup withValues = [&](std::string_view name) -> std::optional<std::string> {
+        if (const auto it = values.find(name); it != values.end()) return it->second;
+        return places(name);
+    };
+    for (const PreviewStep& step : recipe.steps) {
+        Text result;
+        switch (step.kind) {
+        case PreviewStep::Kind::Cut:
+            result = textBetween(valueOf(step.input), expandTemplate(step.first, places), expandTemplate(step.second, places));
+            break;
+        case PreviewStep::Kind::Replace:
+            result = replaceWord(valueOf(step.input), expandTemplate(step.first, places), expandTemplate(step.second, places));
+            break;
+        case PreviewStep::Kind::Text:
+            result = expandTemplate(step.text, withValues);
+            break;
+        }
+        values.insert_or_assign(step.as, std::move(result));
+    }
+    const auto out = values.find("out");
+    return out == values.end() ? Text() : out->second;
 }
 
-// The file list is cut before the site-relative picture addresses are made absolute; only the picture
-// behind it, which the closing ">" completes, gets the absolute address.
-Text h31btPreview(std::string_view page, const SiteConfig& config) {
-    const Text files = textBetween(page, kH31btFilesLeft, kH31btFilesRight);
-    const Text absolute = replaceWord(page, kH31btHandler, siteAddress(config, SourceId::H31bt, kH31btHandler));
-    return files + textBetween(absolute, kH31btPictureLeft, kH31btPictureRight) + ">";
-}
-
-Text ciliPreview(std::string_view page) {
-    return Text(kCiliTotalSize) + textBetween(page, kCiliTotalSize, kCiliRight);
-}
-
-Text btFactoryPreview(std::string_view page, const SiteConfig& config) {
-    const Text withoutDomain = replaceWord(page, siteDomain(config.host(SourceId::BtFactory)), "");
-    const Text details =
-        replaceWord(textBetween(withoutDomain, kBtFactoryDetailLeft, kBtFactoryDetailRight), "</td>", "</td><br />");
-    const Text brokenFiles = replaceWord(withoutDomain, kBtFactoryFileCell, "<br />" + std::string(kBtFactoryFileCell));
-    return details + "<br /><th>File Name" + textBetween(brokenFiles, kBtFactoryFilesLeft, kBtFactoryFilesRight);
-}
-
-Text octopusPreview(std::string_view page, const SiteConfig& config) {
-    return replaceWord(textBetween(page, kOctopusLeft, kOctopusRight), kOctopusPreviewLink,
-                       siteAddress(config, SourceId::Octopus, kOctopusPreviewLink));
+TemplateLookup sitePlaces(const SourceDefinition& source, const SiteConfig& config, SourceId id) {
+    return [site = siteAddress(source, config, id), host = config.host(id)](std::string_view name) -> std::optional<std::string> {
+        if (name == "site") return site;
+        if (name == "host") return host;
+        if (name == "domain") return siteDomain(host);
+        return std::nullopt;
+    };
 }
 
 }  // namespace
@@ -91,7 +63,12 @@ std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName) {
 }
 
 std::optional<Text> previewIdentifier(std::string_view rowAddress) {
-    std::vector<Text> pieces = splitPieces(rowAddress, kIdentifierDelimiter);
+    return previewIdentifier(PreviewRecipe{}, rowAddress);
+}
+
+std::optional<Text> previewIdentifier(const PreviewRecipe& recipe, std::string_view rowAddress) {
+    if (recipe.identifierUntil) return textBetween(rowAddress, recipe.identifierAfter, *recipe.identifierUntil);
+    std::vector<Text> pieces = splitPieces(rowAddress, recipe.identifierAfter);
     if (pieces.size() < 2) return std::nullopt;
     return std::move(pieces[1]);
 }
@@ -103,36 +80,26 @@ std::string siteDomain(std::string_view host) {
 }
 
 std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddress, const SiteConfig& config) {
-    if (id == SourceId::H31bt) {
-        const Text hash = textBetween(rowAddress, kIdentifierDelimiter, "&");
-        return siteAddress(config, id, std::string(kH31btPath) + hash + std::string(kH31btPathEnd));
-    }
-    if (id == SourceId::ResourceSea) return std::nullopt;
-    const std::optional<Text> identifier = previewIdentifier(rowAddress);
+    const SourceDefinition& source = sourceDefinition(id);
+    if (!source.preview.available) return std::nullopt;
+    const std::optional<Text> identifier = previewIdentifier(source.preview, rowAddress);
     if (!identifier) return std::nullopt;
-    switch (id) {
-    case SourceId::Octopus: return siteAddress(config, id, "/ajax/detail?_id=" + *identifier + "&target=new");
-    case SourceId::Cili: return siteAddress(config, id, "/show-" + *identifier + ".html");
-    case SourceId::Lesou: return siteAddress(config, id, "/Show.php?m=" + *identifier);
-    case SourceId::BtFactory: return siteAddress(config, id, "/magnet/detail/hash/" + *identifier);
-    default: return std::nullopt;
-    }
+    const TemplateLookup site = sitePlaces(source, config, id);
+    return expandTemplate(source.preview.detail, [&](std::string_view name) -> std::optional<std::string> {
+        if (name == "id") return *identifier;
+        return site(name);
+    });
 }
 
 Text buildPreviewHtml(SourceId id, std::string_view detailPageGbk, const SiteConfig& config) {
-    switch (id) {
-    case SourceId::Octopus: return octopusPreview(detailPageGbk, config);
-    case SourceId::H31bt: return h31btPreview(detailPageGbk, config);
-    case SourceId::Cili: return ciliPreview(detailPageGbk);
-    case SourceId::Lesou: return lesouPreview(detailPageGbk);
-    case SourceId::BtFactory: return btFactoryPreview(detailPageGbk, config);
-    case SourceId::ResourceSea: return {};
-    }
-    return {};
+    const SourceDefinition& source = sourceDefinition(id);
+    if (!source.preview.available) return {};
+    return runPreviewSteps(source.preview, detailPageGbk, sitePlaces(source, config, id));
 }
 
 Text makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits) {
-    if (id == SourceId::ResourceSea) return Text(kNoPreviewForSource);
+    const SourceDefinition& source = sourceDefinition(id);
+    if (!source.preview.available) return source.preview.unavailable;
     const std::optional<std::string> address = detailAddress(id, rowAddress, config);
     if (!address) return Text(kNoPreviewIdentifier);
     const Text page = utf8ToGbk(xmlHttpGet(*address, config.proxyOrNone(), limits));

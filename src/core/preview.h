@@ -4,13 +4,13 @@
 //   detailAddress(*id, "magnet:?xt=urn:btih:ab12", config)           // "http://<lesou host>/Show.php?m=ab12"
 //   Text html = makePreview(*id, row.address, config, limits);         // blocking: fetch and build
 //
-// Every source but ResourceSea has a detail page. Its address is built from the row's address (column 2):
-// the identifier is piece 2 of that address split at "btih:" (see text_pieces.h); the H31bt hash is the
-// text between "btih:" and the next "&" (textBetween, so a missing "btih:" gives the hash
-// "找不到左边的文本" and a missing "&" an empty hash, and the address is still built). The fragment is cut
-// with textBetween and cleaned with single-word replacements, exactly per source (see preview.cpp); a
-// page without a left marker gives "找不到左边的文本" in its place. Nothing fails: a fetch that fails
-// gives an empty page and so that text. All functions keep no state and may run on any thread.
+// The detail address and the fragment follow the source's preview recipe (source_definition.h): the
+// identifier is piece 2 of the row's address (column 2) split at the recipe's marker ("btih:"), or, where
+// the recipe gives an end marker, the text between the two (textBetween, so a missing "btih:" gives
+// "找不到左边的文本" and a missing end an empty identifier, and the address is still built). The fragment
+// is cut with textBetween and cleaned with single-word replacements, step by step; a page without a left
+// marker gives "找不到左边的文本" in its place. Nothing fails: a fetch that fails gives an empty page and
+// so that text. All functions keep no state and may run on any thread.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/site_config.h"
+#include "core/source_definition.h"
 #include "core/source_id.h"
 #include "net/http_limits.h"
 #include "text/gbk_text.h"
@@ -29,7 +30,8 @@ namespace musha {
 inline constexpr std::string_view kNoPreviewIdentifier =
     "\xD5\xE2\xB8\xF6\xBD\xE1\xB9\xFB\xC3\xBB\xD3\xD0\xBF\xC9\xD4\xA4\xC0\xC0\xB5\xC4\xB1\xEA\xCA\xB6";
 
-// What makePreview shows for a ResourceSea row, whose source has no detail page: GBK "资源海的结果没有预览".
+// What makePreview shows for a ResourceSea row, whose source has no detail page (its definition's
+// preview.unavailable): GBK "资源海的结果没有预览".
 inline constexpr std::string_view kNoPreviewForSource =
     "\xD7\xCA\xD4\xB4\xBA\xA3\xB5\xC4\xBD\xE1\xB9\xFB\xC3\xBB\xD3\xD0\xD4\xA4\xC0\xC0";
 
@@ -40,22 +42,24 @@ std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName);
 // Piece 2 of `rowAddress` split at "btih:"; nullopt when there is no piece 2 (no "btih:", or nothing
 // after the first one).
 std::optional<Text> previewIdentifier(std::string_view rowAddress);
+// The identifier as `recipe` reads it from a row's address.
+std::optional<Text> previewIdentifier(const PreviewRecipe& recipe, std::string_view rowAddress);
 
 // The domain name of a site: the host name of `host` ("host" or "host:port") without its first label and
 // without the port; "" when the name has a single label. "www.btfactory.test:8080" -> "btfactory.test".
 std::string siteDomain(std::string_view host);
 
-// The detail address of a row of `id`: "http://" + the source's host + the source's detail path.
-// nullopt for ResourceSea, and for the other sources but H31bt when the row has no identifier.
+// The detail address of a row of `id`: the recipe's detail template with the site and the identifier.
+// nullopt for a source without a detail page, and when the row has no identifier.
 std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddress, const SiteConfig& config);
 
 // The fragment built from the detail page `detailPageGbk` (already converted to GBK) of a row of `id`;
-// "" for ResourceSea.
+// "" for a source without a detail page.
 Text buildPreviewHtml(SourceId id, std::string_view detailPageGbk, const SiteConfig& config);
 
 // Blocking: detailAddress, xmlHttpGet (through config.proxyOrNone(), within `limits`), utf8ToGbk,
 // buildPreviewHtml. kNoPreviewIdentifier without any request when the row has no identifier;
-// kNoPreviewForSource for ResourceSea.
+// the definition's text for a source without a detail page (kNoPreviewForSource for ResourceSea).
 Text makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits = {});
 
 }  // namespace musha

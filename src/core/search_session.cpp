@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "core/status_text.h"
-#include "sources/source_pipeline.h"
 
 namespace musha {
 
@@ -65,8 +65,10 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
     workers_.push_back(Worker{cycle,
                               std::jthread([this, request, host, fetch, cycle, done](std::stop_token stop) {
                                   const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
-                                  SourceResult result = runSourceWorker(
-                                      request, host, stoppable, [this, cycle, id = request.id] { pageArrived(cycle, id); });
+                                  const auto arrived = [this, cycle, id = request.id] { pageArrived(cycle, id); };
+                                  SourceResult result = settings_.worker
+                                                            ? settings_.worker(request, host, stoppable, arrived)
+                                                            : SourceResult{request.id, {}, {}};
                                   if (!stop.stop_requested()) accept(cycle, std::move(result));
                                   done->store(true);
                               }),
@@ -74,7 +76,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
 }
 
 void SearchSession::pageArrived(std::uint64_t cycle, SourceId id) {
-    if (id != SourceId::Octopus) return;
+    if (!sourceDefinition(id).emptiesList) return;
     std::lock_guard lock(mutex_);
     if (closing_ || !open_ || cycle != cycle_) return;
     observer_.listEmptied(cycle);

@@ -1,7 +1,7 @@
 // SearchSession: the state of the current search and its fetch cycles.
 //
 //   Observer observer;                                   // a SessionObserver
-//   SearchSession session({config, HttpLimits{}}, observer);
+//   SearchSession session(pipelineSessionSettings(config), observer);   // sources/session_settings.h
 //   session.startSearch(keyword);                        // returns at once; six workers fetch
 //   session.waitUntilAllReported(std::chrono::seconds(90));
 //   std::vector<ResultRow> rows = session.collectResults();
@@ -39,16 +39,16 @@
 #include "core/session_observer.h"
 #include "core/site_config.h"
 #include "core/source_slot.h"
+#include "core/source_worker.h"
 #include "net/http_limits.h"
 #include "text/gbk_text.h"
 
 namespace musha {
 
-struct SourceResult;
-
 struct SessionSettings {
     SiteConfig sites = defaultSiteConfig();
-    HttpLimits limits;  // for every request of the workers
+    HttpLimits limits;    // for every request of the workers
+    SourceWorker worker;  // what each worker runs; an empty one reports every source with nothing found
 };
 
 // What an action did.

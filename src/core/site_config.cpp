@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/builtin_sources.h"
+
 namespace musha {
 
 std::optional<std::string> SiteConfig::proxyOrNone() const {
@@ -11,7 +13,7 @@ std::optional<std::string> SiteConfig::proxyOrNone() const {
 
 SiteConfig defaultSiteConfig() {
     SiteConfig config;
-    for (SourceId id : kAllSources) config.hosts[indexOf(id)] = std::string(sourceConfigKey(id)) + ".musha.invalid";
+    for (SourceId id : kAllSources) config.hosts[indexOf(id)] = sourceDefinition(id).host;
     return config;
 }
 

@@ -19,6 +19,10 @@ namespace musha {
 struct SiteConfig {
     // host[:port] of each site, no scheme, indexed by SourceId.
     std::array<std::string, kSourceCount> hosts;
+    // The scheme [sites] gave a source ("https" for "https://host"); "": the definition's own.
+    std::array<std::string, kSourceCount> schemes;
+    // Sources turned off in [sources] disabled: they send no request.
+    std::array<bool, kSourceCount> disabled{};
     // What the Cili slot gets on page turns (fetched as it stands); empty: Cili sends no request then.
     std::string ciliPageTurnPlaceholder;
     std::string announcementUrl;  // version-announcement page; empty: no check
@@ -28,6 +32,10 @@ struct SiteConfig {
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
 
     const std::string& host(SourceId id) const { return hosts[indexOf(id)]; }
+    // "http" or "https": what [sites] said, else `definitionScheme`.
+    const std::string& scheme(SourceId id, const std::string& definitionScheme) const {
+        return schemes[indexOf(id)].empty() ? definitionScheme : schemes[indexOf(id)];
+    }
     std::optional<std::string> proxyOrNone() const;
 };
 

@@ -1,5 +1,6 @@
 #include "sources/source_pipeline.h"
 
+#include "core/builtin_sources.h"
 #include "net/page_fetch.h"
 #include "net/web_client.h"
 #include "sources/source_adapter.h"
@@ -11,10 +12,11 @@ namespace musha {
 
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings) {
     if (request.address.empty()) return {};
-    const SourceAdapter& adapter = sourceAdapter(request.id);
+    const SourceDefinition& source = sourceDefinition(request.id);
     const WebClient web(settings.limits);
-    const std::string_view method = adapter.request == RequestKind::PostKeyword ? "POST" : "GET";
-    switch (adapter.fetch) {
+    // A definition's POST always has a form body and its GET none (definition_reader.h).
+    const std::string_view method = request.body.empty() ? "GET" : "POST";
+    switch (source.fetch) {
         case FetchKind::WebClientText:
             return web.fetchText(request.address, method, settings.proxy, "", request.body);
         case FetchKind::WebClientBytes:
@@ -25,24 +27,32 @@ Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& setting
     return {};
 }
 
-Text decodeSourcePage(SourceId id, std::string_view fetched) {
-    if (sourceAdapter(id).decoding == Decoding::JsonEscapes) return unescapeJson(untilZero(fetched));
+Text decodeSourcePage(SourceId id, std::string_view fetched) { return decodeSourcePage(sourceDefinition(id), fetched); }
+
+Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched) {
+    switch (source.decoding) {
+        case Decoding::JsonEscapes: return unescapeJson(untilZero(fetched));
+        case Decoding::Gbk: return Text(fetched);
+        case Decoding::Utf8: break;
+    }
     return utf8ToGbk(fetched);
 }
 
-Text cleanSourcePage(SourceId id, Text page) {
-    for (const CleanUpStep& step : sourceAdapter(id).cleanUp) replaceWordsInPlace(page, step.wordList, step.replacement);
+Text cleanSourcePage(SourceId id, Text page) { return cleanSourcePage(sourceDefinition(id), std::move(page)); }
+
+Text cleanSourcePage(const SourceDefinition& source, Text page) {
+    for (const CleanUpStep& step : source.cleanUp) replaceWordsInPlace(page, step.words, step.by);
     return page;
 }
 
 namespace {
 
-SourceResult matchPage(SourceId id, Text cleaned, std::string_view host) {
+SourceResult matchPage(const SourceDefinition& source, SourceId id, Text cleaned, std::string_view host) {
     RegexMatcher matcher;
-    matcher.search(sourcePattern(id, host), cleaned);
+    matcher.search(sourcePattern(source, host), cleaned, SearchOptions{source.caseSensitive, source.multiline});
     SourceResult result;
     result.id = id;
-    result.matches = MatchList::fromMatcher(matcher, sourceAdapter(id).groups);
+    result.matches = MatchList::fromMatcher(matcher, source.groups);
     result.page = std::move(cleaned);
     return result;
 }
@@ -50,7 +60,12 @@ SourceResult matchPage(SourceId id, Text cleaned, std::string_view host) {
 }  // namespace
 
 SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host) {
-    return matchPage(id, cleanSourcePage(id, decodeSourcePage(id, fetched)), host);
+    return processSourcePage(sourceDefinition(id), fetched, host, id);
+}
+
+SourceResult processSourcePage(const SourceDefinition& source, std::string_view fetched, std::string_view host,
+                               SourceId id) {
+    return matchPage(source, id, cleanSourcePage(source, decodeSourcePage(source, fetched)), host);
 }
 
 SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
@@ -63,7 +78,8 @@ SourceResult runSourceWorker(const SourceRequest& request, std::string_view host
     }();
     if (stopped()) return SourceResult{request.id, {}, {}};  // nobody waits for it any more
     if (pageArrived) pageArrived();
-    return matchPage(request.id, cleanSourcePage(request.id, std::move(page)), host);
+    const SourceDefinition& source = sourceDefinition(request.id);
+    return matchPage(source, request.id, cleanSourcePage(source, std::move(page)), host);
 }
 
 }  // namespace musha

@@ -1,5 +1,5 @@
-// The one pipeline every source worker runs: fetch, decode, clean, match. What differs between the six
-// sources is data (source_adapter.h).
+// The one pipeline every source worker runs: fetch, decode, clean, match. What differs between the
+// sources is data: their definitions (source_definition.h).
 //
 //   SourceResult r = runSourceWorker(request, config.host(request.id), {config.proxyOrNone(), limits});
 //   r.page;     // the cleaned GBK page text ("" when nothing arrived)
@@ -15,34 +15,28 @@
 #include <string_view>
 
 #include "core/cycle_requests.h"
-#include "core/match_list.h"
-#include "net/http_limits.h"
+#include "core/source_definition.h"
+#include "core/source_worker.h"
 #include "text/gbk_text.h"
 
 namespace musha {
-
-struct FetchSettings {
-    std::optional<std::string> proxy;  // host:port, or none for direct connections
-    HttpLimits limits;
-};
-
-struct SourceResult {
-    SourceId id = SourceId::Octopus;
-    Text page;          // cleaned page text
-    MatchList matches;
-};
 
 // The answer as the source's fetch gives it ("" when the request's address is empty).
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);
 
 // The source's decoding of a fetched answer into GBK text.
 Text decodeSourcePage(SourceId id, std::string_view fetched);
+Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched);
 
 // The source's clean-up steps, in order.
 Text cleanSourcePage(SourceId id, Text page);
+Text cleanSourcePage(const SourceDefinition& source, Text page);
 
 // Decoding, clean-up and the pattern (with `host` written in where the pattern holds it).
 SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host);
+// The same by any definition (one read from a file, say); `id` is what the result says it came from.
+SourceResult processSourcePage(const SourceDefinition& source, std::string_view fetched, std::string_view host,
+                               SourceId id = SourceId::Octopus);
 
 // The whole worker. `pageArrived`, when set, is called once the page has been fetched and decoded, before
 // the clean-up (the moment the Octopus worker empties the result list). A stop request of

@@ -89,16 +89,45 @@ std::optional<Matches> findAllWithRe2(std::string_view pattern, std::string_view
     return matches;
 }
 
-std::optional<Matches> findAll(std::string_view pattern, std::string_view subject, Options options,
-                               std::uint32_t matchLimit) {
+namespace {
+
+std::uint32_t compileFlags(Options options) {
+    return PCRE2_UTF | (options.caseSensitive ? 0 : PCRE2_CASELESS) | (options.multiline ? PCRE2_MULTILINE : 0);
+}
+
+Pcre2Ptr<pcre2_code> compile(std::string_view pattern, Options options, int& errorCode, PCRE2_SIZE& errorOffset) {
     Pcre2Ptr<pcre2_compile_context> compileContext(pcre2_compile_context_create(nullptr));
     pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_LF);  // a carriage return is an ordinary character
-    const std::uint32_t flags =
-        PCRE2_UTF | (options.caseSensitive ? 0 : PCRE2_CASELESS) | (options.multiline ? PCRE2_MULTILINE : 0);
+    return Pcre2Ptr<pcre2_code>(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                              compileFlags(options), &errorCode, &errorOffset, compileContext.get()));
+}
+
+}  // namespace
+
+PatternReport inspectPattern(std::string_view pattern, Options options) {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    Pcre2Ptr<pcre2_code> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags,
-                                            &errorCode, &errorOffset, compileContext.get()));
+    const Pcre2Ptr<pcre2_code> code = compile(pattern, options, errorCode, errorOffset);
+    PatternReport report;
+    if (!code) {
+        PCRE2_UCHAR message[256] = {};
+        pcre2_get_error_message(errorCode, message, sizeof message);
+        report.error = reinterpret_cast<const char*>(message);
+        report.errorOffset = errorOffset;
+        return report;
+    }
+    std::uint32_t captureCount = 0;
+    pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &captureCount);
+    report.accepted = true;
+    report.groups = static_cast<int>(captureCount);
+    return report;
+}
+
+std::optional<Matches> findAll(std::string_view pattern, std::string_view subject, Options options,
+                               std::uint32_t matchLimit) {
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    const Pcre2Ptr<pcre2_code> code = compile(pattern, options, errorCode, errorOffset);
     if (!code) return std::nullopt;
     pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // without JIT the interpreter runs instead
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,16 @@ inline constexpr std::uint32_t kDefaultMatchLimit = 1'000'000;
 // on one character later. nullopt when the pattern is rejected.
 std::optional<Matches> findAll(std::string_view pattern, std::string_view subject, Options options,
                                std::uint32_t matchLimit = kDefaultMatchLimit);
+
+// What PCRE2 says of a pattern before any subject: accepted with its number of capture groups, or rejected
+// with PCRE2's message and the offset (in bytes of the UTF-8 pattern) where it gave up.
+struct PatternReport {
+    bool accepted = false;
+    int groups = 0;
+    std::string error;
+    std::size_t errorOffset = 0;
+};
+PatternReport inspectPattern(std::string_view pattern, Options options);
 
 // The same with RE2 alone: the reference the limit fallback must agree with.
 std::optional<Matches> findAllWithRe2(std::string_view pattern, std::string_view subject, Options options);

@@ -12,9 +12,10 @@
 #include "core/allocator_tuning.h"
 #include "core/config_file.h"
 #include "sim/demo_sites.h"
+#include "sources/session_settings.h"
 #include "ui/artwork.h"
-#include "ui/main_window.h"
 #include "ui/desktop_engine.h"
+#include "ui/main_window.h"
 
 namespace musha {
 
@@ -82,7 +83,7 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
         return 2;
     }
 
-    DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+    DesktopEngine engine(pipelineSessionSettings(config));
     auto* window = new MainWindow(engine);  // deletes itself when closed
     window->show();
     if (windowShown) windowShown(*window);

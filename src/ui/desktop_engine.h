@@ -2,7 +2,7 @@
 // session with its bridge to the GUI thread, and the runner of the item actions' and the version check's
 // requests.
 //
-//   DesktopEngine engine(SessionSettings{config, HttpLimits{}});
+//   DesktopEngine engine(pipelineSessionSettings(config));
 //   auto* window = new MainWindow(engine);
 #pragma once
 

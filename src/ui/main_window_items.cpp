@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "core/builtin_sources.h"
 #include "core/preview.h"
 #include "core/thunder.h"
 #include "ui/gbk_qstring.h"
@@ -42,7 +43,7 @@ void MainWindow::previewResource() {
         showInformation(QString());
     }
     const std::optional<SourceId> id = sourceOfDisplayName(source);
-    if (!id || *id == SourceId::ResourceSea) {
+    if (!id || !sourceDefinition(*id).preview.available) {
         loadPreviewWindow();  // shows the last preview
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "builtin_size_markers.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 
 namespace musha {
 namespace {
+
+using namespace musha::test;
 
 // `count` matches whose groups read "<source>-<match>-<group>".
 MatchList matchesOf(SourceId id, int count, int groups) {

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "core/cycle_requests.h"
+
 namespace musha {
 namespace {
 
@@ -89,8 +91,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"HostNotString", "[sites]\nlesou = 5\n", "my.toml:2: sites.lesou"},
                       BadCase{"SwitchNotBool", "[app]\n\nglobal_enter_hotkey = \"yes\"\n", "my.toml:3: app.global_enter_hotkey"},
                       BadCase{"ProxyWithScheme", "[app]\nproxy = \"http://p:1\"\n", "my.toml:2: app.proxy"},
+                      BadCase{"HttpsWithPath", "[sites]\nlesou = \"https://l.example/x\"\n", "my.toml:2: sites.lesou"},
+                      BadCase{"DisabledUnknownSource", "[sources]\ndisabled = [\"cili\", \"kickass\"]\n", "my.toml:2: sources.disabled"},
+                      BadCase{"DisabledNotAList", "[sources]\ndisabled = \"cili\"\n", "my.toml:2: sources.disabled"},
                       BadCase{"Syntax", "[sites]\nlesou = \n", "my.toml:2:"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SiteConfig, HttpsSitesAndDisabledSourcesShapeTheRequests) {
+    const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"https://l.example:8443\"\ncili = \"c.example\"\n"
+                                              "[sources]\ndisabled = [\"octopus\", \"btfactory\"]\n",
+                                              "my.toml");
+    EXPECT_EQ(config.host(SourceId::Lesou), "l.example:8443");
+    const auto requests = cycleRequests(CycleKind::NewSearch, 1, "a", config);
+    ASSERT_EQ(requests.size(), kSourceCount);
+    for (const SourceRequest& r : requests) {
+        if (r.id == SourceId::Lesou) EXPECT_EQ(r.address, "https://l.example:8443/search.php?wd=a&p=1");
+        if (r.id == SourceId::Cili) EXPECT_TRUE(r.address.starts_with("http://c.example/")) << r.address;
+        if (r.id == SourceId::Octopus || r.id == SourceId::BtFactory) EXPECT_EQ(r.address, "") << sourceIdName(r.id);
+    }
+}
 
 TEST(SiteConfig, PlainHosts) {
     for (const char* good : {"a", "a.b", "a-b.c", "127.0.0.1", "x.invalid:1", "x:65535"}) EXPECT_TRUE(isPlainHost(good)) << good;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "builtin_size_markers.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 
 namespace musha {
 namespace {
+
+using namespace musha::test;
 
 // The rule as the collation states it, on a text that is rewritten in place row after row.
 std::vector<Text> cutsByTheRule(Text text, std::string_view left, std::string_view right, std::string_view consumed,

@@ -12,6 +12,7 @@
 #include "core/search_session.h"
 #include "core/status_text.h"
 #include "sim/site_simulator.h"
+#include "sources/session_settings.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -48,7 +49,7 @@ private:
 };
 
 SessionSettings settingsFor(const sim::SiteSimulator& sites, std::chrono::milliseconds stall) {
-    SessionSettings s;
+    SessionSettings s = pipelineSessionSettings();
     s.sites = parseSiteConfig(sites.configToml(), "sim.toml");
     s.limits.connectTimeout = 5s;
     s.limits.stallTimeout = stall;

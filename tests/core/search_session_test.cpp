@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "sources/session_settings.h"
 
 namespace musha {
 namespace {
@@ -39,7 +40,7 @@ private:
 
 // Every site on a closed loopback port: each worker fails at once and reports 0.
 SessionSettings closedSites() {
-    SessionSettings s;
+    SessionSettings s = pipelineSessionSettings();
     s.sites.hosts.fill("127.0.0.1:1");
     s.limits.connectTimeout = std::chrono::milliseconds(2000);
     return s;
@@ -110,6 +111,35 @@ TEST(SearchSession, UnreachableSitesReportZeroAndCollateToNoRows) {
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines.front(), "start 1 page 1");
     EXPECT_EQ(lines.back(), "rows 1 0");
+}
+
+// The session runs the worker its settings give: here one without sockets, which answers every source with
+// one hit in the markup its definition reads, so the rows show the session, the collation and the
+// definitions together. Only the source whose definition says so empties the list on arrival.
+class EmptyingRecorder : public Recorder {
+public:
+    void listEmptied(std::uint64_t cycle) override { emptied.push_back(cycle); }
+    std::vector<std::uint64_t> emptied;  // read after the workers reported
+};
+
+TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
+    SessionSettings settings;
+    settings.worker = [](const SourceRequest& request, std::string_view, const FetchSettings&,
+                         const std::function<void()>& arrived) {
+        arrived();
+        return SourceResult{request.id, "page of " + request.address, MatchList(7, {{"hash", "title", "t", "", "", "", "9 GB"}})};
+    };
+    EmptyingRecorder recorder;
+    SearchSession session(settings, recorder);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(kWait));
+    EXPECT_EQ(session.statusTexts()[indexOf(SourceId::Cili)], reportStatus(1));
+    const std::vector<ResultRow> rows = session.collectResults();
+    ASSERT_EQ(rows.size(), kSourceCount);
+    EXPECT_EQ(rows[indexOf(SourceId::Cili)].address, "magnet:?xt=urn:btih:hash");
+    EXPECT_EQ(rows[indexOf(SourceId::ResourceSea)].size, "9 GB");
+    EXPECT_EQ(rows[indexOf(SourceId::H31bt)].title, "t");
+    EXPECT_EQ(recorder.emptied, std::vector<std::uint64_t>{1});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/search_session.h"
 #include "process_figures.h"
 #include "sim/site_simulator.h"
+#include "sources/session_settings.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -35,7 +36,7 @@ TEST(SupersededWork, AThousandSearchesAgainstSilentSitesHoldBoundedResources) {
     for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = kHits, .hostility = sim::Hostility::Silent});
     SessionObserver nobody;
     // Real limits: left alone, every superseded request would wait out its 18 s of silence.
-    SearchSession session({parseSiteConfig(sites.configToml(), "sim.toml"), HttpLimits{}}, nobody);
+    SearchSession session(pipelineSessionSettings(parseSiteConfig(sites.configToml(), "sim.toml")), nobody);
     const auto before = currentProcessFigures();
 
     auto peak = before;
@@ -73,7 +74,7 @@ TEST(SupersededWork, CollectingAndClosingEndTheOpenTransfers) {
     patient.totalTimeout = 2h;
     SessionObserver nobody;
     {
-        SearchSession session({parseSiteConfig(sites.configToml(), "sim.toml"), patient}, nobody);
+        SearchSession session(pipelineSessionSettings(parseSiteConfig(sites.configToml(), "sim.toml"), patient), nobody);
         session.startSearch("abc");
         EXPECT_TRUE(session.collectResults().empty());
         for (int i = 0; i < 3000 && session.workersRunning() > 0; ++i) std::this_thread::sleep_for(10ms);

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/config_file.h"
 #include "core/search_session.h"
 #include "core/site_config.h"
 #include "sim/site_simulator.h"
-#include "core/config_file.h"
+#include "sources/session_settings.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -37,7 +38,7 @@ TEST_P(SlowSite, EndsWithinTheShortLimitsAndSpoilsNoOtherSource) {
     constexpr SourceId kSlow = SourceId::Lesou;
     sim::SiteSimulator sites;
     sites.setBehaviour(kSlow, GetParam().behaviour);
-    SessionSettings settings;
+    SessionSettings settings = pipelineSessionSettings();
     settings.sites = parseSiteConfig(sites.configToml(), "<hostile sites>");
     settings.limits.connectTimeout = 2s;
     settings.limits.stallTimeout = 2s;

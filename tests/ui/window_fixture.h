@@ -11,10 +11,11 @@
 #include <QTest>
 
 #include "core/config_file.h"
-#include "text/encoding.h"
 #include "sim/site_simulator.h"
-#include "ui/main_window.h"
+#include "sources/session_settings.h"
+#include "text/encoding.h"
 #include "ui/desktop_engine.h"
+#include "ui/main_window.h"
 
 namespace musha {
 
@@ -40,7 +41,7 @@ inline HttpLimits quickLimits() {
 
 struct WindowFixture {
     explicit WindowFixture(SiteConfig config = defaultSiteConfig(), HttpLimits limits = quickLimits())
-        : engine(SessionSettings{std::move(config), std::move(limits)}),
+        : engine(pipelineSessionSettings(std::move(config), std::move(limits))),
           session(engine.session),
           window(std::make_unique<MainWindow>(engine)) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here

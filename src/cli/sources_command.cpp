@@ -1,0 +1,79 @@
+#include "cli/sources_command.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/builtin_sources.h"
+#include "core/collation.h"
+#include "core/cycle_requests.h"
+#include "core/definition_reader.h"
+#include "sources/source_pipeline.h"
+#include "text/encoding.h"
+#include "text/keyword_escape.h"
+
+namespace musha::cli {
+
+namespace {
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void printRequest(const char* kind, const RequestRecipe& recipe, const SourceRequest& request, std::ostream& out) {
+    out << kind << "\t" << recipe.method << " " << (request.address.empty() ? "(no request)" : request.address);
+    if (!request.body.empty()) out << "\tbody " << gbkAsUtf8(request.body);
+    out << "\n";
+}
+
+}  // namespace
+
+int runSourcesList(const SiteConfig& config, std::ostream& out) {
+    out << "id\tname\thost\torigin\tenabled\n";
+    for (SourceId id : kAllSources) {
+        const SourceDefinition& source = sourceDefinition(id);
+        const std::string scheme = config.scheme(id, source.scheme);
+        out << source.id << "\t" << gbkAsUtf8(source.name) << "\t" << (scheme == "http" ? "" : scheme + "://")
+            << config.host(id) << "\t" << source.origin << "\t" << (config.disabled[indexOf(id)] ? "no" : "yes") << "\n";
+    }
+    return 0;
+}
+
+int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& err) {
+    const std::optional<std::string> text = readFile(check.definitionPath);
+    if (!text) {
+        err << "musha-cli: " << check.definitionPath << ": cannot read the definition\n";
+        return 1;
+    }
+    SourceDefinition source;
+    try {
+        source = parseSourceDefinition(*text, check.definitionPath);
+    } catch (const DefinitionError& e) {
+        err << "musha-cli: " << e.what() << "\n";
+        return 2;
+    }
+    out << source.id << "\t" << gbkAsUtf8(source.name) << "\t" << source.groups << " groups\n";
+    const Text keyword = escapeKeyword(utf8ToGbk(check.keywordUtf8));
+    const std::string placeholder = "(placeholder)";
+    printRequest("new search", source.newSearch,
+                 sourceRequest(source, SourceId::Octopus, CycleKind::NewSearch, "1", keyword, source.host, placeholder), out);
+    printRequest("page turn", source.pageTurn,
+                 sourceRequest(source, SourceId::Octopus, CycleKind::PageTurn, "2", keyword, source.host, placeholder), out);
+    if (!check.pagePath) return 0;
+
+    const std::optional<std::string> page = readFile(*check.pagePath);
+    if (!page) {
+        err << "musha-cli: " << *check.pagePath << ": cannot read the page\n";
+        return 1;
+    }
+    SourceResult result = processSourcePage(source, *page, source.host);
+    std::vector<ResultRow> rows;
+    appendSourceRows(source, SourceSlot{std::move(result.page), std::move(result.matches)}, rows);
+    out << rows.size() << " rows\n";
+    for (const ResultRow& row : rows)
+        out << gbkAsUtf8(row.title) << "\t" << gbkAsUtf8(row.size) << "\t" << gbkAsUtf8(row.address) << "\n";
+    return 0;
+}
+
+}  // namespace musha::cli

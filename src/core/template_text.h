@@ -1,0 +1,24 @@
+// Filling the named places of a template: "{name}" is replaced by the value the lookup gives for name;
+// a place whose name the lookup does not know stays as written, so a pattern's "{2}" or a page's braces
+// pass through untouched.
+//
+//   expandTemplate("{site}/search.php?wd={keyword}", [&](std::string_view n) -> std::optional<std::string> {
+//       if (n == "site") return "http://lesou.test"; if (n == "keyword") return "abc"; return std::nullopt; });
+//   // "http://lesou.test/search.php?wd=abc"
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace musha {
+
+using TemplateLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+std::string expandTemplate(std::string_view text, const TemplateLookup& lookup);
+
+// True when `text` holds the place "{name}".
+bool templateHas(std::string_view text, std::string_view name);
+
+}  // namespace musha

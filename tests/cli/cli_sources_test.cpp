@@ -1,0 +1,64 @@
+// musha-cli sources and sources check, run as a user runs them: the list of the six built-in sources, a
+// definition checked and run over a saved page offline, and a bad definition refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "cli_runner.h"
+
+namespace musha {
+namespace {
+
+using testing::CliUsage;
+using testing::runCli;
+
+const std::string kFixtures = std::string(MUSHA_SOURCE_DIR) + "/tests/cli/fixtures/";
+
+TEST(CliSources, ListsTheSixBuiltInSourcesWithTheConfiguredHosts) {
+    const std::string config = testing::tempPath("sources-config.toml");
+    { std::ofstream(config) << "[sites]\nlesou = \"127.0.0.1:8081\"\n"; }
+    const auto run = runCli("--config " + config + " sources");
+    std::remove(config.c_str());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "id\tname\thost\torigin\tenabled\n"
+              "octopus\t章鱼\toctopus.musha.invalid\tbuilt in\tyes\n"
+              "h31bt\th31bt\th31bt.musha.invalid\tbuilt in\tyes\n"
+              "cili\t磁力\tcili.musha.invalid\tbuilt in\tyes\n"
+              "lesou\t乐搜\t127.0.0.1:8081\tbuilt in\tyes\n"
+              "btfactory\tbt工厂\tbtfactory.musha.invalid\tbuilt in\tyes\n"
+              "resourcesea\t资源海\tresourcesea.musha.invalid\tbuilt in\tyes\n");
+}
+
+TEST(CliSources, CheckRunsTheDefinitionOverASavedPageOffline) {
+    const auto run = runCli("sources check " + kFixtures + "shelf.toml --page " + kFixtures +
+                            "shelf-page.html --keyword '中 x'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "shelf\t书架\t3 groups\n"
+              "new search\tGET http://shelf.test:8080/find?q=%E4%B8%AD x&n=1\n"
+              "page turn\tGET http://shelf.test:8080/find?q=%E4%B8%AD x&n=2\n"
+              "2 rows\n"
+              "Foo bar\t1.5 GB\tmagnet:?xt=urn:btih:aa11\n"
+              "中文\t700 MB\tmagnet:?xt=urn:btih:bb22\n");
+}
+
+TEST(CliSources, CheckRefusesABadDefinitionWithItsLine) {
+    const std::string bad = testing::tempPath("bad-source.toml");
+    { std::ofstream(bad) << "id = \"x\"\nname = \"x\"\n[new_search]\naddress = \"{site}/\"\n[pattern]\nregex = \"(a\"\n[cells]\n"; }
+    const auto run = runCli("sources check " + bad);
+    std::remove(bad.c_str());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "musha-cli: " + bad + ":6: pattern.regex: PCRE2 rejects it at offset 2: missing closing parenthesis\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CliUsage,
+                         ::testing::Values(testing::UsageCase{"CheckWithoutFile", "sources check"},
+                                           testing::UsageCase{"CheckWithUnknownOption", "sources check x.toml --pages y"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace musha
