@@ -15,6 +15,7 @@
 
 #include "core/config_file.h"
 #include "sim/site_simulator.h"
+#include "sources/session_settings.h"
 #include "ui/main_window.h"
 #include "ui/desktop_engine.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     }
     musha::SiteConfig config = musha::parseSiteConfig(sites.configToml(), "simulator");
     config.keepHistory = false;  // a screenshot's search is nobody's history
-    musha::DesktopEngine engine(musha::SessionSettings{config, {}});
+    musha::DesktopEngine engine(musha::pipelineSessionSettings(config));
     musha::MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();

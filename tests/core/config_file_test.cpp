@@ -105,9 +105,13 @@ TEST(SiteConfig, HttpsSitesAndDisabledSourcesShapeTheRequests) {
     const auto requests = cycleRequests(CycleKind::NewSearch, 1, "a", config);
     ASSERT_EQ(requests.size(), kSourceCount);
     for (const SourceRequest& r : requests) {
-        if (r.id == SourceId::Lesou) EXPECT_EQ(r.address, "https://l.example:8443/search.php?wd=a&p=1");
-        if (r.id == SourceId::Cili) EXPECT_TRUE(r.address.starts_with("http://c.example/")) << r.address;
-        if (r.id == SourceId::Octopus || r.id == SourceId::BtFactory) EXPECT_EQ(r.address, "") << sourceIdName(r.id);
+        if (r.id == SourceId::Lesou) {
+            EXPECT_EQ(r.address, "https://l.example:8443/search.php?wd=a&p=1");
+        } else if (r.id == SourceId::Cili) {
+            EXPECT_TRUE(r.address.starts_with("http://c.example/")) << r.address;
+        } else if (r.id == SourceId::Octopus || r.id == SourceId::BtFactory) {
+            EXPECT_EQ(r.address, "") << sourceIdName(r.id);
+        }
     }
 }
 

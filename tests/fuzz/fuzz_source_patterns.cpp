@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/builtin_sources.h"
 #include "core/source_id.h"
 #include "fuzz_check.h"
 #include "sources/source_adapter.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RegexMatcher matcher;
     FUZZ_CHECK(matcher.search(pattern, page), "a source pattern was rejected");
-    const int groups = sourceAdapter(id).groups;
+    const int groups = sourceDefinition(id).groups;
     FUZZ_CHECK(matcher.matchCount() == 0 || matcher.groupCount() == groups, "the pattern has the wrong groups");
     for (int i = 1; i <= matcher.matchCount(); ++i) {
         long at = -1;
