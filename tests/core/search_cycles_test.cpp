@@ -14,6 +14,7 @@
 #include "sim/site_simulator.h"
 #include "sources/session_settings.h"
 #include "text/encoding.h"
+#include "wait_until.h"
 
 namespace musha {
 namespace {
@@ -70,9 +71,7 @@ std::vector<std::string> expectedTitles(SourceId id, const std::string& keyword,
     return titles;
 }
 
-void waitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 3000 && !condition(); ++i) std::this_thread::sleep_for(10ms);
-}
+void waitFor(const std::function<bool()>& condition) { testing::waitUntil(condition); }
 
 TEST(SearchCycles, StalledSiteEndsAtTheStallLimitWhileTheOtherFiveReport) {
     sim::SiteSimulator sites;

@@ -6,11 +6,11 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "core/config_file.h"
 #include "core/search_session.h"
 #include "process_figures.h"
+#include "wait_until.h"
 #include "sim/site_simulator.h"
 #include "sources/session_settings.h"
 #include "text/encoding.h"
@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::currentProcessFigures;
+using testing::waitUntil;
 
 constexpr int kHits = 4;
 
@@ -77,16 +78,15 @@ TEST(SupersededWork, CollectingAndClosingEndTheOpenTransfers) {
         SearchSession session(pipelineSessionSettings(parseSiteConfig(sites.configToml(), "sim.toml"), patient), nobody);
         session.startSearch("abc");
         EXPECT_TRUE(session.collectResults().empty());
-        for (int i = 0; i < 3000 && session.workersRunning() > 0; ++i) std::this_thread::sleep_for(10ms);
-        EXPECT_EQ(session.workersRunning(), 0u);
+        EXPECT_TRUE(waitUntil([&] { return session.workersRunning() == 0; }));
 
         // Stopped that early, a request may never have reached its site: count from here.
         std::array<std::size_t, kSourceCount> arrived{};
         for (SourceId id : kAllSources) arrived[indexOf(id)] = sites.requestTargets(id).size();
         session.startSearch("def");
         for (SourceId id : kAllSources)
-            for (int i = 0; i < 3000 && sites.requestTargets(id).size() == arrived[indexOf(id)]; ++i)
-                std::this_thread::sleep_for(10ms);
+            EXPECT_TRUE(waitUntil([&] { return sites.requestTargets(id).size() > arrived[indexOf(id)]; }))
+                << sourceIdName(id);
         EXPECT_EQ(session.workersRunning(), kSourceCount);  // all six wait on their silent site
     }  // stops and joins them
 }

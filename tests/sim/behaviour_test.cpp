@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "reference_client.h"
+#include "wait_until.h"
 
 namespace musha::sim {
 namespace {
@@ -112,9 +113,7 @@ TEST(SimulatorBehaviourTest, DelayedRequestDoesNotHoldUpTheDestructor) {
     sites->setBehaviour(SourceId::Octopus, {.delay = std::chrono::hours(1)});
     const std::string host = sites->host(SourceId::Octopus);
     auto answer = std::async(std::launch::async, [host] { return fetchTarget(host, "/ajax/search_next?s=abc&p=1"); });
-    for (int i = 0; i < 2000 && sites->requestTargets(SourceId::Octopus).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(sites->requestTargets(SourceId::Octopus).size(), 1u);
+    EXPECT_TRUE(musha::testing::waitUntil([&] { return sites->requestTargets(SourceId::Octopus).size() == 1; }));
     sites.reset();  // must return with the request still waiting out its hour
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(readRows(SourceId::Octopus, host, answer.get().body).empty());
