@@ -8,30 +8,29 @@
 
 namespace musha::cli {
 
-namespace {
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8, const SourceCatalog& sources) {
+    if (nameUtf8.empty()) return std::nullopt;
+    if (auto byId = findSource(sources, nameUtf8)) return byId;  // ids are ASCII: the same in GBK
+    return findSource(sources, utf8ToGbk(nameUtf8));
 }
 
-}  // namespace
-
-std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8) {
-    for (SourceId id : kAllSources) {
-        if (gbkAsUtf8(displayName(id)) == nameUtf8 || equalIgnoringAsciiCase(sourceIdName(id), nameUtf8)) return id;
-    }
-    return std::nullopt;
+SourceId sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources) {
+    if (const auto id = sourceOfCommandLineName(nameUtf8, sources)) return *id;
+    std::string known;
+    for (SourceId id : catalogIds(sources)) known += (known.empty() ? "" : ", ") + sourceIdName(sources, id);
+    throw UsageError("unknown source \"" + std::string(nameUtf8) + "\" (" + known + ", or their names)");
 }
 
 int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
-    const Text html = makePreview(command.source, utf8ToGbk(command.addressUtf8), sites->config);
+    const SourceId id = sourceNamedOnCommandLine(command.sourceUtf8, *sites->config.sources);
+    const SourceDefinition& source = sites->config.source(id);
+    if (!source.preview.available)
+        throw UsageError(gbkAsUtf8(source.name) + " hits have no preview" +
+                         (source.action == "thunder" ? ": ask for their thunder address" : ""));
+    sayWhenNoSiteIsReached(sites->config, err);
+    const Text html = makePreview(id, utf8ToGbk(command.addressUtf8), sites->config);
     out << gbkAsUtf8(html) << "\n";
     return 0;
 }
@@ -39,6 +38,7 @@ int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& e
 int runThunder(const ThunderCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
+    sayWhenNoSiteIsReached(sites->config, err);
     out << gbkAsUtf8(fetchThunderAddress(utf8ToGbk(command.seedUtf8), sites->config)) << "\n";
     return 0;
 }

@@ -11,17 +11,26 @@
 
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/source_catalog.h"
 #include "core/source_id.h"
 
 namespace musha::cli {
 
+// Bad usage found only once the configuration is read (a source name that names none of its sources):
+// main reports it as it reports the command line's own mistakes.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct PreviewCommand {
     std::optional<std::string> configPath;
     bool demo = false;
-    SourceId source = SourceId::Octopus;
+    std::string sourceUtf8;   // the row's source, as sourceOfCommandLineName reads it
     std::string addressUtf8;  // the row's address (column 2)
 };
 
@@ -32,10 +41,15 @@ struct ThunderCommand {
 };
 
 // The source a user names on the command line: its display name in UTF-8 ("章鱼", "h31bt", "磁力",
-// "乐搜", "bt工厂", "资源海") or its English identifier in any letter case ("Octopus", "btfactory").
-std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8);
+// "乐搜", "bt工厂", "资源海") or its id in any letter case ("Octopus", "btfactory", or an added source's).
+std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8,
+                                                const SourceCatalog& sources = *builtinCatalog());
+
+// sourceOfCommandLineName, or UsageError naming the sources there are.
+SourceId sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources);
 
 // 0 when the preview was built (whatever the site answered); 1 when the simulator could not start.
+// UsageError for an unknown source or one whose hits have no preview.
 int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& err);
 
 // 0 when the address was asked for (whatever the site answered); 1 when the simulator could not start.

@@ -5,11 +5,12 @@
 
 namespace musha::cli {
 
-LiveStatus::LiveStatus(std::ostream& out, bool enabled) : out_(out), enabled_(enabled) {}
+LiveStatus::LiveStatus(std::ostream& out, bool enabled, std::shared_ptr<const SourceCatalog> sources)
+    : out_(out), enabled_(enabled), sources_(std::move(sources)), status_(sources_->size()) {}
 
 void LiveStatus::cycleStarted(std::uint64_t, int, const Text& pageLabel) {
     pageLabel_ = gbkAsUtf8(pageLabel);
-    status_.fill(gbkAsUtf8(kFetchingStatus));
+    status_.assign(sources_->size(), gbkAsUtf8(kFetchingStatus));
     draw();
 }
 
@@ -26,7 +27,8 @@ void LiveStatus::rowsCollated(std::uint64_t, const std::vector<ResultRow>&) {
 void LiveStatus::draw() {
     if (!enabled_) return;
     std::string line = "\r\x1b[K" + pageLabel_;
-    for (SourceId id : kAllSources) line += "  " + gbkAsUtf8(displayName(id)) + " " + status_[indexOf(id)];
+    for (SourceId id : catalogIds(*sources_))
+        line += "  " + gbkAsUtf8((*sources_)[indexOf(id)].name) + " " + status_[indexOf(id)];
     out_ << line << std::flush;
 }
 

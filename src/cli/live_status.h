@@ -1,4 +1,4 @@
-// The six sources' progress on one terminal line, rewritten as each source reports.
+// The sources' progress on one terminal line, rewritten as each source reports.
 //
 //   LiveStatus status(std::cerr, enabled);   // enabled: stderr is a terminal and the output is not JSON
 //   SearchSession session(settings, status);
@@ -6,17 +6,19 @@
 // Disabled, it writes nothing. Its callbacks run on worker threads; the session serialises them.
 #pragma once
 
-#include <array>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "core/session_observer.h"
+#include "core/source_catalog.h"
 
 namespace musha::cli {
 
 class LiveStatus : public SessionObserver {
 public:
-    LiveStatus(std::ostream& out, bool enabled);
+    // `sources` names the sources, by SourceId.
+    LiveStatus(std::ostream& out, bool enabled, std::shared_ptr<const SourceCatalog> sources = builtinCatalog());
 
     void cycleStarted(std::uint64_t cycle, int page, const Text& pageLabel) override;
     void sourceReported(std::uint64_t cycle, SourceId id, int count) override;
@@ -27,8 +29,9 @@ private:
 
     std::ostream& out_;
     const bool enabled_;
-    std::string pageLabel_;                       // UTF-8
-    std::array<std::string, kSourceCount> status_;  // UTF-8
+    const std::shared_ptr<const SourceCatalog> sources_;
+    std::string pageLabel_;            // UTF-8
+    std::vector<std::string> status_;  // UTF-8, by SourceId
 };
 
 }  // namespace musha::cli

@@ -30,21 +30,6 @@ constexpr const char* kUsage =
     "[--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD | preview SOURCE_NAME ADDRESS | "
     "thunder SEED_ID | sources [check FILE [--page SAVED_PAGE] [--keyword K]]";
 
-// A source that has a preview, named as sourceOfCommandLineName accepts it.
-CLI::Validator previewSource() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            const auto id = musha::cli::sourceOfCommandLineName(value);
-            if (!id) return "unknown source \"" + value + "\" (章鱼, h31bt, 磁力, 乐搜, bt工厂 or Octopus, H31bt, ...)";
-            const musha::SourceDefinition& source = musha::sourceDefinition(*id);
-            if (!source.preview.available)
-                return musha::gbkAsUtf8(source.name) + " hits have no preview" +
-                       (source.action == "thunder" ? ": ask for their thunder address" : "");
-            return {};
-        },
-        "SOURCE_NAME");
-}
-
 // --format, --sort, --unique, --filter and --sources of the search command.
 void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command) {
     using musha::cli::OutputFormat;
@@ -68,20 +53,9 @@ void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command)
     search.add_option("--filter", command.filterUtf8,
                       "keep rows whose title holds every word; a word written -word must not stand in it")
         ->type_name("WORDS");
-    search.add_option_function<std::vector<std::string>>(
-              "--sources",
-              [&command](const std::vector<std::string>& names) {
-                  for (const std::string& name : names)
-                      command.sources.push_back(*musha::cli::sourceOfCommandLineName(name));
-              },
-              "ask only these sources (comma-separated: Octopus,Lesou or 章鱼,乐搜 ...)")
+    // The names are checked once the configuration is read: it may add sources to the six.
+    search.add_option("--sources", command.sourcesUtf8, "ask only these sources (comma-separated: Octopus,Lesou or 章鱼,乐搜 ...)")
         ->delimiter(',')
-        ->check(CLI::Validator(
-            [](std::string& value) -> std::string {
-                if (musha::cli::sourceOfCommandLineName(value)) return {};
-                return "unknown source \"" + value + "\" (Octopus, H31bt, Cili, Lesou, BtFactory, ResourceSea)";
-            },
-            "ID"))
         ->type_name("ID,ID");
 }
 
@@ -114,11 +88,9 @@ int main(int argc, char** argv) {
     search->add_option("KEYWORD", command.keywordUtf8, "the keyword (UTF-8)")->required();
 
     CLI::App* preview = app.add_subcommand("preview", "print the preview fragment of a hit (HTML)");
-    std::string sourceName;
     musha::cli::PreviewCommand previewCommand;
-    preview->add_option("SOURCE_NAME", sourceName, "the hit's source: 章鱼, h31bt, 磁力, 乐搜, bt工厂 (or Octopus, ...)")
-        ->required()
-        ->check(previewSource());
+    preview->add_option("SOURCE_NAME", previewCommand.sourceUtf8, "the hit's source: 章鱼, h31bt, 磁力, 乐搜, bt工厂 (or Octopus, ...)")
+        ->required();
     preview->add_option("ADDRESS", previewCommand.addressUtf8, "the hit's address, as copied from the list")
         ->required();
 
@@ -151,7 +123,6 @@ int main(int argc, char** argv) {
         if (preview->parsed()) {
             previewCommand.configPath = command.configPath;
             previewCommand.demo = command.demo;
-            previewCommand.source = *musha::cli::sourceOfCommandLineName(sourceName);
             return musha::cli::runPreview(previewCommand, std::cout, std::cerr);
         }
         if (check->parsed()) {
@@ -168,6 +139,9 @@ int main(int argc, char** argv) {
         return musha::cli::runSearch(command, std::cout, std::cerr);
     } catch (const musha::ConfigError& e) {
         std::cerr << "musha-cli: " << e.what() << "\n";
+        return kUsageError;
+    } catch (const musha::cli::UsageError& e) {
+        std::cerr << "musha-cli: " << e.what() << " (" << kUsage << ")\n";
         return kUsageError;
     }
 }

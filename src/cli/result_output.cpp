@@ -87,11 +87,12 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
     out << "{\n  \"keyword\": " << text(gbkAsUtf8(outcome.keyword)) << ",\n  \"page\": " << outcome.page
         << ",\n  \"sources\": [";
     const char* separator = "\n    ";
-    for (SourceId id : kAllSources) {
+    for (SourceId id : catalogIds(*outcome.searched)) {
+        if (!outcome.listed[indexOf(id)]) continue;
         const auto& count = outcome.counts[indexOf(id)];
         out << separator
-            << text({{"id", std::string(sourceIdName(id))},
-                     {"name", gbkAsUtf8(displayName(id))},
+            << text({{"id", sourceIdName(*outcome.searched, id)},
+                     {"name", gbkAsUtf8((*outcome.searched)[indexOf(id)].name)},
                      {"status", statusOf(count)},
                      {"count", count ? Json(*count) : Json(nullptr)}});
         separator = ",\n    ";
@@ -130,8 +131,10 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
 // keeping a converted copy of every row.
 void printTable(std::ostream& out, const SearchOutcome& outcome) {
     out << gbkAsUtf8(outcome.pageLabel) << "\n";
-    for (SourceId id : kAllSources)
-        out << "  " << padded(gbkAsUtf8(displayName(id)), 8) << statusOf(outcome.counts[indexOf(id)]) << "\n";
+    for (SourceId id : catalogIds(*outcome.searched))
+        if (outcome.listed[indexOf(id)])
+            out << "  " << padded(gbkAsUtf8((*outcome.searched)[indexOf(id)].name), 8)
+                << statusOf(outcome.counts[indexOf(id)]) << "\n";
     out << "\n";
 
     std::size_t titleWidth = displayWidth("title"), sizeWidth = displayWidth("size"), sourceWidth = displayWidth("source");

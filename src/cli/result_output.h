@@ -7,16 +7,19 @@
 // "size_bytes" is the size in bytes (parseSizeBytes), null when unknown. Merged rows (musha-cli --unique)
 // also carry "sources", the list of their sources' names; their "source" is those names joined by ", ".
 // TSV is a header line "title size size_bytes source address" and one line per row, tabs and line breaks
-// inside a cell written as blanks, an unknown size_bytes empty. Everything printed is UTF-8; a source that never reported has the status
-// "正在获取..." and count null.
+// inside a cell written as blanks, an unknown size_bytes empty. Everything printed is UTF-8; a source that
+// never reported has the status "正在获取..." and count null. The sources are listed in SourceId order (the
+// six, then any a user added), each by its English id ("Octopus") or, for an added one, its definition's
+// id; a source turned off in the configuration is not listed.
 #pragma once
 
-#include <array>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
 #include "core/result_row.h"
+#include "core/source_catalog.h"
 #include "core/source_id.h"
 #include "text/gbk_text.h"
 
@@ -28,7 +31,9 @@ struct SearchOutcome {
     Text keyword;  // GBK, as searched
     int page = 1;
     Text pageLabel;
-    std::array<std::optional<int>, kSourceCount> counts;  // by SourceId
+    std::shared_ptr<const SourceCatalog> searched = builtinCatalog();    // the sources, by SourceId
+    std::vector<std::optional<int>> counts = std::vector<std::optional<int>>(kSourceCount);  // by SourceId
+    std::vector<bool> listed = std::vector<bool>(kSourceCount, true);  // false: turned off, not shown
     std::vector<ResultRow> rows;  // as shown: merged, filtered and sorted when asked
     // When rows were merged: per row, its sources' names (GBK), or none for a row that stands alone (its
     // source is then the row's own). Empty when rows were not merged.

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "cli/item_commands.h"
 #include "cli/live_status.h"
 #include "cli/site_setup.h"
-#include "core/builtin_sources.h"
 #include "core/config_file.h"
 #include "core/row_arrangement.h"
 #include "core/same_torrent.h"
@@ -22,14 +22,16 @@ namespace {
 // Longer than any request can last (every request ends within HttpLimits::totalTimeout).
 constexpr std::chrono::minutes kReportGuard{5};
 
-// The configuration with the sites left out of `asked` given no host: they send no request.
-SiteConfig onlyAsked(SiteConfig config, const std::vector<SourceId>& asked) {
-    if (asked.empty()) return config;
-    for (SourceId id : kAllSources) {
+// The configuration with the sites left out of `askedUtf8` given no host: they send no request.
+SiteConfig onlyAsked(SiteConfig config, const std::vector<std::string>& askedUtf8) {
+    if (askedUtf8.empty()) return config;
+    std::vector<SourceId> asked;
+    for (const std::string& name : askedUtf8) asked.push_back(sourceNamedOnCommandLine(name, *config.sources));
+    for (SourceId id : config.sourceIds()) {
         if (std::find(asked.begin(), asked.end(), id) != asked.end()) continue;
         config.hosts[indexOf(id)].clear();
         // A page turn that fetches the placeholder instead of the site must not send it either.
-        if (templateHas(sourceDefinition(id).pageTurn.address, "placeholder")) config.ciliPageTurnPlaceholder.clear();
+        if (templateHas(config.source(id).pageTurn.address, "placeholder")) config.ciliPageTurnPlaceholder.clear();
     }
     return config;
 }
@@ -61,11 +63,15 @@ int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
     SessionSettings settings = pipelineSessionSettings();
-    settings.sites = onlyAsked(sites->config, command.sources);
+    settings.sites = onlyAsked(sites->config, command.sourcesUtf8);
+    sayWhenNoSiteIsReached(sites->config, err);
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);
-    LiveStatus live(err, command.format == OutputFormat::Table && isatty(STDERR_FILENO) == 1);
+    LiveStatus live(err, command.format == OutputFormat::Table && isatty(STDERR_FILENO) == 1, settings.sites.sources);
     SearchOutcome outcome;
+    outcome.searched = settings.sites.sources;
+    outcome.listed = settings.sites.disabled;
+    outcome.listed.flip();
     {
         SearchSession session(settings, live);
         const CycleStart start =

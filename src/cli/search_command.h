@@ -5,7 +5,7 @@
 //   c.sort = SortOrder{SortColumn::Size, true};   // largest first
 //   c.unique = true;                              // one row per info-hash
 //   c.filterUtf8 = "1080p -cam";                  // titles holding 1080p and not cam
-//   c.sources = {SourceId::Lesou, SourceId::Cili}; // ask only these sites
+//   c.sourcesUtf8 = {"Lesou", "磁力"};             // ask only these sites
 //   int status = runSearch(c, std::cout, std::cerr);
 //
 // Page 1 is a new search; page N >= 2 is the page-turn cycle for page N (what the next-page button sends
@@ -34,10 +34,11 @@ struct SearchCommand {
     SortOrder sort;                // collation order unless asked
     bool unique = false;           // merge rows of the same info-hash
     std::string filterUtf8;        // filter words; empty keeps every row
-    std::vector<SourceId> sources; // the sources to ask; empty: all six
+    std::vector<std::string> sourcesUtf8;  // the sources to ask, as sourceOfCommandLineName reads them; empty: all
 };
 
-// 0 when the cycle ran, whatever the sites answered; 1 when the simulator could not start.
+// 0 when the cycle ran, whatever the sites answered; 1 when the simulator could not start. UsageError
+// for a source name that names no source.
 int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err);
 
 }  // namespace musha::cli

@@ -15,14 +15,16 @@ SiteSetup setUpSites(const std::optional<std::string>& configPath, bool demo) {
     return setup;
 }
 
+void sayWhenNoSiteIsReached(const SiteConfig& config, std::ostream& err) {
+    if (reachesNoSite(config))
+        err << "musha-cli: no search site is configured yet, so every source will report 0. Set the sites in "
+               "config.toml (see \"Configure real sites\" in the README), or try the built-in simulator with "
+               "--demo.\n";
+}
+
 std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err) {
     try {
-        SiteSetup setup = setUpSites(configPath, demo);
-        if (reachesNoSite(setup.config))
-            err << "musha-cli: no search site is configured yet, so every source will report 0. Set the sites in "
-                   "config.toml (see \"Configure real sites\" in the README), or try the built-in simulator with "
-                   "--demo.\n";
-        return setup;
+        return setUpSites(configPath, demo);
     } catch (const ConfigError&) {
         throw;
     } catch (const std::exception& e) {

@@ -25,8 +25,11 @@ struct SiteSetup {
 SiteSetup setUpSites(const std::optional<std::string>& configPath, bool demo);
 
 // setUpSites for a command: a simulator that cannot start is said on `err` and nothing is returned; a bad
-// configuration is still thrown, for main to report as bad usage. A configuration that reaches no site
-// (every host still a placeholder) is said on `err` once, and the command goes on.
+// configuration is still thrown, for main to report as bad usage.
 std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err);
+
+// A configuration that reaches no site (every host still a placeholder) is said on `err`, once a command
+// has checked its own arguments and goes on.
+void sayWhenNoSiteIsReached(const SiteConfig& config, std::ostream& err);
 
 }  // namespace musha::cli

@@ -31,11 +31,11 @@ void printRequest(const char* kind, const RequestRecipe& recipe, const SourceReq
 
 int runSourcesList(const SiteConfig& config, std::ostream& out) {
     out << "id\tname\thost\torigin\tenabled\n";
-    for (SourceId id : kAllSources) {
-        const SourceDefinition& source = sourceDefinition(id);
+    for (SourceId id : config.sourceIds()) {
+        const SourceDefinition& source = config.source(id);
         const std::string scheme = config.scheme(id, source.scheme);
         out << source.id << "\t" << gbkAsUtf8(source.name) << "\t" << (scheme == "http" ? "" : scheme + "://")
-            << config.host(id) << "\t" << source.origin << "\t" << (config.disabled[indexOf(id)] ? "no" : "yes") << "\n";
+            << config.host(id) << "\t" << source.origin << "\t" << (config.enabled(id) ? "yes" : "no") << "\n";
     }
     return 0;
 }

@@ -39,15 +39,17 @@ void appendSourceRows(SourceId id, const SourceSlot& slot, std::vector<ResultRow
     appendSourceRows(sourceDefinition(id), slot, rows);
 }
 
-std::vector<ResultRow> collateRows(const SourceSlots& slots) {
+std::vector<ResultRow> collateRows(std::span<const SourceSlot> slots, const SourceCatalog& sources) {
     // One allocation for all rows: growing source by source would move every earlier row each time.
     std::size_t total = 0;
     for (const SourceSlot& slot : slots)
         if (!slot.text.empty()) total += static_cast<std::size_t>(slot.matches.count());
     std::vector<ResultRow> rows;
     rows.reserve(total);
-    for (SourceId id : kAllSources) appendSourceRows(id, slots[indexOf(id)], rows);
+    for (std::size_t i = 0; i < slots.size() && i < sources.size(); ++i) appendSourceRows(sources[i], slots[i], rows);
     return rows;
 }
+
+std::vector<ResultRow> collateRows(const SourceSlots& slots) { return collateRows(slots, *builtinCatalog()); }
 
 }  // namespace musha

@@ -2,8 +2,9 @@
 //
 //   SourceSlots slots = ...;                       // page text + matches per source, by SourceId
 //   std::vector<ResultRow> rows = collateRows(slots);
+//   rows = collateRows(sessionSlots, *config.sources);   // any number of sources, by their definitions
 //
-// Sources in SourceId order, each match one row, in the order the pattern found them. A source whose page
+// Sources in SourceId order (the six, then those a user added), each match one row, in the order the pattern found them. A source whose page
 // text is empty adds no rows, whatever its matches. The cells follow the source's definition
 // (source_definition.h): the title is a group, the address a group after a prefix (also when the group
 // is empty), the size a group, a constant, or cut from the page (the i-th size field of the page for the
@@ -12,16 +13,21 @@
 // A pure function: the slots are not changed, so collating twice gives the same rows.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/result_row.h"
+#include "core/source_catalog.h"
 #include "core/source_definition.h"
 #include "core/source_slot.h"
 
 namespace musha {
 
+// The six built-in sources.
 std::vector<ResultRow> collateRows(const SourceSlots& slots);
+// slots[i] by the definition sources[i].
+std::vector<ResultRow> collateRows(std::span<const SourceSlot> slots, const SourceCatalog& sources);
 
 // The rows of one source, by its definition.
 void appendSourceRows(const SourceDefinition& source, const SourceSlot& slot, std::vector<ResultRow>& rows);

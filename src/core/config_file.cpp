@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <toml++/toml.h>
 
+#include "core/definition_reader.h"
 #include "core/toml_errors.h"
 
 namespace musha {
@@ -27,8 +29,8 @@ void readSites(std::string_view file, const toml::table& sites, SiteConfig& conf
     for (auto&& [name, node] : sites) {
         const std::string key = "sites." + std::string(name.str());
         bool known = false;
-        for (SourceId id : kAllSources) {
-            if (name.str() != sourceConfigKey(id)) continue;
+        for (SourceId id : config.sourceIds()) {
+            if (name.str() != config.source(id).id) continue;
             std::string host = readString(file, key, node);
             // "https://" names the scheme; a plain host keeps the definition's (http for the six).
             if (host.starts_with("https://")) {
@@ -53,9 +55,10 @@ void readSources(std::string_view file, const toml::table& sources, SiteConfig& 
         for (const toml::node& item : *node.as_array()) {
             if (!item.is_string()) fail(file, item.source(), key, "must be a list of source ids");
             const std::string id = *item.value<std::string>();
-            const auto known = std::find_if(kAllSources.begin(), kAllSources.end(),
-                                            [&](SourceId s) { return sourceConfigKey(s) == id; });
-            if (known == kAllSources.end()) fail(file, item.source(), key, "\"" + id + "\" is no source");
+            const std::vector<SourceId> ids = config.sourceIds();
+            const auto known =
+                std::find_if(ids.begin(), ids.end(), [&](SourceId s) { return config.source(s).id == id; });
+            if (known == ids.end()) fail(file, item.source(), key, "\"" + id + "\" is no source");
             config.disabled[indexOf(*known)] = true;
         }
     }
@@ -70,6 +73,8 @@ void readApp(std::string_view file, const toml::table& app, SiteConfig& config) 
             config.announcementUrl = readString(file, key, node);
         else if (name.str() == "note_page_url")
             config.notePageUrl = readString(file, key, node);
+        else if (name.str() == "sources_dir")
+            config.sourcesDir = readString(file, key, node);
         else if (name.str() == "proxy") {
             config.proxy = readString(file, key, node);
             if (!config.proxy.empty() && !isPlainHost(config.proxy))
@@ -88,29 +93,52 @@ void readApp(std::string_view file, const toml::table& app, SiteConfig& config) 
 
 }  // namespace
 
-SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName) {
+namespace {
+
+// The folder of the user's definitions: sources_dir (relative to the configuration file's folder), else
+// `defaultFolder`.
+std::string sourcesFolder(const SiteConfig& config, std::string_view fileName, const std::string& defaultFolder) {
+    if (config.sourcesDir.empty()) return defaultFolder;
+    const std::filesystem::path named(config.sourcesDir);
+    if (named.is_absolute()) return named.string();
+    return (std::filesystem::path(fileName).parent_path() / named).string();
+}
+
+}  // namespace
+
+void useUserSources(SiteConfig& config, const std::string& folder) {
+    if (folder.empty()) return;
+    try {
+        std::vector<SourceDefinition> user = readDefinitionFolder(folder);
+        if (!user.empty())
+            config.useSources(std::make_shared<const SourceCatalog>(withUserDefinitions(*config.sources, std::move(user))));
+    } catch (const DefinitionError& error) {
+        throw ConfigError(error.what());  // refused like any other fault of the configuration
+    }
+}
+
+SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, const std::string& defaultSourcesFolder) {
     const toml::table root = parseTomlOrThrow<ConfigError>(content, fileName);
     SiteConfig config = defaultSiteConfig();
     for (auto&& [name, node] : root) {
         const std::string key(name.str());
         if (key != "sites" && key != "app" && key != "sources") fail(fileName, name.source(), key, "unknown table");
         if (!node.is_table()) fail(fileName, node.source(), key, "must be a table");
-        if (key == "sites")
-            readSites(fileName, *node.as_table(), config);
-        else if (key == "sources")
-            readSources(fileName, *node.as_table(), config);
-        else
-            readApp(fileName, *node.as_table(), config);
     }
+    // [app] first: it may name the folder of the definitions that [sites] and [sources] refer to.
+    if (const toml::table* app = root["app"].as_table()) readApp(fileName, *app, config);
+    useUserSources(config, sourcesFolder(config, fileName, defaultSourcesFolder));
+    if (const toml::table* sites = root["sites"].as_table()) readSites(fileName, *sites, config);
+    if (const toml::table* sources = root["sources"].as_table()) readSources(fileName, *sources, config);
     return config;
 }
 
-SiteConfig readSiteConfigFile(const std::string& path) {
+SiteConfig readSiteConfigFile(const std::string& path, const std::string& defaultSourcesFolder) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ConfigError(path + ": cannot read the configuration file");
     std::ostringstream content;
     content << in.rdbuf();
-    return parseSiteConfig(content.str(), path);
+    return parseSiteConfig(content.str(), path, defaultSourcesFolder);
 }
 
 std::optional<std::string> environmentVariable(const char* name) {
@@ -130,14 +158,24 @@ std::optional<ConfigLocation> locateSiteConfig(const std::optional<std::string>&
     return std::nullopt;
 }
 
+std::string defaultSourcesFolder(const EnvironmentLookup& env) {
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty()) return *xdg + "/musha/sources";
+    if (auto home = env("HOME"); home && !home->empty()) return *home + "/.config/musha/sources";
+    return {};
+}
+
 SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env) {
+    const std::string folder = defaultSourcesFolder(env);
     const auto location = locateSiteConfig(explicitPath, env);
-    if (!location) return defaultSiteConfig();
-    if (!location->named) {
+    bool exists = location.has_value();
+    if (location && !location->named) {
         std::ifstream probe(location->path);
-        if (!probe) return defaultSiteConfig();
+        exists = static_cast<bool>(probe);
     }
-    return readSiteConfigFile(location->path);
+    if (exists) return readSiteConfigFile(location->path, folder);
+    SiteConfig defaults = defaultSiteConfig();
+    useUserSources(defaults, folder);
+    return defaults;
 }
 
 }  // namespace musha

@@ -6,13 +6,19 @@
 //
 // The file holds exactly these keys; every one is optional and falls back to defaultSiteConfig():
 //
-//   [sites]   octopus, h31bt, cili, lesou, btfactory, resourcesea   (strings, host[:port] or https://host[:port])
+//   [sites]   octopus, h31bt, cili, lesou, btfactory, resourcesea, and the id of any source a user added
+//             (strings, host[:port] or https://host[:port])
 //   [sources] disabled   (a list of source ids: those send no request)
-//   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy   (strings)
+//   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy, sources_dir   (strings)
 //             global_enter_hotkey, history   (booleans)
 //
-// Unknown tables or keys, wrong types, a host that is not a plain host[:port] and TOML syntax errors throw
-// ConfigError, whose message names the file, the line and the key.
+// Besides the file, the user's own source definitions are read: every *.toml of sources_dir (relative to
+// the file's folder), else of the default folder ($XDG_CONFIG_HOME/musha/sources, else
+// ~/.config/musha/sources). One whose id is a built-in's replaces it, another is added after the six
+// (source_catalog.h).
+//
+// Unknown tables or keys, wrong types, a host that is not a plain host[:port], TOML syntax errors and a bad
+// source definition throw ConfigError, whose message names the file, the line and the key.
 #pragma once
 
 #include <functional>
@@ -30,11 +36,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses TOML `content`; `fileName` is only used in error messages.
-SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName);
+// Parses TOML `content`; `fileName` names it in error messages and is the base of a relative sources_dir.
+// Without sources_dir the definitions of `defaultSourcesFolder` are read ("": none).
+SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName,
+                           const std::string& defaultSourcesFolder = "");
 
 // Reads and parses the file at `path`; a missing or unreadable file is a ConfigError.
-SiteConfig readSiteConfigFile(const std::string& path);
+SiteConfig readSiteConfigFile(const std::string& path, const std::string& defaultSourcesFolder = "");
+
+// Adds the definitions of `folder` to `config` (a missing folder holds none); a bad one is a ConfigError.
+void useUserSources(SiteConfig& config, const std::string& folder);
 
 // Looks up an environment variable; nullopt when unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char*)>;
@@ -53,7 +64,11 @@ struct ConfigLocation {
 std::optional<ConfigLocation> locateSiteConfig(const std::optional<std::string>& explicitPath,
                                                const EnvironmentLookup& env);
 
-// locateSiteConfig + readSiteConfigFile, with the defaults for a missing default file.
+// The folder of the user's own definitions: $XDG_CONFIG_HOME/musha/sources, else ~/.config/musha/sources.
+std::string defaultSourcesFolder(const EnvironmentLookup& env);
+
+// locateSiteConfig + readSiteConfigFile, with the defaults for a missing default file; either way the
+// definitions of defaultSourcesFolder are read.
 SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env);
 
 }  // namespace musha

@@ -1,6 +1,5 @@
 #include "core/cycle_requests.h"
 
-#include "core/builtin_sources.h"
 #include "core/template_text.h"
 #include "text/keyword_escape.h"
 
@@ -27,8 +26,8 @@ namespace {
 
 SourceRequest request(CycleKind kind, SourceId id, const std::string& page, const Text& keyword,
                       const SiteConfig& config) {
-    if (config.disabled[indexOf(id)]) return {id, "", ""};  // turned off: asked nothing
-    return sourceRequest(sourceDefinition(id), id, kind, page, keyword, config.host(id), config.ciliPageTurnPlaceholder,
+    if (!config.enabled(id)) return {id, "", ""};  // turned off: asked nothing
+    return sourceRequest(config.source(id), id, kind, page, keyword, config.host(id), config.ciliPageTurnPlaceholder,
                          config.schemes[indexOf(id)]);
 }
 
@@ -44,6 +43,9 @@ std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_v
     std::vector<SourceRequest> requests;
     for (SourceId id : kind == CycleKind::NewSearch ? kNewSearchOrder : kPageTurnOrder)
         requests.push_back(request(kind, id, n, k, config));
+    // Sources a user added start after the six, in their order.
+    for (std::size_t i = kSourceCount; i < config.sourceCount(); ++i)
+        requests.push_back(request(kind, static_cast<SourceId>(i), n, k, config));
     return requests;
 }
 

@@ -62,6 +62,12 @@ std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName) {
     return std::nullopt;
 }
 
+std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName, const SiteConfig& config) {
+    for (SourceId id : config.sourceIds())
+        if (config.source(id).name == gbkName) return id;
+    return std::nullopt;
+}
+
 std::optional<Text> previewIdentifier(std::string_view rowAddress) {
     return previewIdentifier(PreviewRecipe{}, rowAddress);
 }
@@ -80,7 +86,7 @@ std::string siteDomain(std::string_view host) {
 }
 
 std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddress, const SiteConfig& config) {
-    const SourceDefinition& source = sourceDefinition(id);
+    const SourceDefinition& source = config.source(id);
     if (!source.preview.available) return std::nullopt;
     const std::optional<Text> identifier = previewIdentifier(source.preview, rowAddress);
     if (!identifier) return std::nullopt;
@@ -92,13 +98,13 @@ std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddres
 }
 
 Text buildPreviewHtml(SourceId id, std::string_view detailPageGbk, const SiteConfig& config) {
-    const SourceDefinition& source = sourceDefinition(id);
+    const SourceDefinition& source = config.source(id);
     if (!source.preview.available) return {};
     return runPreviewSteps(source.preview, detailPageGbk, sitePlaces(source, config, id));
 }
 
 Text makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits) {
-    const SourceDefinition& source = sourceDefinition(id);
+    const SourceDefinition& source = config.source(id);
     if (!source.preview.available) return source.preview.unavailable;
     const std::optional<std::string> address = detailAddress(id, rowAddress, config);
     if (!address) return Text(kNoPreviewIdentifier);

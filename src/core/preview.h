@@ -38,6 +38,8 @@ inline constexpr std::string_view kNoPreviewForSource =
 // The source whose rows carry the GBK display name `gbkName` ("章鱼", "h31bt", "磁力", "乐搜", "bt工厂",
 // "资源海"), compared byte for byte; nullopt for any other text, the empty one included.
 std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName);
+// The source of `config` whose definition gives its rows the name `gbkName` (any source a user added too).
+std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName, const SiteConfig& config);
 
 // Piece 2 of `rowAddress` split at "btih:"; nullopt when there is no piece 2 (no "btih:", or nothing
 // after the first one).

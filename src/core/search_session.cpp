@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-#include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "core/status_text.h"
 
 namespace musha {
 
 SearchSession::SearchSession(SessionSettings settings, SessionObserver& observer)
-    : settings_(std::move(settings)), observer_(observer) {}
+    : settings_(std::move(settings)),
+      observer_(observer),
+      slots_(settings_.sites.sourceCount()),
+      counts_(settings_.sites.sourceCount()) {}
 
 SearchSession::~SearchSession() {
     {
@@ -50,8 +52,8 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
         page_ = page;
         start.cycle = ++cycle_;
         open_ = true;
-        slots_ = SourceSlots{};
-        counts_ = {};
+        slots_.assign(settings_.sites.sourceCount(), SourceSlot{});
+        counts_.assign(settings_.sites.sourceCount(), std::nullopt);
         observer_.cycleStarted(start.cycle, page, start.pageLabel);
     }
     for (const SourceRequest& request : start.requests) startWorker(request, start.cycle);
@@ -66,9 +68,10 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
                               std::jthread([this, request, host, fetch, cycle, done](std::stop_token stop) {
                                   const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
                                   const auto arrived = [this, cycle, id = request.id] { pageArrived(cycle, id); };
-                                  SourceResult result = settings_.worker
-                                                            ? settings_.worker(request, host, stoppable, arrived)
-                                                            : SourceResult{request.id, {}, {}};
+                                  const SourceDefinition& source = settings_.sites.source(request.id);
+                                  SourceResult result =
+                                      settings_.worker ? settings_.worker(request, source, host, stoppable, arrived)
+                                                       : SourceResult{request.id, {}, {}};
                                   if (!stop.stop_requested()) accept(cycle, std::move(result));
                                   done->store(true);
                               }),
@@ -76,7 +79,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
 }
 
 void SearchSession::pageArrived(std::uint64_t cycle, SourceId id) {
-    if (!sourceDefinition(id).emptiesList) return;
+    if (!settings_.sites.source(id).emptiesList) return;
     std::lock_guard lock(mutex_);
     if (closing_ || !open_ || cycle != cycle_) return;
     observer_.listEmptied(cycle);
@@ -106,7 +109,7 @@ std::vector<ResultRow> SearchSession::collectResults() {
         std::lock_guard lock(mutex_);
         open_ = false;
         cycle = cycle_;
-        rows = collateRows(slots_);
+        rows = collateRows(slots_, *settings_.sites.sources);
     }
     observer_.rowsCollated(cycle, rows);
     return rows;
@@ -127,14 +130,14 @@ bool SearchSession::cycleOpen() const {
     return open_;
 }
 
-std::array<Text, kSourceCount> SearchSession::statusTexts() const {
-    std::array<Text, kSourceCount> texts;
-    const auto counts = reportedCounts();
-    for (std::size_t i = 0; i < kSourceCount; ++i) texts[i] = counts[i] ? reportStatus(*counts[i]) : Text(kFetchingStatus);
+std::vector<Text> SearchSession::statusTexts() const {
+    std::vector<Text> texts;
+    for (const std::optional<int>& count : reportedCounts())
+        texts.push_back(count ? reportStatus(*count) : Text(kFetchingStatus));
     return texts;
 }
 
-std::array<std::optional<int>, kSourceCount> SearchSession::reportedCounts() const {
+std::vector<std::optional<int>> SearchSession::reportedCounts() const {
     std::lock_guard lock(mutex_);
     return counts_;
 }

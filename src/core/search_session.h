@@ -7,7 +7,7 @@
 //   std::vector<ResultRow> rows = session.collectResults();
 //
 // Every action (startSearch, nextPage, an allowed previousPage, turnToPage) opens a new cycle: a new cycle
-// number, the six slots emptied, the six statuses "正在获取...", and six workers started at once, each on
+// number, the slots emptied, every status "正在获取...", and one worker per source started at once, each on
 // a thread of its own, in the order of cycleRequests. A worker gets its request, the keyword already in
 // it, and its cycle number by value, and hands back a result of its own; the session accepts it only while
 // its cycle is open, and then the source's slot and status change. A late worker of an earlier cycle, or
@@ -82,10 +82,10 @@ public:
     int page() const;
     std::uint64_t currentCycle() const;
     bool cycleOpen() const;
-    // Per source (by SourceId): the status label text, "正在获取..." or "得到结果N条".
-    std::array<Text, kSourceCount> statusTexts() const;
+    // Per source (by SourceId, one per definition): the status label text, "正在获取..." or "得到结果N条".
+    std::vector<Text> statusTexts() const;
     // Per source: the count it reported in the current cycle, or nullopt while it has not.
-    std::array<std::optional<int>, kSourceCount> reportedCounts() const;
+    std::vector<std::optional<int>> reportedCounts() const;
     bool allReported() const;
     // Blocks until every source of the current cycle has reported or `timeout` passed; true if all did.
     bool waitUntilAllReported(std::chrono::milliseconds timeout) const;
@@ -115,8 +115,8 @@ private:
     std::uint64_t cycle_ = 0;
     bool open_ = false;
     bool closing_ = false;
-    SourceSlots slots_;
-    std::array<std::optional<int>, kSourceCount> counts_;
+    std::vector<SourceSlot> slots_;               // by SourceId
+    std::vector<std::optional<int>> counts_;      // by SourceId
 
     std::mutex collationMutex_;
     std::vector<Worker> workers_;  // touched by the front-end thread only

@@ -1,28 +1,32 @@
-// The settings that point musha at its six search sites, and the few application switches beside them.
+// The settings that point musha at its search sites, and the few application switches beside them.
 //
 //   SiteConfig config = defaultSiteConfig();            // hosts in the reserved ".invalid" domain
 //   config.hosts[indexOf(SourceId::Lesou)] = "127.0.0.1:8081";
 //   std::string_view h = config.host(SourceId::Lesou);
+//   for (SourceId id : config.sourceIds()) ask(config.source(id));   // the six, then any a user added
 //
 // Loading from a TOML file is in config_file.h.
 #pragma once
 
-#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/source_catalog.h"
 #include "core/source_id.h"
 
 namespace musha {
 
 struct SiteConfig {
-    // host[:port] of each site, no scheme, indexed by SourceId.
-    std::array<std::string, kSourceCount> hosts;
+    // The definitions of the sources searched, indexed by SourceId (source_catalog.h); never null.
+    std::shared_ptr<const SourceCatalog> sources = builtinCatalog();
+    // host[:port] of each source, no scheme, indexed by SourceId; one per definition.
+    std::vector<std::string> hosts = std::vector<std::string>(kSourceCount);
     // The scheme [sites] gave a source ("https" for "https://host"); "": the definition's own.
-    std::array<std::string, kSourceCount> schemes;
-    // Sources turned off in [sources] disabled: they send no request.
-    std::array<bool, kSourceCount> disabled{};
+    std::vector<std::string> schemes = std::vector<std::string>(kSourceCount);
+    // Sources turned off in [sources] disabled: they send no request and the window does not show them.
+    std::vector<bool> disabled = std::vector<bool>(kSourceCount);
     // What the Cili slot gets on page turns (fetched as it stands); empty: Cili sends no request then.
     std::string ciliPageTurnPlaceholder;
     std::string announcementUrl;  // version-announcement page; empty: no check
@@ -30,8 +34,17 @@ struct SiteConfig {
     bool globalEnterHotkey = false;
     bool keepHistory = true;      // the window keeps the keywords searched (see search_history.h)
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
+    std::string sourcesDir;       // where a user's own definitions are read from; empty: the default folder
 
     const std::string& host(SourceId id) const { return hosts[indexOf(id)]; }
+    const SourceDefinition& source(SourceId id) const { return (*sources)[indexOf(id)]; }
+    std::size_t sourceCount() const { return sources->size(); }
+    std::vector<SourceId> sourceIds() const { return catalogIds(*sources); }
+    // Searched: not turned off in [sources] disabled.
+    bool enabled(SourceId id) const { return !disabled[indexOf(id)]; }
+    // Makes `catalog` the sources searched: a source already here keeps its host, scheme and switch; a new
+    // one starts with its definition's host.
+    void useSources(std::shared_ptr<const SourceCatalog> catalog);
     // "http" or "https": what [sites] said, else `definitionScheme`.
     const std::string& scheme(SourceId id, const std::string& definitionScheme) const {
         return schemes[indexOf(id)].empty() ? definitionScheme : schemes[indexOf(id)];

@@ -14,6 +14,6 @@ struct SourceSlot {
     MatchList matches;  // the matches of the source's pattern over `text`
 };
 
-using SourceSlots = std::array<SourceSlot, kSourceCount>;  // indexed by SourceId
+using SourceSlots = std::array<SourceSlot, kSourceCount>;  // the six built-in sources, indexed by SourceId
 
 }  // namespace musha

@@ -3,7 +3,8 @@
 // is runSourceWorker in sources/source_pipeline.h), so the session knows nothing of fetching or patterns.
 //
 //   SessionSettings s = pipelineSessionSettings(config, limits);   // sources/session_settings.h
-//   s.worker = [](const SourceRequest& r, std::string_view, const FetchSettings&, const std::function<void()>&) {
+//   s.worker = [](const SourceRequest& r, const SourceDefinition&, std::string_view, const FetchSettings&,
+//                 const std::function<void()>&) {
 //       return SourceResult{r.id, "page", {}};                      // a worker without sockets
 //   };
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "core/cycle_requests.h"
 #include "core/match_list.h"
+#include "core/source_definition.h"
 #include "net/http_limits.h"
 #include "text/gbk_text.h"
 
@@ -31,9 +33,10 @@ struct SourceResult {
     MatchList matches;
 };
 
-// `host` is the source's configured host; `pageArrived`, when set, is called once the page has arrived,
+// `source` is the definition of request.id, `host` the source's configured host; `pageArrived`, when set, is called once the page has arrived,
 // before the clean-up. A stop request of settings.limits.stop ends the work at once with an empty result.
-using SourceWorker = std::function<SourceResult(const SourceRequest& request, std::string_view host,
+using SourceWorker = std::function<SourceResult(const SourceRequest& request, const SourceDefinition& source,
+                                                std::string_view host,
                                                 const FetchSettings& settings,
                                                 const std::function<void()>& pageArrived)>;
 

@@ -5,7 +5,11 @@
 namespace musha {
 
 SessionSettings pipelineSessionSettings(SiteConfig sites, HttpLimits limits) {
-    return SessionSettings{std::move(sites), std::move(limits), runSourceWorker};
+    const SourceWorker worker = [](const SourceRequest& request, const SourceDefinition& source, std::string_view host,
+                                   const FetchSettings& settings, const std::function<void()>& pageArrived) {
+        return runSourceWorker(request, source, host, settings, pageArrived);
+    };
+    return SessionSettings{std::move(sites), std::move(limits), worker};
 }
 
 }  // namespace musha

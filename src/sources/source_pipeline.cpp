@@ -11,8 +11,11 @@
 namespace musha {
 
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings) {
+    return fetchSourcePage(sourceDefinition(request.id), request, settings);
+}
+
+Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings) {
     if (request.address.empty()) return {};
-    const SourceDefinition& source = sourceDefinition(request.id);
     const WebClient web(settings.limits);
     // A definition's POST always has a form body and its GET none (definition_reader.h).
     const std::string_view method = request.body.empty() ? "GET" : "POST";
@@ -68,18 +71,22 @@ SourceResult processSourcePage(const SourceDefinition& source, std::string_view 
     return matchPage(source, id, cleanSourcePage(source, decodeSourcePage(source, fetched)), host);
 }
 
-SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
-                             const std::function<void()>& pageArrived) {
+SourceResult runSourceWorker(const SourceRequest& request, const SourceDefinition& source, std::string_view host,
+                             const FetchSettings& settings, const std::function<void()>& pageArrived) {
     const auto stopped = [&] { return settings.limits.stop.stop_requested(); };
     // The fetched bytes go as soon as they are decoded: a page of many megabytes is not held twice.
     Text page = [&] {
-        const Bytes fetched = fetchSourcePage(request, settings);
-        return stopped() ? Text() : decodeSourcePage(request.id, fetched);
+        const Bytes fetched = fetchSourcePage(source, request, settings);
+        return stopped() ? Text() : decodeSourcePage(source, fetched);
     }();
     if (stopped()) return SourceResult{request.id, {}, {}};  // nobody waits for it any more
     if (pageArrived) pageArrived();
-    const SourceDefinition& source = sourceDefinition(request.id);
     return matchPage(source, request.id, cleanSourcePage(source, std::move(page)), host);
+}
+
+SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
+                             const std::function<void()>& pageArrived) {
+    return runSourceWorker(request, sourceDefinition(request.id), host, settings, pageArrived);
 }
 
 }  // namespace musha

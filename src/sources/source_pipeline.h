@@ -22,7 +22,8 @@
 namespace musha {
 
 // The answer as the source's fetch gives it ("" when the request's address is empty).
-Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);
+Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);  // a built-in source
+Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings);
 
 // The source's decoding of a fetched answer into GBK text.
 Text decodeSourcePage(SourceId id, std::string_view fetched);
@@ -41,6 +42,9 @@ SourceResult processSourcePage(const SourceDefinition& source, std::string_view 
 // The whole worker. `pageArrived`, when set, is called once the page has been fetched and decoded, before
 // the clean-up (the moment the Octopus worker empties the result list). A stop request of
 // settings.limits.stop ends the fetch at once and skips the rest: the result is then empty.
+SourceResult runSourceWorker(const SourceRequest& request, const SourceDefinition& source, std::string_view host,
+                             const FetchSettings& settings, const std::function<void()>& pageArrived = {});
+// The same for a built-in source, by request.id.
 SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,
                              const std::function<void()>& pageArrived = {});
 

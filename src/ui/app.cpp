@@ -1,5 +1,6 @@
 #include "ui/app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 
 #include "core/allocator_tuning.h"
 #include "core/config_file.h"
@@ -41,10 +43,12 @@ Options readCommandLine(const QApplication& app) {
     return options;
 }
 
-// The user's settings with the six hosts and the Cili placeholder of the simulator.
+// The user's settings with the six hosts and the Cili placeholder of the simulator; sources a user added
+// keep their own hosts.
 SiteConfig pointAtSimulator(SiteConfig config, const sim::DemoSites& sites) {
     const SiteConfig simulated = parseSiteConfig(sites.configToml(), "demo");
-    config.hosts = simulated.hosts;
+    std::copy_n(simulated.hosts.begin(), kSourceCount, config.hosts.begin());
+    std::copy_n(simulated.schemes.begin(), kSourceCount, config.schemes.begin());
     config.ciliPageTurnPlaceholder = simulated.ciliPageTurnPlaceholder;
     config.announcementUrl.clear();
     config.proxy.clear();
@@ -79,7 +83,9 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
             config = pointAtSimulator(config, *simulator);
         }
     } catch (const std::exception& error) {
+        // One line for a terminal, and a box for a program started from the desktop, which has none.
         std::cerr << "musha: " << error.what() << '\n';
+        QMessageBox::critical(nullptr, "musha", QString::fromUtf8(error.what()));
         return 2;
     }
 

@@ -121,6 +121,28 @@ QPixmap titlePicture(QSize size) {
     return pixmap;
 }
 
+namespace {
+
+// A rounded tile of `colour` with `glyph` in white.
+QPixmap logoTile(const QColor& colour, const QString& glyph, QSize size) {
+    QPixmap pixmap = canvas(size);
+    QPainter painter(&pixmap);
+    prepare(painter);
+    const QRectF tile = QRectF(QPointF(0, 0), size).adjusted(1, 1, -1, -1);
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    fill.setColorAt(0, colour.lighter(118));
+    fill.setColorAt(1, colour);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(tile, 7, 7);
+    painter.setPen(Qt::white);
+    painter.setFont(uiFont(glyph.size() == 1 && glyph[0].unicode() > 0xFF ? 15 : 13, true));
+    painter.drawText(tile, Qt::AlignCenter, glyph);
+    return pixmap;
+}
+
+}  // namespace
+
 QPixmap sourceLogo(SourceId id, QSize size) {
     struct Face {
         QColor colour;
@@ -131,20 +153,11 @@ QPixmap sourceLogo(SourceId id, QSize size) {
         {QColor(0xD9, 0x3F, 0x5C), "乐"}, {QColor(0x2F, 0x7E, 0xC7), "bt"}, {QColor(0x14, 0x9C, 0xA8), "海"},
     };
     const Face& face = kFaces[indexOf(id)];
-    QPixmap pixmap = canvas(size);
-    QPainter painter(&pixmap);
-    prepare(painter);
-    const QRectF tile = QRectF(QPointF(0, 0), size).adjusted(1, 1, -1, -1);
-    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
-    fill.setColorAt(0, face.colour.lighter(118));
-    fill.setColorAt(1, face.colour);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(tile, 7, 7);
-    painter.setPen(Qt::white);
-    painter.setFont(uiFont(qstrlen(face.glyph) > 2 ? 15 : 13, true));
-    painter.drawText(tile, Qt::AlignCenter, fromUtf8(face.glyph));
-    return pixmap;
+    return logoTile(face.colour, fromUtf8(face.glyph), size);
+}
+
+QPixmap plainSourceLogo(const QString& name, QSize size) {
+    return logoTile(QColor(0x7A, 0x84, 0x90), name.left(1).toUpper(), size);
 }
 
 QPixmap listHeader(QSize size, int sizeColumnCentre) {

@@ -28,7 +28,8 @@ QFont listFont();
 void paintBackground(QPainter& painter, QSize size);
 QPixmap logo(QSize size);
 QPixmap titlePicture(QSize size);
-QPixmap sourceLogo(SourceId id, QSize size);
+QPixmap sourceLogo(SourceId id, QSize size);            // one of the six built-in sources
+QPixmap plainSourceLogo(const QString& name, QSize size);  // a grey tile with the name's first character
 QPixmap listHeader(QSize size, int sizeColumnCentre);  // "电影区" at the left, "大 小" over the size column
 QPixmap statusPanel(QSize size);                       // white box with curved corners
 

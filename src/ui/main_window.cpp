@@ -10,6 +10,7 @@
 
 #include "core/search_history.h"
 #include "ui/artwork.h"
+#include "ui/gbk_qstring.h"
 
 namespace musha {
 
@@ -133,8 +134,21 @@ void MainWindow::buildLayout() {
     connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::showMinimized);
 }
 
+namespace {
+
+// The sources a user added stand two to a row below the six, as the six stand.
+constexpr int kStatusRowHeight = 40;
+
+int addedStatusHeight(std::size_t sources) {
+    const std::size_t added = sources - kSourceCount;
+    return kStatusRowHeight * static_cast<int>((added + 1) / 2);
+}
+
+}  // namespace
+
 void MainWindow::buildStatusPanel() {
-    结果框 = pictureBox(this, "结果框", {208, 192, 302, 152}, [] { return artwork::statusPanel({302, 152}); });
+    const QSize panel(302, 152 + addedStatusHeight(config_.sourceCount()));
+    结果框 = pictureBox(this, "结果框", {QPoint(208, 192), panel}, [panel] { return artwork::statusPanel(panel); });
     结果框->hide();
     时钟1.setObjectName(u8("时钟1"));
     获取结果 = pictureButton(结果框, "获取结果", {216, 124, 80, 24}, artwork::Button::CancelAndCollect);
@@ -155,6 +169,36 @@ void MainWindow::buildStatusPanel() {
     const QList<QWidget*> stacking = {获取结果, 页数标签, 结果1,   结果2,   结果3,  结果4,  结果5,
                                       结果6,    图片框10, 图片框12, 图片框11, 图片框8, 图片框7, 图片框9};
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) (*it)->raise();
+    addStatusRows();
+    // A source turned off is not asked, so it has no status to show.
+    for (SourceId id : config_.sourceIds())
+        if (!config_.enabled(id)) {
+            statusLabel(id)->hide();
+            statusLogo(id)->hide();
+        }
+}
+
+void MainWindow::addStatusRows() {
+    // The panel has grown by their rows; its foot moves down with it.
+    const std::size_t added = config_.sourceCount() - kSourceCount;
+    if (added == 0) return;
+    const int grown = addedStatusHeight(config_.sourceCount());
+    获取结果->move(获取结果->x(), 获取结果->y() + grown);
+    页数标签->move(页数标签->x(), 页数标签->y() + grown);
+    const QColor ink = 结果1->palette().color(QPalette::WindowText);
+    for (std::size_t i = 0; i < added; ++i) {
+        const SourceId id = static_cast<SourceId>(kSourceCount + i);
+        const QString name = fromGbk(config_.source(id).name);
+        const int x = i % 2 == 0 ? 13 : 153;
+        const int y = 130 + kStatusRowHeight * static_cast<int>(i / 2);
+        const std::string number = std::to_string(kSourceCount + i + 1);
+        QLabel* label = transparentLabel(结果框, ("结果" + number).c_str(), {x + 36, y + 8, 72, 16}, kFetching, ink);
+        label->setToolTip(name);
+        auto* logo = pictureBox(结果框, ("图片框结果" + number).c_str(), {x, y, 32, 32},
+                                [name] { return artwork::plainSourceLogo(name, {32, 32}); });
+        logo->setToolTip(name);
+        addedStatusLabels_.push_back(label);
+    }
 }
 
 void MainWindow::buildMenus() {
@@ -188,7 +232,19 @@ QLabel* MainWindow::statusLabel(SourceId id) const {
     case SourceId::H31bt: return 结果5;
     case SourceId::BtFactory: return 结果6;
     }
-    return nullptr;
+    return addedStatusLabels_.at(indexOf(id) - kSourceCount);
+}
+
+QWidget* MainWindow::statusLogo(SourceId id) const {
+    switch (id) {
+    case SourceId::Octopus: return 图片框10;
+    case SourceId::ResourceSea: return 图片框12;
+    case SourceId::Cili: return 图片框11;
+    case SourceId::Lesou: return 图片框8;
+    case SourceId::H31bt: return 图片框7;
+    case SourceId::BtFactory: return 图片框9;
+    }
+    return 结果框->findChild<QWidget*>(QString::fromUtf8("图片框结果") + QString::number(indexOf(id) + 1));
 }
 
 void MainWindow::openNotePage() {

@@ -89,7 +89,8 @@ public:
     QLabel* 标签5 = nullptr;
     PictureButton* 搜索 = nullptr;
 
-    // The status label of each source, by SourceId.
+    // The status label of each source, by SourceId: 结果1..结果6 for the six, then 结果7... below them for
+    // the sources a user added.
     QLabel* statusLabel(SourceId id) const;
 
     // What opens the note page and an announced download address; tests replace it so no browser starts.
@@ -131,6 +132,8 @@ protected:
 private:
     void buildLayout();
     void buildStatusPanel();
+    void addStatusRows();
+    QWidget* statusLogo(SourceId id) const;
     void buildMenus();
     void applyFrameColour();
     void openNotePage();
@@ -153,6 +156,7 @@ private:
     std::uint64_t clipboardRequest_ = 0;  // the newest copy or thunder request; older answers are dropped
 
     SiteConfig config_;
+    std::vector<QLabel*> addedStatusLabels_;  // children of 结果框, for SourceId kSourceCount on
     ListControls* listControls_ = nullptr;      // a child of the window
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;

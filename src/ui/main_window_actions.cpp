@@ -55,14 +55,14 @@ void MainWindow::beginCycle(const CycleStart& start) {
     加载->show();
     结果框->show();
     页数标签->setText(fromGbk(start.pageLabel));
-    for (SourceId id : kAllSources) statusLabel(id)->setText(kFetching);
+    for (SourceId id : config_.sourceIds()) statusLabel(id)->setText(kFetching);
     if (reachesNoSite(config_)) 透明标签1->setText(kNoSiteConfigured);
     时钟1.start(500);
 }
 
 void MainWindow::applyReport(quint64 cycle, int sourceIndex, int count) {
     if (cycle != shownCycle_) return;  // a report of a cycle the window no longer shows
-    statusLabel(kAllSources[static_cast<std::size_t>(sourceIndex)])->setText(fromGbk(reportStatus(count)));
+    statusLabel(static_cast<SourceId>(sourceIndex))->setText(fromGbk(reportStatus(count)));
 }
 
 void MainWindow::applyListEmptied(quint64 cycle) {
@@ -73,6 +73,8 @@ void MainWindow::applyListEmptied(quint64 cycle) {
 
 void MainWindow::pollSources() {
     for (QLabel* label : {结果5, 结果2, 结果3, 结果4, 结果1, 结果6})
+        if (label->text() == kFetching) return;
+    for (QLabel* label : addedStatusLabels_)
         if (label->text() == kFetching) return;
     时钟1.stop();
     collectResults();

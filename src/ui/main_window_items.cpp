@@ -42,8 +42,8 @@ void MainWindow::previewResource() {
     if (source.empty()) {
         showInformation(QString());
     }
-    const std::optional<SourceId> id = sourceOfDisplayName(source);
-    if (!id || !sourceDefinition(*id).preview.available) {
+    const std::optional<SourceId> id = sourceOfDisplayName(source, config_);
+    if (!id || !config_.source(*id).preview.available) {
         loadPreviewWindow();  // shows the last preview
         return;
     }

@@ -41,7 +41,7 @@ private:
 // Every site on a closed loopback port: each worker fails at once and reports 0.
 SessionSettings closedSites() {
     SessionSettings s = pipelineSessionSettings();
-    s.sites.hosts.fill("127.0.0.1:1");
+    std::fill(s.sites.hosts.begin(), s.sites.hosts.end(), "127.0.0.1:1");
     s.limits.connectTimeout = std::chrono::milliseconds(2000);
     return s;
 }
@@ -124,8 +124,8 @@ public:
 
 TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
     SessionSettings settings;
-    settings.worker = [](const SourceRequest& request, std::string_view, const FetchSettings&,
-                         const std::function<void()>& arrived) {
+    settings.worker = [](const SourceRequest& request, const SourceDefinition&, std::string_view,
+                         const FetchSettings&, const std::function<void()>& arrived) {
         arrived();
         return SourceResult{request.id, "page of " + request.address, MatchList(7, {{"hash", "title", "t", "", "", "", "9 GB"}})};
     };
