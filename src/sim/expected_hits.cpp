@@ -36,6 +36,11 @@ SimHit shown(SourceId id, const SiteHit& hit) {
         row.hash = hit.seed;
         row.link = hit.seed;
         break;
+    default:  // the added site: its rows carry the size and the hash in a magnet address
+        row.size = hit.size;
+        row.hash = hit.hash;
+        row.link = std::string(kMagnetPrefix) + hit.hash;
+        break;
     }
     return row;
 }

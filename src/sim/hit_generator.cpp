@@ -71,7 +71,7 @@ std::string twoDigits(int n) {
 
 std::uint64_t seedOf(SourceId id, std::string_view keyword, std::string_view what) {
     constexpr std::string_view kSeparator("\0", 1);
-    std::uint64_t seed = fnv1a(sourceConfigKey(id));
+    std::uint64_t seed = fnv1a(indexOf(id) < kSourceCount ? sourceConfigKey(id) : "added " + std::to_string(indexOf(id)));
     seed = fnv1a(kSeparator, seed);
     seed = fnv1a(keyword, seed);
     seed = fnv1a(kSeparator, seed);

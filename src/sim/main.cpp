@@ -4,6 +4,7 @@
 //   musha-cli --config sites.toml search 中文
 //   musha-sites --announce 4.5 > sites.toml &      # musha --config sites.toml then sees a new version
 //   musha-sites --shared-hashes > sites.toml &     # the same torrents on several sites, to merge
+//   musha-sites --redesigned-lesou > sites.toml &  # 乐搜 in a markup its built-in definition cannot read
 //
 // Prints a musha config.toml that points at the sites on stdout and closes it, and one line per site on
 // stderr.
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     bool sharedHashes = false;
     app.add_flag("--shared-hashes", sharedHashes,
                  "every fifth hit of h31bt, 磁力, 乐搜 and bt工厂 is the same torrent as a 章鱼 hit (for --unique)");
+    bool redesigned = false;
+    app.add_flag("--redesigned-lesou", redesigned,
+                 "乐搜 answers in a new markup that its built-in definition finds nothing in (to try a user's own "
+                 "definition)");
     std::string announced;
     app.add_option("--announce", announced,
                    "announce this version and point the printed configuration at the announcement (4.4: no new "
@@ -41,7 +46,10 @@ int main(int argc, char** argv) {
 
     musha::sim::SiteSimulator sites;
     for (musha::SourceId id : musha::kAllSources) {
-        sites.setBehaviour(id, {.hits = hits, .delay = std::chrono::milliseconds(delayMs), .sharedHashes = sharedHashes});
+        sites.setBehaviour(id, {.hits = hits,
+                                .delay = std::chrono::milliseconds(delayMs),
+                                .sharedHashes = sharedHashes,
+                                .redesigned = redesigned && id == musha::SourceId::Lesou});
     }
     if (!announced.empty()) sites.setAnnouncedVersion(announced);
     std::cout << sites.configToml(announced.empty() ? "" : sites.announcementUrl()) << std::flush;
@@ -53,6 +61,8 @@ int main(int argc, char** argv) {
     if (!announced.empty())
         std::cerr << "announcement (version " << announced << "): " << sites.announcementUrl() << "\n";
     std::cerr << "portal (Cili page-turn placeholder): http://" << sites.portalHost() << "\n"
+              << "a seventh site, for a source of your own (GET /find?q=K&page=N): http://" << sites.addedSiteHost()
+              << "\n"
               << hits << " hits per page, " << delayMs << " ms delay; Ctrl+C stops the sites.\n";
 
     int received = 0;

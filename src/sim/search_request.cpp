@@ -81,6 +81,7 @@ std::optional<SearchQuery> parseSearchRequest(SourceId id, std::string_view meth
         if (!consumePrefix(target, "/search.php?act=result&keyword=")) return std::nullopt;
         return makeQuery(target, "");
     default:
+        if (id == kAddedSite) return keywordThenPage(target, "/find?q=", "&page=");
         return std::nullopt;
     }
 }

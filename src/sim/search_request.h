@@ -11,6 +11,7 @@
 //   Lesou        GET  /search.php?wd=K&p=N
 //   BtFactory    GET  /search/K/currentPage/N
 //   ResourceSea  POST /gougou/ with the body q=K                (page 1)
+//   kAddedSite   GET  /find?q=K&page=N
 // K is the keyword as a correct client escapes it: UTF-8 with every non-ASCII byte, every ASCII
 // punctuation character, tab, line feed and carriage return written as %XX (two hexadecimal digits); a
 // blank arrives as %20 on the request line and raw in the form body. N is a page number in plain decimal
@@ -24,6 +25,10 @@
 #include "core/source_id.h"
 
 namespace musha::sim {
+
+// The site the simulator serves beside the six, for a source a user adds (SiteSimulator::addedSiteHost):
+// the SourceId such a source gets after the six.
+inline constexpr SourceId kAddedSite = static_cast<SourceId>(kSourceCount);
 
 struct SearchQuery {
     std::string keyword;  // UTF-8, decoded

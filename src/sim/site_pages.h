@@ -43,4 +43,12 @@ std::string renderLesouPage(const PageContext& context, const std::vector<SiteHi
 std::string renderBtFactoryPage(const PageContext& context, const std::vector<SiteHit>& hits);
 std::string renderResourceSeaPage(const PageContext& context, const std::vector<SiteHit>& hits);
 
+// 乐搜 after a redesign (SiteBehaviour::redesigned): the same hits, titles and sizes in a markup the
+// built-in definition no longer reads; tests/sources/fixtures/lesou-redesigned.toml reads it.
+std::string renderRedesignedLesouPage(const PageContext& context, const std::vector<SiteHit>& hits);
+
+// The site beside the six (kAddedSite), in a markup of its own: a table, one row per hit with its magnet
+// address, its title (HTML-escaped) and its size; tests/sources/fixtures/added-site.toml reads it.
+std::string renderAddedSitePage(const PageContext& context, const std::vector<SiteHit>& hits);
+
 }  // namespace musha::sim

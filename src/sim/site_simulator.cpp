@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::string_view kLoopback = "127.0.0.1";
 constexpr std::size_t kPortal = kSourceCount;      // the server after the six sites
+constexpr std::size_t kAddedServer = kPortal + 1;  // the site beside the six, for a source a user adds
+constexpr int kAddedSiteHits = 20;
 constexpr std::size_t kStallLength = 1 << 20;      // the body length a stalled answer announces
 constexpr std::string_view kHtml = "text/html; charset=utf-8";
 // Accepts every path: the handlers read the raw target themselves (the routed path is already decoded).
@@ -54,8 +56,8 @@ struct SiteSimulator::Impl {
     std::condition_variable wake;  // signalled when stopping
     bool stopping = false;
     std::array<SiteBehaviour, kSourceCount> behaviours{};
-    std::array<Received, kSourceCount + 1> received;
-    std::array<Server, kSourceCount + 1> servers;
+    std::array<Received, kSourceCount + 2> received;
+    std::array<Server, kSourceCount + 2> servers;
     std::array<ListedHits, kSourceCount> listed;
     std::string announcedVersion = "4.4";
     std::optional<std::string> announcementBody;
@@ -118,13 +120,17 @@ struct SiteSimulator::Impl {
     SiteBehaviour record(std::size_t server, const httplib::Request& req) {
         std::lock_guard lock(mutex);
         keepReceived(server, req.target, req.body);
-        return server == kPortal ? SiteBehaviour{} : behaviours[server];
+        return server >= kSourceCount ? SiteBehaviour{} : behaviours[server];
     }
 
     void answer(std::size_t server, const httplib::Request& req, httplib::Response& res) {
         const SiteBehaviour behaviour = record(server, req);
         if (server == kPortal) {
             res.set_content(renderPortalPage(), std::string(kHtml));
+            return;
+        }
+        if (server == kAddedServer) {
+            answerAddedSite(req, res);
             return;
         }
         // The delay is the site's time to answer, counted from the request: a large page is made while
@@ -140,7 +146,9 @@ struct SiteSimulator::Impl {
             if (query) {
                 hits = generateHits(id, query->keyword, query->page, behaviour.hits, behaviour.sharedHashes);
                 remember(id, hits);
-                page = renderSearchPage(id, {host, query->keyword, query->page}, hits);
+                const PageContext context{host, query->keyword, query->page};
+                page = behaviour.redesigned && id == SourceId::Lesou ? renderRedesignedLesouPage(context, hits)
+                                                                     : renderSearchPage(id, context, hits);
             }
         }
         if (behaviour.delay.count() > 0 && !waitUntil(due)) return;
@@ -164,6 +172,18 @@ struct SiteSimulator::Impl {
             res.status = 404;
             res.set_content(renderNotFoundPage(), std::string(kHtml));
         }
+    }
+
+    void answerAddedSite(const httplib::Request& req, httplib::Response& res) {
+        const auto query = parseSearchRequest(kAddedSite, req.method, req.target, req.body);
+        if (!query) {
+            res.status = 404;
+            res.set_content(renderNotFoundPage(), std::string(kHtml));
+            return;
+        }
+        const auto hits = generateHits(kAddedSite, query->keyword, query->page, kAddedSiteHits);
+        res.set_content(renderAddedSitePage({hostOf(kAddedServer), query->keyword, query->page}, hits),
+                        std::string(kHtml));
     }
 
     void countSent(std::size_t server, std::size_t bytes) {
@@ -404,6 +424,15 @@ std::vector<std::string> SiteSimulator::requestTargets(SourceId id) const {
 std::vector<std::string> SiteSimulator::requestBodies(SourceId id) const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received[indexOf(id)].bodies;
+}
+
+std::string SiteSimulator::addedSiteHost() const {
+    return std::string(kLoopback) + ":" + std::to_string(impl_->servers[kAddedServer].port);
+}
+
+std::vector<std::string> SiteSimulator::addedSiteTargets() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received[kAddedServer].targets;
 }
 
 std::vector<std::string> SiteSimulator::portalTargets() const {

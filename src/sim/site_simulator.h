@@ -1,7 +1,7 @@
 // SiteSimulator: the six search sites on loopback, for integration tests, the --demo mode of the front
 // ends and the musha-sites program.
 //
-//   musha::sim::SiteSimulator sites;                        // six sites + a portal, ephemeral ports
+//   musha::sim::SiteSimulator sites;                        // six sites, a portal, a seventh site
 //   sites.setBehaviour(SourceId::Cili, {.hits = 5, .delay = std::chrono::milliseconds(300)});
 //   std::string toml = sites.configToml();                  // a musha config.toml pointing at them
 //   ... run a search against sites.host(SourceId::Lesou) ...
@@ -70,6 +70,9 @@ struct SiteBehaviour {
     // Every fifth hit of H31bt, Cili, Lesou and BtFactory is the Octopus hit of its number, in hex or
     // base32 (see generateHits); for the merging of the same torrent across sites.
     bool sharedHashes = false;
+    // Lesou only: its search pages in a new markup that the built-in definition finds nothing in, as a
+    // site that changed its markup (see renderRedesignedLesouPage); the hits stay the same.
+    bool redesigned = false;
 };
 
 // One hit as a correct client shows it, in UTF-8, per source:
@@ -110,6 +113,11 @@ public:
     // asked for), the port of its refusing port, resetting server or silent server.
     std::string host(SourceId id) const;
     std::string portalHost() const;       // "127.0.0.1:PORT" of the portal: the Cili page-turn placeholder
+    // "127.0.0.1:PORT" of a seventh site beside the six, for a source a user adds (kAddedSite in
+    // sim/search_request.h): GET /find?q=K&page=N answers 20 hits in a markup of its own;
+    // expectedHits(kAddedSite, ...) gives them. Its requests are counted in addedSiteTargets().
+    std::string addedSiteHost() const;
+    std::vector<std::string> addedSiteTargets() const;
 
     // Thread-safe; applies to requests that arrive afterwards.
     void setBehaviour(SourceId id, SiteBehaviour behaviour);

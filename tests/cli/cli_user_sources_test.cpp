@@ -1,0 +1,128 @@
+// musha-cli with a user's own source definitions, against the simulator over real HTTP: a definition that
+// fixes a site whose markup changed, a seventh site added after the six, and a bad definition refused.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli_runner.h"
+#include "sim/search_request.h"
+#include "sim/site_simulator.h"
+#include "text/encoding.h"
+
+namespace musha {
+namespace {
+
+using testing::CliRun;
+using testing::CliUsage;
+using testing::UsageCase;
+using testing::runCli;
+using testing::tempPath;
+
+const std::string kFixtures = MUSHA_SOURCE_DIR "/tests/fixtures/sources/";
+
+class CliUserSources : public ::testing::Test {
+protected:
+    CliUserSources() {
+        std::filesystem::remove_all(xdg_);
+        std::filesystem::create_directories(folder_);
+        sites_.setBehaviour(SourceId::Lesou, {.redesigned = true});
+    }
+    ~CliUserSources() override { std::filesystem::remove_all(xdg_); }
+
+    void addDefinition(const std::string& fixture) {
+        std::filesystem::copy_file(kFixtures + fixture, folder_ + "/" + std::filesystem::path(fixture).filename().string());
+    }
+
+    // `search --json OPTIONS abc` with the simulator's configuration plus `extraSites` under [sites], and this
+    // test's folder as XDG_CONFIG_HOME.
+    CliRun search(const std::string& extraSites = "", const std::string& options = "") const {
+        std::string toml = sites_.configToml();
+        toml.replace(toml.find("[sites]\n"), 8, "[sites]\n" + extraSites);
+        std::ofstream(config_) << toml;
+        return runCli("--config " + config_ + " search --json " + options + " abc", "XDG_CONFIG_HOME=" + xdg_);
+    }
+
+    // The rows of one source in the output, with their four cells.
+    static nlohmann::json rowsOf(const nlohmann::json& result, const std::string& sourceUtf8) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& row : result["rows"])
+            if (row["source"] == sourceUtf8)
+                rows.push_back({row["title"], row["size"], row["address"]});
+        return rows;
+    }
+
+    static nlohmann::json expected(SourceId id) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, 20))
+            rows.push_back({hit.title, hit.size, hit.link});
+        return rows;
+    }
+
+    sim::SiteSimulator sites_;
+    const std::string xdg_ = tempPath("user-sources-xdg");
+    const std::string folder_ = xdg_ + "/musha/sources";
+    const std::string config_ = tempPath("user-sources-config.toml");
+};
+
+TEST_F(CliUserSources, AUserDefinitionFindsEveryHitWhereTheBuiltInFindsNone) {
+    const CliRun before = search();
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(rowsOf(nlohmann::json::parse(before.out), "乐搜"), nlohmann::json::array());
+
+    addDefinition("user/lesou.toml");
+    const CliRun after = search();
+    ASSERT_EQ(after.status, 0) << after.err;
+    const nlohmann::json result = nlohmann::json::parse(after.out);
+    EXPECT_EQ(rowsOf(result, "乐搜"), expected(SourceId::Lesou));
+    EXPECT_EQ(result["rows"].size(), 6u * 20u);
+}
+
+TEST_F(CliUserSources, ASeventhSourceIsSearchedListedAndCollatedAfterTheSix) {
+    addDefinition("added/tabula.toml");
+    const CliRun run = search("tabula = \"" + sites_.addedSiteHost() + "\"\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    ASSERT_EQ(result["sources"].size(), kSourceCount + 1);
+    EXPECT_EQ(result["sources"][0]["id"], "Octopus");
+    EXPECT_EQ(result["sources"][6], nlohmann::json({{"id", "tabula"}, {"name", "表格"}, {"status", "得到结果20条"}, {"count", 20}}));
+    // Its rows come last, exactly as the site lists them.
+    const nlohmann::json& rows = result["rows"];
+    ASSERT_EQ(rows.size(), 6u * 20u);  // the five HTML sites and ResourceSea, Lesou's built-in finding none
+    nlohmann::json last = nlohmann::json::array();
+    for (std::size_t i = rows.size() - 20; i < rows.size(); ++i) last.push_back({rows[i]["title"], rows[i]["size"], rows[i]["address"]});
+    EXPECT_EQ(last, expected(sim::kAddedSite));
+    EXPECT_EQ(rows.back()["source"], "表格");
+    EXPECT_EQ(sites_.addedSiteTargets(), std::vector<std::string>{"/find?q=abc&page=1"});
+
+    // --sources names it like the six.
+    const CliRun only = search("tabula = \"" + sites_.addedSiteHost() + "\"\n", "--sources 表格,Octopus");
+    ASSERT_EQ(only.status, 0) << only.err;
+    const nlohmann::json asked = nlohmann::json::parse(only.out);
+    EXPECT_EQ(asked["rows"].size(), 40u);
+    EXPECT_EQ(asked["sources"][6]["count"], 20);
+    EXPECT_EQ(asked["sources"][1]["count"], 0);
+}
+
+TEST_F(CliUserSources, ABadDefinitionRefusesToStartWithItsFileAndLine) {
+    std::ofstream(folder_ + "/broken.toml") << "id = \"broken\"\nname = \"x\"\nhost = 7\n";
+    const CliRun run = search();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "musha-cli: " + folder_ + "/broken.toml:3: host: must be a string\n");
+}
+
+// Source names are checked once the configuration, with any sources of the user's, is read: still bad
+// usage, said in one line.
+INSTANTIATE_TEST_SUITE_P(
+    SourceNames, CliUsage,
+    ::testing::Values(UsageCase{"PreviewOfNoSource", "preview nowhere 'magnet:?xt=urn:btih:aa'"},
+                      UsageCase{"PreviewOfASourceWithout", "preview 资源海 12345678"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace musha
