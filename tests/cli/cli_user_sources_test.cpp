@@ -108,6 +108,17 @@ TEST_F(CliUserSources, ASeventhSourceIsSearchedListedAndCollatedAfterTheSix) {
     EXPECT_EQ(asked["sources"][1]["count"], 0);
 }
 
+TEST_F(CliUserSources, ASourceTurnedOffIsNeitherAskedNorListed) {
+    std::ofstream(config_) << sites_.configToml() << "\n[sources]\ndisabled = [\"cili\"]\n";
+    const CliRun run = runCli("--config " + config_ + " search --json abc", "XDG_CONFIG_HOME=" + xdg_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    ASSERT_EQ(result["sources"].size(), kSourceCount - 1);
+    for (const auto& source : result["sources"]) EXPECT_NE(source["id"], "Cili");
+    EXPECT_EQ(rowsOf(result, "磁力"), nlohmann::json::array());
+    EXPECT_TRUE(sites_.requestTargets(SourceId::Cili).empty());
+}
+
 TEST_F(CliUserSources, ABadDefinitionRefusesToStartWithItsFileAndLine) {
     std::ofstream(folder_ + "/broken.toml") << "id = \"broken\"\nname = \"x\"\nhost = 7\n";
     const CliRun run = search();
