@@ -3,42 +3,20 @@
 // configuration (MUSHA_CONFIG names a file that does not exist, which would otherwise be an error).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "musha_version.h"
+#include "program_run.h"
 
 namespace musha {
 namespace {
 
-struct Run {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::ProgramRun;
 
-Run runWithoutDisplay(const std::string& commandLine) {
-    const std::string errFile = ::testing::TempDir() + std::to_string(getpid()) + "-version-stderr.txt";
-    const std::string full = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM MUSHA_CONFIG=/nonexistent/musha.toml " +
-                             commandLine + " </dev/null 2>" + errFile;
-    Run run;
-    FILE* pipe = popen(full.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    std::remove(errFile.c_str());
-    return run;
+ProgramRun runWithoutDisplay(const std::string& commandLine) {
+    return testing::runProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM MUSHA_CONFIG=/nonexistent/musha.toml " +
+                               commandLine);
 }
 
 struct VersionCase {
@@ -52,7 +30,7 @@ void PrintTo(const VersionCase& c, std::ostream* os) { *os << '"' << c.commandLi
 class ProgramVersion : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ProgramVersion, PrintsTheProjectVersionWithNoDisplay) {
-    const Run run = runWithoutDisplay(GetParam().commandLine);
+    const ProgramRun run = runWithoutDisplay(GetParam().commandLine);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, GetParam().expected);
     EXPECT_EQ(run.err, "");
