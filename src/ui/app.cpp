@@ -28,6 +28,16 @@ struct Options {
     bool demo = false;
 };
 
+// -v or --version among the options: answered before QApplication exists, which would need a display.
+bool asksForVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") return false;
+        if (argument == "--version" || argument == "-v") return true;
+    }
+    return false;
+}
+
 Options readCommandLine(const QApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription("musha: one keyword, six search sites, one list of hits.");
@@ -42,16 +52,6 @@ Options readCommandLine(const QApplication& app) {
     if (parser.isSet(config)) options.configPath = parser.value(config).toStdString();
     options.demo = parser.isSet(demo);
     return options;
-}
-
-// -v or --version among the options: answered before QApplication exists, which would need a display.
-bool asksForVersion(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--") return false;
-        if (argument == "--version" || argument == "-v") return true;
-    }
-    return false;
 }
 
 // The user's settings with the six hosts and the Cili placeholder of the simulator.
