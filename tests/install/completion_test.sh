@@ -29,8 +29,12 @@ expect() {
 }
 
 ids="octopus h31bt cili lesou btfactory resourcesea"
+# musha-cli reads the built-in defaults, not the configuration of whoever runs the test.
+unset MUSHA_CONFIG
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 bad_config=$(mktemp)
-trap 'rm -f "$bad_config"' EXIT
+trap 'rm -rf "$bad_config" "$XDG_CONFIG_HOME"' EXIT
 printf 'no_such_section = 1\n' >"$bad_config"
 
 # subcommands and options
