@@ -2,6 +2,7 @@
 //           [--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD
 // musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS
 // musha-cli [--config FILE] [--demo] thunder SEED_ID
+// musha-cli --version
 //
 // Exit status: 0 when the command ran (whatever the sites answered), 2 for bad usage or a bad
 // configuration (one line on stderr), 1 when the demo's simulator could not start.
@@ -19,6 +20,7 @@
 #include "core/builtin_sources.h"
 #include "core/config_file.h"
 #include "core/sort_order.h"
+#include "musha_version.h"
 #include "text/encoding.h"
 
 namespace {
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     std::string config;
     app.add_option("--config", config, "configuration file (TOML)");
     app.add_flag("--demo", command.demo, "search the built-in site simulator instead of real sites");
+    app.set_version_flag("--version", std::string("musha-cli ") + musha::kVersion, "print the version and end");
 
     CLI::App* search = app.add_subcommand("search", "search for KEYWORD");
     search->add_option("--page", command.page, "page of the results (1: a new search)")
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "musha-cli: " << e.what() << " (" << kUsage << ")\n";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@
 
 #include "core/allocator_tuning.h"
 #include "core/config_file.h"
+#include "musha_version.h"
 #include "sim/demo_sites.h"
 #include "sources/session_settings.h"
 #include "ui/artwork.h"
@@ -28,10 +30,21 @@ struct Options {
     bool demo = false;
 };
 
+// -v or --version among the options: answered before QApplication exists, which would need a display.
+bool asksForVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") return false;
+        if (argument == "--version" || argument == "-v") return true;
+    }
+    return false;
+}
+
 Options readCommandLine(const QApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription("musha: one keyword, six search sites, one list of hits.");
     parser.addHelpOption();
+    parser.addVersionOption();  // listed by --help; answered by asksForVersion before any window
     const QCommandLineOption config("config", "Read the configuration from FILE.", "FILE");
     const QCommandLineOption demo("demo", "Search the built-in simulator of the six sites.");
     parser.addOption(config);
@@ -66,10 +79,15 @@ void shutDown() {
 }
 
 int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowShown) {
+    if (asksForVersion(argc, argv)) {
+        std::cout << "musha " << kVersion << '\n';
+        return 0;
+    }
     tuneAllocatorForLargePages();
     // No OpenGL attribute here: the preview's web view, which needs one, runs in a program of its own.
     QApplication app(argc, argv);
     QApplication::setApplicationName("musha");
+    QApplication::setApplicationVersion(kVersion);
     // No application display name: the window system would append it to every window's title.
     QApplication::setWindowIcon(QIcon(artwork::logo(QSize(64, 64))));
     const Options options = readCommandLine(app);

@@ -1,0 +1,60 @@
+// --version of the programs, run as a user runs them: one line with the version that project() sets, on
+// stdout, exit status 0, with no display (musha answers before it opens one) and without reading the
+// configuration (MUSHA_CONFIG names a file that does not exist, which would otherwise be an error).
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "musha_version.h"
+#include "program_run.h"
+
+namespace musha {
+namespace {
+
+using testing::ProgramRun;
+
+ProgramRun runWithoutDisplay(const std::string& commandLine) {
+    return testing::runProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM MUSHA_CONFIG=/nonexistent/musha.toml " +
+                               commandLine);
+}
+
+struct VersionCase {
+    const char* name;
+    std::string commandLine;
+    std::string expected;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
+
+class ProgramVersion : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(ProgramVersion, PrintsTheProjectVersionWithNoDisplay) {
+    const ProgramRun run = runWithoutDisplay(GetParam().commandLine);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, GetParam().expected);
+    EXPECT_EQ(run.err, "");
+}
+
+const std::string kCli = MUSHA_CLI;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ProgramVersion,
+    ::testing::Values(VersionCase{"Alone", kCli + " --version", "musha-cli " + std::string(kVersion) + "\n"},
+                      // No subcommand is needed, and the other options are not acted on.
+                      VersionCase{"WithDemo", kCli + " --demo --version", "musha-cli " + std::string(kVersion) + "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef MUSHA_PROGRAM
+const std::string kProgram = MUSHA_PROGRAM;
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, ProgramVersion,
+    ::testing::Values(VersionCase{"Long", kProgram + " --version", "musha " + std::string(kVersion) + "\n"},
+                      VersionCase{"Short", kProgram + " -v", "musha " + std::string(kVersion) + "\n"},
+                      VersionCase{"AfterDemo", kProgram + " --demo --version", "musha " + std::string(kVersion) + "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
+
+}  // namespace
+}  // namespace musha
