@@ -56,7 +56,8 @@ void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command)
                       "keep rows whose title holds every word; a word written -word must not stand in it")
         ->type_name("WORDS");
     // The names are checked once the configuration is read: it may add sources to the six.
-    search.add_option("--sources", command.sourcesUtf8, "ask only these sources (comma-separated: Octopus,Lesou or 章鱼,乐搜 ...)")
+    search.add_option("--sources", command.sourcesUtf8,
+                      "ask only these sources (comma-separated: Octopus,Lesou or 章鱼,乐搜 ...)")
         ->delimiter(',')
         ->type_name("ID,ID");
 }

@@ -4,11 +4,11 @@
 //   std::vector<ResultRow> rows = collateRows(slots);
 //   rows = collateRows(sessionSlots, *config.sources);   // any number of sources, by their definitions
 //
-// Sources in SourceId order (the six, then those a user added), each match one row, in the order the pattern found them. A source whose page
-// text is empty adds no rows, whatever its matches. The cells follow the source's definition
-// (source_definition.h): the title is a group, the address a group after a prefix (also when the group
-// is empty), the size a group, a constant, or cut from the page (the i-th size field of the page for the
-// i-th row, see ConsumingCut, at most the definition's bound).
+// Sources in SourceId order (the six, then those a user added), each match one row, in the order the
+// pattern found them. A source whose page text is empty adds no rows, whatever its matches. The cells
+// follow the source's definition (source_definition.h): the title is a group, the address a group after
+// a prefix (also when the group is empty), the size a group, a constant, or cut from the page (the i-th
+// size field of the page for the i-th row, see ConsumingCut, at most the definition's bound).
 //
 // A pure function: the slots are not changed, so collating twice gives the same rows.
 #pragma once

@@ -91,10 +91,6 @@ void readApp(std::string_view file, const toml::table& app, SiteConfig& config) 
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The folder of the user's definitions: sources_dir (relative to the configuration file's folder), else
 // `defaultFolder`.
 std::string sourcesFolder(const SiteConfig& config, std::string_view fileName, const std::string& defaultFolder) {

@@ -8,7 +8,7 @@
 //
 //   [sites]   octopus, h31bt, cili, lesou, btfactory, resourcesea, and the id of any source a user added
 //             (strings, host[:port] or https://host[:port])
-//   [sources] disabled   (a list of source ids: those send no request)
+//   [sources] disabled   (a list of source ids: those are not asked and not shown)
 //   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy, sources_dir   (strings)
 //             global_enter_hotkey, history   (booleans)
 //

@@ -33,8 +33,9 @@ struct SourceResult {
     MatchList matches;
 };
 
-// `source` is the definition of request.id, `host` the source's configured host; `pageArrived`, when set, is called once the page has arrived,
-// before the clean-up. A stop request of settings.limits.stop ends the work at once with an empty result.
+// `source` is the definition of request.id, `host` the source's configured host; `pageArrived`, when set,
+// is called once the page has arrived, before the clean-up. A stop request of settings.limits.stop ends
+// the work at once with an empty result.
 using SourceWorker = std::function<SourceResult(const SourceRequest& request, const SourceDefinition& source,
                                                 std::string_view host,
                                                 const FetchSettings& settings,
