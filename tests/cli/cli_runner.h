@@ -15,8 +15,11 @@ using CliRun = ProgramRun;
 
 // Runs musha-cli with `arguments` (already shell-quoted), and `environment` ("NAME=value ...", quoted
 // too) set for the child alone: this process's environment is never touched, since other threads read it.
+// XDG_CONFIG_HOME names an empty folder unless `environment` sets it, so that source definitions of the
+// developer's own (~/.config/musha/sources) never reach a test.
 inline CliRun runCli(const std::string& arguments, const std::string& environment = "") {
-    return runProgram(environment + " " + std::string(MUSHA_CLI) + " " + arguments);
+    const std::string noUserFiles = "XDG_CONFIG_HOME=" + tempPath("no-user-config");
+    return runProgram(noUserFiles + " " + environment + " " + std::string(MUSHA_CLI) + " " + arguments);
 }
 
 // Bad usage: exit status 2, nothing on stdout, one line on stderr. Each test program instantiates it

@@ -23,7 +23,9 @@ TEST(CliWithStalledSite, ListsTheOtherFiveAfterTheStallLimit) {
     const std::string config = ::testing::TempDir() + std::to_string(getpid()) + "-musha-cli-stall.toml";
     std::ofstream(config) << sites.configToml();
 
-    FILE* pipe = popen((std::string(MUSHA_CLI) + " --config " + config + " search --json abc </dev/null").c_str(), "r");
+    // XDG_CONFIG_HOME names an empty folder: the developer's own source definitions stay out.
+    const std::string noUserFiles = "XDG_CONFIG_HOME=" + config + ".none ";
+    FILE* pipe = popen((noUserFiles + MUSHA_CLI + " --config " + config + " search --json abc </dev/null").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     std::array<char, 4096> buffer{};

@@ -9,6 +9,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace musha::hostile {
 
@@ -25,6 +26,15 @@ ChildRun runMushaCli(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The environment as it is, but XDG_CONFIG_HOME naming an empty folder: source definitions of the
+    // developer's own (~/.config/musha/sources) never reach a test. Made before the fork, since the child
+    // of a threaded process may only call async-signal-safe functions.
+    std::vector<std::string> environmentText{"XDG_CONFIG_HOME=" + tempPath("no-user-config")};
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!std::string_view(*entry).starts_with("XDG_CONFIG_HOME=")) environmentText.emplace_back(*entry);
+    std::vector<char*> environment;
+    for (std::string& e : environmentText) environment.push_back(e.data());
+    environment.push_back(nullptr);
 
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return run;
@@ -35,7 +45,7 @@ ChildRun runMushaCli(const std::vector<std::string>& arguments) {
         dup2(in, STDIN_FILENO);
         dup2(pipeEnds[1], STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), environment.data());
         _exit(127);
     }
     close(pipeEnds[1]);

@@ -69,6 +69,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("MUSHA_CONFIG", config.fileName());
         environment.insert("XDG_RUNTIME_DIR", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.path());  // no source definitions of the developer's own
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.remove("QT_XCB_GL_INTEGRATION");  // as users run it
         musha.setProcessEnvironment(environment);
