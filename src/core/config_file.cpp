@@ -52,10 +52,10 @@ void readSources(std::string_view file, const toml::table& sources, SiteConfig& 
         const std::string key = "sources." + std::string(name.str());
         if (name.str() != "disabled") fail(file, name.source(), key, "unknown key");
         if (!node.is_array()) fail(file, node.source(), key, "must be a list of source ids");
+        const std::vector<SourceId> ids = config.sourceIds();
         for (const toml::node& item : *node.as_array()) {
             if (!item.is_string()) fail(file, item.source(), key, "must be a list of source ids");
             const std::string id = *item.value<std::string>();
-            const std::vector<SourceId> ids = config.sourceIds();
             const auto known =
                 std::find_if(ids.begin(), ids.end(), [&](SourceId s) { return config.source(s).id == id; });
             if (known == ids.end()) fail(file, item.source(), key, "\"" + id + "\" is no source");
@@ -143,20 +143,27 @@ std::optional<std::string> environmentVariable(const char* name) {
     return std::string(value);
 }
 
+namespace {
+
+// musha's folder among the user's configuration: $XDG_CONFIG_HOME/musha, else ~/.config/musha.
+std::optional<std::string> userConfigFolder(const EnvironmentLookup& env) {
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty()) return *xdg + "/musha";
+    if (auto home = env("HOME"); home && !home->empty()) return *home + "/.config/musha";
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<ConfigLocation> locateSiteConfig(const std::optional<std::string>& explicitPath,
                                                const EnvironmentLookup& env) {
     if (explicitPath) return ConfigLocation{*explicitPath, true};
     if (auto named = env("MUSHA_CONFIG"); named && !named->empty()) return ConfigLocation{*named, true};
-    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty())
-        return ConfigLocation{*xdg + "/musha/config.toml", false};
-    if (auto home = env("HOME"); home && !home->empty())
-        return ConfigLocation{*home + "/.config/musha/config.toml", false};
+    if (auto folder = userConfigFolder(env)) return ConfigLocation{*folder + "/config.toml", false};
     return std::nullopt;
 }
 
 std::string defaultSourcesFolder(const EnvironmentLookup& env) {
-    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty()) return *xdg + "/musha/sources";
-    if (auto home = env("HOME"); home && !home->empty()) return *home + "/.config/musha/sources";
+    if (auto folder = userConfigFolder(env)) return *folder + "/sources";
     return {};
 }
 

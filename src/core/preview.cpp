@@ -57,9 +57,7 @@ TemplateLookup sitePlaces(const SourceDefinition& source, const SiteConfig& conf
 }  // namespace
 
 std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName) {
-    for (SourceId id : kAllSources)
-        if (displayName(id) == gbkName) return id;
-    return std::nullopt;
+    return sourceOfDisplayName(gbkName, defaultSiteConfig());
 }
 
 std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName, const SiteConfig& config) {
