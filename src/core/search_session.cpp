@@ -11,7 +11,8 @@ SearchSession::SearchSession(SessionSettings settings, SessionObserver& observer
     : settings_(std::move(settings)),
       observer_(observer),
       slots_(settings_.sites.sourceCount()),
-      counts_(settings_.sites.sourceCount()) {}
+      counts_(settings_.sites.sourceCount()),
+      failures_(settings_.sites.sourceCount()) {}
 
 SearchSession::~SearchSession() {
     {
@@ -54,6 +55,7 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
         open_ = true;
         slots_.assign(settings_.sites.sourceCount(), SourceSlot{});
         counts_.assign(settings_.sites.sourceCount(), std::nullopt);
+        failures_.assign(settings_.sites.sourceCount(), std::string());
         observer_.cycleStarted(start.cycle, page, start.pageLabel);
     }
     for (const SourceRequest& request : start.requests) startWorker(request, start.cycle);
@@ -71,7 +73,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
                                   const SourceDefinition& source = settings_.sites.source(request.id);
                                   SourceResult result =
                                       settings_.worker ? settings_.worker(request, source, host, stoppable, arrived)
-                                                       : SourceResult{request.id, {}, {}};
+                                                       : SourceResult{request.id, {}, {}, {}};
                                   if (!stop.stop_requested()) accept(cycle, std::move(result));
                                   done->store(true);
                               }),
@@ -89,10 +91,12 @@ void SearchSession::accept(std::uint64_t cycle, SourceResult result) {
     std::lock_guard lock(mutex_);
     if (closing_ || !open_ || cycle != cycle_) return;  // late: discarded without any effect
     const std::size_t i = indexOf(result.id);
+    if (!result.failure.empty()) result = SourceResult{result.id, {}, {}, std::move(result.failure)};
     const int count = result.matches.count();
     slots_[i].text = std::move(result.page);
     slots_[i].matches = std::move(result.matches);
     counts_[i] = count;
+    failures_[i] = std::move(result.failure);
     observer_.sourceReported(cycle, result.id, count);
     reported_.notify_all();
 }
@@ -140,6 +144,11 @@ std::vector<Text> SearchSession::statusTexts() const {
 std::vector<std::optional<int>> SearchSession::reportedCounts() const {
     std::lock_guard lock(mutex_);
     return counts_;
+}
+
+std::vector<std::string> SearchSession::failures() const {
+    std::lock_guard lock(mutex_);
+    return failures_;
 }
 
 bool SearchSession::allReported() const {

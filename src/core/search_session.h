@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -86,6 +87,9 @@ public:
     std::vector<Text> statusTexts() const;
     // Per source: the count it reported in the current cycle, or nullopt while it has not.
     std::vector<std::optional<int>> reportedCounts() const;
+    // Per source: why it failed in the current cycle (SourceResult::failure); "" when it did not, or has
+    // not reported. A failed source reports a count of 0.
+    std::vector<std::string> failures() const;
     bool allReported() const;
     // Blocks until every source of the current cycle has reported or `timeout` passed; true if all did.
     bool waitUntilAllReported(std::chrono::milliseconds timeout) const;
@@ -117,6 +121,7 @@ private:
     bool closing_ = false;
     std::vector<SourceSlot> slots_;               // by SourceId
     std::vector<std::optional<int>> counts_;      // by SourceId
+    std::vector<std::string> failures_;           // by SourceId
 
     std::mutex collationMutex_;
     std::vector<Worker> workers_;  // touched by the front-end thread only

@@ -31,6 +31,9 @@ struct SourceResult {
     SourceId id = SourceId::Octopus;
     Text page;          // cleaned page text
     MatchList matches;
+    // Why the source failed, one line of UTF-8 naming what went wrong (a cap reached, a certificate
+    // refused, ...); "" when it did not. A failed source brings no page and no matches.
+    std::string failure;
 };
 
 // `source` is the definition of request.id, `host` the source's configured host; `pageArrived`, when set,

@@ -79,7 +79,7 @@ SourceResult runSourceWorker(const SourceRequest& request, const SourceDefinitio
         const Bytes fetched = fetchSourcePage(source, request, settings);
         return stopped() ? Text() : decodeSourcePage(source, fetched);
     }();
-    if (stopped()) return SourceResult{request.id, {}, {}};  // nobody waits for it any more
+    if (stopped()) return SourceResult{request.id, {}, {}, {}};  // nobody waits for it any more
     if (pageArrived) pageArrived();
     return matchPage(source, request.id, cleanSourcePage(source, std::move(page)), host);
 }
