@@ -1,6 +1,8 @@
 // Where the pipeline's time goes, per source, on the simulator's own page of about 4 MiB: each stage
 // (decode, clean-up, the UTF-8 form the pattern runs on, the pattern, copying the groups out, the rows)
-// timed alone on the output of the one before it, best of several runs.
+// timed alone on the output of the one before it, best of several runs. The clean-up and the pattern are
+// timed twice, side by side: within the page's bounds, as the workers run them, and without (the
+// clean-up's steps bare, the pattern with no budget to check), so the price of the bounds shows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "sources/source_pipeline.h"
 #include "text/encoding.h"
 #include "text/regex_matcher.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -46,8 +49,8 @@ std::string pageOf(musha::SourceId id) {
 
 int main() {
     using namespace musha;
-    std::printf("%-12s %8s %8s %8s %8s %8s %8s %8s %8s\n", "source", "MiB", "decode", "clean", "to-utf8", "pattern",
-                "groups", "rows", "whole");
+    std::printf("%-12s %8s %8s %9s %9s %8s %9s %9s %8s %8s %8s\n", "source", "MiB", "decode", "clean", "clean-bare",
+                "to-utf8", "pattern", "pat-bare", "groups", "rows", "whole");
     for (SourceId id : kAllSources) {
         const std::string page = pageOf(id);
         const Text decoded = decodeSourcePage(id, page);
@@ -59,14 +62,24 @@ int main() {
         SourceSlot slot{cleaned, MatchList::fromMatcher(matcher, groups)};
 
         const double decode = bestMs([&] { (void)decodeSourcePage(id, page); });
-        const double clean = bestMs([&] { (void)cleanSourcePage(id, decoded); }) - bestMs([&] { Text copy = decoded; });
+        const double copy = bestMs([&] { Text copy = decoded; });
+        const double clean = bestMs([&] { (void)cleanSourcePage(id, decoded); }) - copy;
+        const double cleanBare = bestMs([&] {
+            Text text = decoded;
+            for (const CleanUpStep& step : sourceDefinition(id).cleanUp) replaceWordsInPlace(text, step.words, step.by);
+        }) - copy;
         const double toUtf8 = bestMs([&] { (void)gbkAsUtf8(cleaned); });
-        const double match = bestMs([&] { RegexMatcher m; m.search(pattern, cleaned); });
+        const SourceDefinition& source = sourceDefinition(id);
+        const SearchOptions options{source.caseSensitive, source.multiline};
+        const double match = bestMs([&] { RegexMatcher m; m.search(pattern, cleaned, options, pageMatchingBudget()); });
+        const double matchBare =
+            bestMs([&] { RegexMatcher m; m.search(pattern, cleaned, options, regex::unboundedBudget()); });
         const double copyOut = bestMs([&] { (void)MatchList::fromMatcher(matcher, groups); });
         const double rows = bestMs([&] { std::vector<ResultRow> r; appendSourceRows(id, slot, r); });
         const double whole = bestMs([&] { (void)processSourcePage(id, page, kHost); });
-        std::printf("%-12s %8.1f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f   (%d rows; pattern includes to-utf8)\n",
-                    std::string(sourceIdName(id)).c_str(), page.size() / 1048576.0,
-                    decode, clean, toUtf8, match, copyOut, rows, whole, slot.matches.count());
+        std::printf("%-12s %8.1f %8.2f %9.2f %9.2f %8.2f %9.2f %9.2f %8.2f %8.2f %8.2f   (%d rows; pattern includes "
+                    "to-utf8)\n",
+                    std::string(sourceIdName(id)).c_str(), page.size() / 1048576.0, decode, clean, cleanBare, toUtf8,
+                    match, matchBare, copyOut, rows, whole, slot.matches.count());
     }
 }

@@ -8,6 +8,7 @@
 // configuration (one line on stderr), 1 when the demo's simulator could not start.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -142,7 +143,14 @@ int main(int argc, char** argv) {
             thunderCommand.demo = command.demo;
             return musha::cli::runThunder(thunderCommand, std::cout, std::cerr);
         }
-        return musha::cli::runSearch(command, std::cout, std::cerr);
+        const musha::cli::SearchRun run = musha::cli::runSearch(command, std::cout, std::cerr);
+        if (run.workersLeft) {
+            // A worker past every bound may still be using what static destructors would tear down.
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(run.status);
+        }
+        return run.status;
     } catch (const musha::ConfigError& e) {
         std::cerr << "musha-cli: " << e.what() << "\n";
         return kUsageError;

@@ -14,13 +14,30 @@
 #include "core/template_text.h"
 #include "sources/session_settings.h"
 #include "text/encoding.h"
+#include "text/regex_engine.h"
 
 namespace musha::cli {
 
 namespace {
 
-// Longer than any request can last (every request ends within HttpLimits::totalTimeout).
-constexpr std::chrono::minutes kReportGuard{5};
+// Longer than any source can take: its request ends within HttpLimits::totalTimeout and its matching
+// within the page's budget; the rest is the clean-up and the decoding, which are linear.
+std::chrono::milliseconds reportGuard(const HttpLimits& limits) {
+    return limits.totalTimeout + regex::Budget{}.totalTime + std::chrono::seconds(20);
+}
+
+// One line per source that failed, and per source that never reported within the guard.
+void sayWhatWentWrong(const SearchSession& session, const SiteConfig& sites, std::ostream& err) {
+    const std::vector<std::optional<int>> counts = session.reportedCounts();
+    const std::vector<std::string> failures = session.failures();
+    for (SourceId id : sites.sourceIds()) {
+        const std::string name = gbkAsUtf8(sites.source(id).name);
+        if (!counts[indexOf(id)])
+            err << "musha-cli: " << name << ": did not finish in time; its rows are left out\n";
+        else if (!failures[indexOf(id)].empty())
+            err << "musha-cli: " << name << ": " << failures[indexOf(id)] << "\n";
+    }
+}
 
 // The configuration with the sites left out of `askedUtf8` given no host: they send no request.
 SiteConfig onlyAsked(SiteConfig config, const std::vector<std::string>& askedUtf8) {
@@ -59,9 +76,9 @@ void arrange(const SearchCommand& command, SearchOutcome& outcome) {
 
 }  // namespace
 
-int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
+SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
-    if (!sites) return 1;
+    if (!sites) return {1, false};
     SessionSettings settings = pipelineSessionSettings();
     settings.sites = onlyAsked(sites->config, command.sourcesUtf8);
     sayWhenNoSiteIsReached(sites->config, err);
@@ -72,16 +89,19 @@ int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err
     outcome.searched = settings.sites.sources;
     outcome.listed = settings.sites.disabled;
     outcome.listed.flip();
+    bool workersLeft = false;
     {
         SearchSession session(settings, live);
         const CycleStart start =
             command.page <= 1 ? session.startSearch(keyword) : session.turnToPage(command.page, keyword);
-        session.waitUntilAllReported(kReportGuard);
+        session.waitUntilAllReported(reportGuard(settings.limits));
         outcome.counts = session.reportedCounts();
         outcome.rows = session.collectResults();
         outcome.keyword = keyword;
         outcome.page = start.page;
         outcome.pageLabel = start.pageLabel;
+        sayWhatWentWrong(session, settings.sites, err);
+        workersLeft = session.stopAllWorkers(SearchSession::kEndGrace) > 0;
     }
     arrange(command, outcome);
     switch (command.format) {
@@ -89,7 +109,7 @@ int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err
         case OutputFormat::Tsv: printTsv(out, outcome); break;
         case OutputFormat::Table: printTable(out, outcome); break;
     }
-    return 0;
+    return {0, workersLeft};
 }
 
 }  // namespace musha::cli

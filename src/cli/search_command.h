@@ -37,8 +37,17 @@ struct SearchCommand {
     std::vector<std::string> sourcesUtf8;  // the sources to ask, as sourceOfCommandLineName reads them; empty: all
 };
 
-// 0 when the cycle ran, whatever the sites answered; 1 when the simulator could not start. UsageError
-// for a source name that names no source.
-int runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err);
+struct SearchRun {
+    int status = 0;
+    // Workers that had not ended when the command was done (a source past every bound): the program must
+    // then end without static destructors (std::_Exit after flushing), which those workers may still use.
+    bool workersLeft = false;
+};
+
+// Status 0 when the cycle ran, whatever the sites answered; 1 when the simulator could not start. A
+// source that failed (SourceResult::failure) gets one line on `err`; a source that has not reported
+// when the guard (every request's limit plus matching time) expires is named on `err`, and the rows of
+// the others are printed all the same. UsageError for a source name that names no source.
+SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err);
 
 }  // namespace musha::cli

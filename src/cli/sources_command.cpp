@@ -68,6 +68,10 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
         return 1;
     }
     SourceResult result = processSourcePage(source, *page, source.host);
+    if (!result.failure.empty()) {
+        err << "musha-cli: " << check.definitionPath << ": " << result.failure << "\n";
+        return 1;
+    }
     std::vector<ResultRow> rows;
     appendSourceRows(source, SourceSlot{std::move(result.page), std::move(result.matches)}, rows);
     out << rows.size() << " rows\n";

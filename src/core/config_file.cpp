@@ -106,8 +106,13 @@ void useUserSources(SiteConfig& config, const std::string& folder) {
     if (folder.empty()) return;
     try {
         std::vector<SourceDefinition> user = readDefinitionFolder(folder);
-        if (!user.empty())
-            config.useSources(std::make_shared<const SourceCatalog>(withUserDefinitions(*config.sources, std::move(user))));
+        if (user.empty()) return;
+        SourceCatalog sources = withUserDefinitions(*config.sources, std::move(user));
+        if (sources.size() > kMaxSources)
+            throw ConfigError(folder + ": " + std::to_string(sources.size()) +
+                              " sources with the six built-in ones; musha searches at most " +
+                              std::to_string(kMaxSources));
+        config.useSources(std::make_shared<const SourceCatalog>(std::move(sources)));
     } catch (const DefinitionError& error) {
         throw ConfigError(error.what());  // refused like any other fault of the configuration
     }

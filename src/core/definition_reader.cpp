@@ -253,6 +253,8 @@ void readPattern(TableReader& root, SourceDefinition& d) {
     const regex::PatternReport report = regex::inspectPattern(sample, {d.caseSensitive, d.multiline, true});
     if (!report.accepted)
         r.problem("regex", "PCRE2 rejects it at offset " + std::to_string(report.errorOffset) + ": " + report.error);
+    // A pattern that matches empty text gives a row at every character of a page that lacks its hits.
+    if (report.matchesEmpty) r.problem("regex", "can match empty text: every row needs at least one character");
     d.pattern = utf8ToGbk(regex);
     d.groups = report.groups;
 }

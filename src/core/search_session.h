@@ -14,15 +14,19 @@
 // one that reports after collectResults closed its cycle, changes nothing at all.
 //
 // Superseded work ends at once: a new action asks every worker of the earlier cycles to stop, and
-// collectResults every worker of the cycle it closes; a worker asked to stop ends its request within
-// moments and hands in nothing. However fast actions follow each other, the session holds the workers of
-// at most two cycles: an action first joins the workers of every cycle before the last (asked to stop
-// one action ago, so they have ended or are about to). Destroying the session stops and joins them all.
+// collectResults every worker of the cycle it closes; a worker asked to stop ends its request, its
+// clean-up and its matching within moments and hands in nothing. A worker owns what it touches (its
+// request, its definition, the reports it writes to), so nothing waits for it: an action waits at most
+// kSupersedeGrace for the workers of the cycles before the last, and leaves those still ending to end on
+// their own. At most kMaxUnfinishedWorkers run at once; past that, a new cycle's source fails at once
+// rather than start another thread, as does a source whose thread cannot be started. Destroying the
+// session stops every worker and waits at most kEndGrace for them.
+//
+// A worker whose pipeline throws (out of memory, say) reports its source as failed with the reason.
 //
 // The actions and collectResults are called from one front-end thread.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -64,6 +68,10 @@ struct CycleStart {
 
 class SearchSession {
 public:
+    static constexpr std::chrono::milliseconds kSupersedeGrace{100};
+    static constexpr std::chrono::milliseconds kEndGrace{1'000};
+    static constexpr std::size_t kMaxUnfinishedWorkers = 256;
+
     SearchSession(SessionSettings settings, SessionObserver& observer);
     ~SearchSession();
     SearchSession(const SearchSession&) = delete;
@@ -95,8 +103,13 @@ public:
     bool waitUntilAllReported(std::chrono::milliseconds timeout) const;
     // The workers, of any cycle, that have not yet handed in their result (front-end thread only).
     std::size_t workersRunning() const;
+    // Asks every worker to stop and waits at most `grace` for them; the number still running, which then
+    // end on their own (front-end thread only). A program that ends with some still running must end
+    // without running static destructors (std::_Exit), which they may still be using.
+    std::size_t stopAllWorkers(std::chrono::milliseconds grace);
 
 private:
+    struct Reports;  // what the workers write to, shared with them: they may outlive the session
     struct Worker {
         std::uint64_t cycle = 0;
         std::jthread thread;
@@ -105,23 +118,14 @@ private:
 
     CycleStart openCycle(CycleKind kind, int page, std::string_view keyword);
     void startWorker(const SourceRequest& request, std::uint64_t cycle);
-    void pageArrived(std::uint64_t cycle, SourceId id);
-    void accept(std::uint64_t cycle, SourceResult result);
     void supersedeWorkers(std::uint64_t newCycle);
     void stopWorkers();
+    // Waits at most `grace` for the workers `ending` picks to end, then joins every worker that has.
+    template <typename Pick>
+    void reapWorkers(std::chrono::milliseconds grace, Pick ending);
 
     const SessionSettings settings_;
-    SessionObserver& observer_;
-
-    mutable std::mutex mutex_;  // guards everything below but the workers
-    mutable std::condition_variable reported_;
-    int page_ = 0;
-    std::uint64_t cycle_ = 0;
-    bool open_ = false;
-    bool closing_ = false;
-    std::vector<SourceSlot> slots_;               // by SourceId
-    std::vector<std::optional<int>> counts_;      // by SourceId
-    std::vector<std::string> failures_;           // by SourceId
+    const std::shared_ptr<Reports> reports_;
 
     std::mutex collationMutex_;
     std::vector<Worker> workers_;  // touched by the front-end thread only

@@ -7,6 +7,7 @@
 //   for (SourceId id : catalogIds(sources)) ask(sources[indexOf(id)]);
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@
 namespace musha {
 
 using SourceCatalog = std::vector<SourceDefinition>;
+
+// The most sources one configuration searches, the six included: every source has a worker thread per
+// search and a status in the window, so a folder of thousands of copied files is refused, not run.
+inline constexpr std::size_t kMaxSources = 64;
 
 // The six built-in definitions, shared: every configuration that adds nothing points at this one.
 std::shared_ptr<const SourceCatalog> builtinCatalog();

@@ -33,7 +33,7 @@ struct SourceResult {
     MatchList matches;
     // Why the source failed, one line of UTF-8 naming what went wrong (a cap reached, a certificate
     // refused, ...); "" when it did not. A failed source brings no page and no matches.
-    std::string failure;
+    std::string failure{};
 };
 
 // `source` is the definition of request.id, `host` the source's configured host; `pageArrived`, when set,

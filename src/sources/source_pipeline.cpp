@@ -30,6 +30,10 @@ Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& reque
     return {};
 }
 
+regex::Budget pageMatchingBudget(std::stop_token stop) {
+    return regex::Budget{.maxMatches = kMaxRowsPerPage, .stop = std::move(stop)};
+}
+
 Text decodeSourcePage(SourceId id, std::string_view fetched) { return decodeSourcePage(sourceDefinition(id), fetched); }
 
 Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched) {
@@ -43,21 +47,45 @@ Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched) 
 
 Text cleanSourcePage(SourceId id, Text page) { return cleanSourcePage(sourceDefinition(id), std::move(page)); }
 
-Text cleanSourcePage(const SourceDefinition& source, Text page) {
-    for (const CleanUpStep& step : source.cleanUp) replaceWordsInPlace(page, step.words, step.by);
+Text cleanSourcePage(const SourceDefinition& source, Text page, std::string* failure) {
+    const std::size_t bound = kCleanGrowth * page.size() + kCleanSlack;
+    for (std::size_t i = 0; i < source.cleanUp.size(); ++i) {
+        const CleanUpStep& step = source.cleanUp[i];
+        if (replaceWordsWithin(page, step.words, step.by, bound)) continue;
+        if (failure != nullptr)
+            *failure = "clean[" + std::to_string(i) + "]: the page would grow past " + std::to_string(bound) +
+                       " bytes (" + std::to_string(kCleanGrowth) + " times the page received, plus 1 MiB)";
+        return {};
+    }
     return page;
 }
 
 namespace {
 
-SourceResult matchPage(const SourceDefinition& source, SourceId id, Text cleaned, std::string_view host) {
+SourceResult failed(SourceId id, std::string failure) { return SourceResult{id, {}, {}, std::move(failure)}; }
+
+SourceResult matchPage(const SourceDefinition& source, SourceId id, Text cleaned, std::string_view host,
+                       const std::stop_token& stop) {
+    const regex::Budget budget = pageMatchingBudget(stop);
     RegexMatcher matcher;
-    matcher.search(sourcePattern(source, host), cleaned, SearchOptions{source.caseSensitive, source.multiline});
+    matcher.search(sourcePattern(source, host), cleaned, SearchOptions{source.caseSensitive, source.multiline},
+                   budget);
+    if (matcher.failure() != regex::Failure::None)
+        return failed(id, "pattern.regex: " + regex::describe(matcher.failure(), budget));
     SourceResult result;
     result.id = id;
     result.matches = MatchList::fromMatcher(matcher, source.groups);
     result.page = std::move(cleaned);
     return result;
+}
+
+// The clean-up and the pattern over a decoded page.
+SourceResult cleanAndMatch(const SourceDefinition& source, SourceId id, Text decoded, std::string_view host,
+                           const std::stop_token& stop = {}) {
+    std::string failure;
+    Text cleaned = cleanSourcePage(source, std::move(decoded), &failure);
+    if (!failure.empty()) return failed(id, std::move(failure));
+    return matchPage(source, id, std::move(cleaned), host, stop);
 }
 
 }  // namespace
@@ -68,7 +96,7 @@ SourceResult processSourcePage(SourceId id, std::string_view fetched, std::strin
 
 SourceResult processSourcePage(const SourceDefinition& source, std::string_view fetched, std::string_view host,
                                SourceId id) {
-    return matchPage(source, id, cleanSourcePage(source, decodeSourcePage(source, fetched)), host);
+    return cleanAndMatch(source, id, decodeSourcePage(source, fetched), host);
 }
 
 SourceResult runSourceWorker(const SourceRequest& request, const SourceDefinition& source, std::string_view host,
@@ -81,7 +109,7 @@ SourceResult runSourceWorker(const SourceRequest& request, const SourceDefinitio
     }();
     if (stopped()) return SourceResult{request.id, {}, {}, {}};  // nobody waits for it any more
     if (pageArrived) pageArrived();
-    return matchPage(source, request.id, cleanSourcePage(source, std::move(page)), host);
+    return cleanAndMatch(source, request.id, std::move(page), host, settings.limits.stop);
 }
 
 SourceResult runSourceWorker(const SourceRequest& request, std::string_view host, const FetchSettings& settings,

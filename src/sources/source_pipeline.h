@@ -5,12 +5,18 @@
 //   r.page;     // the cleaned GBK page text ("" when nothing arrived)
 //   r.matches;  // the matches of the source's pattern over it
 //
-// Nothing fails: no connection, a time-out or an empty answer give an empty page and no matches. The
-// functions keep no state and may run on any number of threads at once.
+// No connection, a time-out or an empty answer give an empty page and no matches. A hostile page or
+// definition cannot make a worker run on or eat the machine: the clean-up may grow a page to at most
+// kCleanGrowth times its size plus kCleanSlack (past that the source fails), and matching runs within
+// pageMatchingBudget (regex_engine.h: bounded time, at most kMaxRowsPerPage rows). A source that passes a bound
+// gives SourceResult::failure, a line naming the key of the definition at fault, and no rows. The functions
+// keep no state and may run on any number of threads at once.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -18,8 +24,17 @@
 #include "core/source_definition.h"
 #include "core/source_worker.h"
 #include "text/gbk_text.h"
+#include "text/regex_engine.h"
 
 namespace musha {
+
+// The bounds of one page's way through the pipeline.
+inline constexpr std::size_t kMaxRowsPerPage = 500'000;
+inline constexpr std::size_t kCleanGrowth = 8;
+inline constexpr std::size_t kCleanSlack = 1u << 20;
+
+// The matching budget of one page: regex::Budget's time bounds, at most kMaxRowsPerPage rows, `stop`.
+regex::Budget pageMatchingBudget(std::stop_token stop = {});
 
 // The answer as the source's fetch gives it ("" when the request's address is empty).
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);  // a built-in source
@@ -29,9 +44,10 @@ Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& reque
 Text decodeSourcePage(SourceId id, std::string_view fetched);
 Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched);
 
-// The source's clean-up steps, in order.
+// The source's clean-up steps, in order. A step that would grow the page past its bound (kCleanGrowth
+// times the page given plus kCleanSlack) gives "", and `failure`, when given, says which step.
 Text cleanSourcePage(SourceId id, Text page);
-Text cleanSourcePage(const SourceDefinition& source, Text page);
+Text cleanSourcePage(const SourceDefinition& source, Text page, std::string* failure = nullptr);
 
 // Decoding, clean-up and the pattern (with `host` written in where the pattern holds it).
 SourceResult processSourcePage(SourceId id, std::string_view fetched, std::string_view host);

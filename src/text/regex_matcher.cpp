@@ -15,8 +15,14 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 bool RegexMatcher::search(std::string_view pattern, std::string_view subject, SearchOptions options) {
+    return search(pattern, subject, options, regex::Budget{});
+}
+
+bool RegexMatcher::search(std::string_view pattern, std::string_view subject, SearchOptions options,
+                          const regex::Budget& budget) {
     searched_ = true;
     accepted_ = false;
+    failure_ = regex::Failure::None;
     options_ = options;
     groups_ = 0;
     spans_.clear();
@@ -24,10 +30,11 @@ bool RegexMatcher::search(std::string_view pattern, std::string_view subject, Se
     subject_ = gbkAsUtf8(subject);
 
     auto matches = regex::findAll(gbkAsUtf8(pattern_), subject_,
-                                  {options.caseSensitive, options.multiline, options.global});
+                                  {options.caseSensitive, options.multiline, options.global}, budget);
     if (!matches) return false;
     accepted_ = true;
     groups_ = matches->groups;
+    failure_ = matches->failure;
     spans_ = std::move(matches->spans);
     return true;
 }

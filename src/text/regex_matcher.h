@@ -12,7 +12,10 @@
 // time, same leftmost-first results for these patterns) finishes the rest of that subject, so no match is
 // lost and time stays linear. Every text handed back is GBK.
 //
-// Nothing reports an error: an index out of range, a group that took no part in its match, or a
+// Matching one subject is bounded (regex_engine.h): past its budget the search keeps what it found and
+// `failure` says why it ended early; a pattern RE2 cannot run is never retried without a limit.
+//
+// Nothing else reports an error: an index out of range, a group that took no part in its match, or a
 // rejected pattern gives "" or 0. After `search` returns, the results are plain data owned by the
 // matcher; the const operations may be called from any thread at once. `search` must not overlap a
 // reader of the same matcher.
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "text/gbk_text.h"
+#include "text/regex_engine.h"
 
 namespace musha {
 
@@ -46,6 +50,12 @@ public:
     bool search(std::string_view pattern, std::string_view subject, SearchOptions options = {});
     bool search(std::string_view pattern, std::string_view subject, bool caseSensitive, bool multiline = true,
                 bool global = true, bool quotePlaceholder = false);
+    // The same within `budget` instead of the default one.
+    bool search(std::string_view pattern, std::string_view subject, SearchOptions options,
+                const regex::Budget& budget);
+
+    // Why the last search ended before the end of its subject; Failure::None when it did not.
+    regex::Failure failure() const { return failure_; }
 
     // The pattern of the last search after the placeholder replacement; "" before the first search.
     Text patternText() const;
@@ -85,6 +95,7 @@ private:
     Text pattern_;                     // GBK, after the placeholder replacement
     std::string subject_;              // UTF-8 form of the last subject
     int groups_ = 0;                   // capture groups of the pattern
+    regex::Failure failure_ = regex::Failure::None;
     std::vector<std::uint32_t> spans_; // per match: (groups_ + 1) pairs of UTF-8 begin/end offsets
 };
 

@@ -121,6 +121,27 @@ void replaceWordsInPlace(Text& text, std::string_view wordList, std::string_view
     });
 }
 
+bool replaceWordsWithin(Text& text, std::string_view wordList, std::string_view replacement, std::size_t maxSize) {
+    bool within = text.size() <= maxSize;
+    forEachWord(wordList, [&](std::string_view word) {
+        if (!within) return;
+        const std::size_t at = findGbk(text, word, 0);
+        if (at == npos) return;
+        if (replacement.size() <= word.size()) {
+            replaceShorterInPlace(text, word, replacement, at);
+            return;
+        }
+        std::size_t count = 0;
+        for (std::size_t next = at; next != npos; next = findGbk(text, word, next + word.size())) ++count;
+        if ((maxSize - text.size()) / (replacement.size() - word.size()) < count) {
+            within = false;
+            return;
+        }
+        text = replaceFrom(text, word, replacement, at);
+    });
+    return within;
+}
+
 Text replaceWords(std::string_view source, std::string_view wordList, std::string_view replacement) {
     Text text(source);
     replaceWordsInPlace(text, wordList, replacement);

@@ -9,6 +9,7 @@
 // fails; the results are as documented below.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "text/gbk_text.h"
@@ -43,6 +44,11 @@ Text replaceWords(std::string_view source, std::string_view wordList, std::strin
 // As replaceWords, on `text` itself. Where a replacement is no longer than its word (every clean-up of
 // the sources), the text is rewritten in its own buffer: no page-sized allocation per word.
 void replaceWordsInPlace(Text& text, std::string_view wordList, std::string_view replacement);
+
+// As replaceWordsInPlace, unless the text would grow past `maxSize` bytes: then false, with `text` as the
+// pieces before the one that would have passed it left it. Occurrences are counted before a longer
+// replacement is written, so no step ever builds a text past the bound.
+bool replaceWordsWithin(Text& text, std::string_view wordList, std::string_view replacement, std::size_t maxSize);
 
 // Every occurrence of the single `word` replaced (no splitting, no trimming); `source` unchanged when
 // `word` is empty.

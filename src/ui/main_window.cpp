@@ -1,9 +1,13 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QUrl>
 #include <QWindow>
@@ -136,12 +140,15 @@ void MainWindow::buildLayout() {
 
 namespace {
 
-// The sources a user added stand two to a row below the six, as the six stand.
+// The sources a user added stand two to a row below the six, as the six stand. Three rows fit in the
+// window; with more, those rows scroll within the same room.
 constexpr int kStatusRowHeight = 40;
+constexpr int kShownStatusRows = 3;
+
+int addedStatusRows(std::size_t sources) { return static_cast<int>((sources - kSourceCount + 1) / 2); }
 
 int addedStatusHeight(std::size_t sources) {
-    const std::size_t added = sources - kSourceCount;
-    return kStatusRowHeight * static_cast<int>((added + 1) / 2);
+    return kStatusRowHeight * std::min(addedStatusRows(sources), kShownStatusRows);
 }
 
 }  // namespace
@@ -185,16 +192,33 @@ void MainWindow::addStatusRows() {
     const int grown = addedStatusHeight(config_.sourceCount());
     获取结果->move(获取结果->x(), 获取结果->y() + grown);
     页数标签->move(页数标签->x(), 页数标签->y() + grown);
+    constexpr int kTop = 130;
+    QWidget* rows = 结果框;
+    int top = kTop;
+    if (addedStatusRows(config_.sourceCount()) > kShownStatusRows) {
+        auto* scroller = new QScrollArea(结果框);
+        scroller->setObjectName("addedStatusRows");
+        scroller->setGeometry(0, kTop, 结果框->width(), grown);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->viewport()->setAutoFillBackground(false);  // the panel's picture shows through
+        rows = new QWidget;
+        rows->setAutoFillBackground(false);
+        rows->resize(结果框->width() - scroller->verticalScrollBar()->sizeHint().width(),
+                     kStatusRowHeight * addedStatusRows(config_.sourceCount()));
+        scroller->setWidget(rows);  // owns it
+        top = 0;
+    }
     const QColor ink = 结果1->palette().color(QPalette::WindowText);
     for (std::size_t i = 0; i < added; ++i) {
         const SourceId id = static_cast<SourceId>(kSourceCount + i);
         const QString name = fromGbk(config_.source(id).name);
         const int x = i % 2 == 0 ? 13 : 153;
-        const int y = 130 + kStatusRowHeight * static_cast<int>(i / 2);
+        const int y = top + kStatusRowHeight * static_cast<int>(i / 2);
         const std::string number = std::to_string(kSourceCount + i + 1);
-        QLabel* label = transparentLabel(结果框, ("结果" + number).c_str(), {x + 36, y + 8, 72, 16}, kFetching, ink);
+        QLabel* label = transparentLabel(rows, ("结果" + number).c_str(), {x + 36, y + 8, 72, 16}, kFetching, ink);
         label->setToolTip(name);
-        auto* logo = pictureBox(结果框, ("图片框结果" + number).c_str(), {x, y, 32, 32},
+        auto* logo = pictureBox(rows, ("图片框结果" + number).c_str(), {x, y, 32, 32},
                                 [name] { return artwork::plainSourceLogo(name, {32, 32}); });
         logo->setToolTip(name);
         addedStatusLabels_.push_back(label);

@@ -141,6 +141,8 @@ private:
     Text keyword() const;
     void beginCycle(const CycleStart& start);
     void applyReport(quint64 cycle, int sourceIndex, int count);
+    // The tooltip of a source's status: its name for a source a user added, and why it failed, if it did.
+    QString statusTip(SourceId id, const std::string& failure) const;
     void applyListEmptied(quint64 cycle);
     void announceNewVersion(const Text& downloadAddress);
     void showCopied(const Text& text);

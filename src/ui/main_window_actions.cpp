@@ -55,14 +55,28 @@ void MainWindow::beginCycle(const CycleStart& start) {
     加载->show();
     结果框->show();
     页数标签->setText(fromGbk(start.pageLabel));
-    for (SourceId id : config_.sourceIds()) statusLabel(id)->setText(kFetching);
+    for (SourceId id : config_.sourceIds()) {
+        statusLabel(id)->setText(kFetching);
+        statusLabel(id)->setToolTip(statusTip(id, {}));
+    }
     if (reachesNoSite(config_)) 透明标签1->setText(kNoSiteConfigured);
     时钟1.start(500);
 }
 
 void MainWindow::applyReport(quint64 cycle, int sourceIndex, int count) {
     if (cycle != shownCycle_) return;  // a report of a cycle the window no longer shows
-    statusLabel(static_cast<SourceId>(sourceIndex))->setText(fromGbk(reportStatus(count)));
+    const auto id = static_cast<SourceId>(sourceIndex);
+    statusLabel(id)->setText(fromGbk(reportStatus(count)));
+    // The report is of the cycle the session holds now: its failure, if any, is the one to show.
+    statusLabel(id)->setToolTip(statusTip(id, session_.failures().at(indexOf(id))));
+}
+
+QString MainWindow::statusTip(SourceId id, const std::string& failure) const {
+    // The six have no tip of their own; a source a user added is named by its tip, as its picture is.
+    const QString name = indexOf(id) < kSourceCount ? QString() : fromGbk(config_.source(id).name);
+    if (failure.empty()) return name;
+    const QString why = QString::fromStdString(failure);
+    return name.isEmpty() ? why : name + QString::fromUtf8("：") + why;
 }
 
 void MainWindow::applyListEmptied(quint64 cycle) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -117,6 +119,24 @@ TEST_F(CliUserSources, ASourceTurnedOffIsNeitherAskedNorListed) {
     for (const auto& source : result["sources"]) EXPECT_NE(source["id"], "Cili");
     EXPECT_EQ(rowsOf(result, "磁力"), nlohmann::json::array());
     EXPECT_TRUE(sites_.requestTargets(SourceId::Cili).empty());
+}
+
+// A definition whose clean-up would grow the page without end: its source fails with one line on stderr,
+// and the other sources are listed as ever.
+TEST_F(CliUserSources, ASourcePastItsBoundsFailsWithOneLineAndSpoilsNoOther) {
+    std::ifstream in(kFixtures + "user/lesou.toml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int step = 0; step < 40; ++step) text += "\n[[clean]]\nwords = \"a\"\nby = \"aa\"\n";
+    std::ofstream(folder_ + "/lesou.toml") << text;
+    const CliRun run = search();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.starts_with("musha-cli: 乐搜: clean[")) << run.err;
+    EXPECT_NE(run.err.find("the page would grow past"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["sources"][3]["count"], 0);
+    EXPECT_EQ(rowsOf(result, "乐搜"), nlohmann::json::array());
+    EXPECT_EQ(rowsOf(result, "bt工厂"), expected(SourceId::BtFactory));
 }
 
 TEST_F(CliUserSources, ABadDefinitionRefusesToStartWithItsFileAndLine) {

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "core/config_file.h"
 #include "core/search_session.h"
@@ -89,6 +94,58 @@ TEST(SupersededWork, CollectingAndClosingEndTheOpenTransfers) {
                 << sourceIdName(id);
         EXPECT_EQ(session.workersRunning(), kSourceCount);  // all six wait on their silent site
     }  // stops and joins them
+}
+
+// A worker that pays no heed to its stop (one stuck past every bound) holds up nothing: neither the
+// actions that supersede it nor the end of the session wait for it, and once it does end it touches
+// nothing of the session that is gone. Joined, as it once was, the third search or the session's end
+// would wait for it for ever.
+TEST(SupersededWork, AWorkerThatIgnoresItsStopIsLeftBehindNotWaitedFor) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    SessionSettings settings;
+    settings.worker = [released, ended](const SourceRequest& request, const SourceDefinition&, std::string_view,
+                                        const FetchSettings&, const std::function<void()>&) {
+        released.wait();
+        ++*ended;
+        return SourceResult{request.id, "page", MatchList(1, {{"x"}}), {}};
+    };
+    class Counter : public SessionObserver {
+    public:
+        void sourceReported(std::uint64_t, SourceId, int) override { ++reports; }
+        std::atomic<int> reports = 0;
+    } counter;
+    {
+        SearchSession session(settings, counter);
+        for (const char* keyword : {"a", "b", "c"}) session.startSearch(keyword);
+        EXPECT_EQ(session.workersRunning(), 3 * kSourceCount);
+        EXPECT_TRUE(session.collectResults().empty());
+        EXPECT_EQ(session.stopAllWorkers(std::chrono::milliseconds(0)), 3 * kSourceCount);
+    }  // the session ends with them still running
+    release.set_value();
+    EXPECT_TRUE(waitUntil([&] { return *ended == 3 * static_cast<int>(kSourceCount); }));
+    EXPECT_EQ(counter.reports, 0);
+}
+
+TEST(SupersededWork, AWorkerThatThrowsFailsItsSourceWithTheReason) {
+    SessionSettings settings;
+    settings.worker = [](const SourceRequest& request, const SourceDefinition&, std::string_view,
+                         const FetchSettings&, const std::function<void()>&) -> SourceResult {
+        if (request.id == SourceId::Lesou) throw std::bad_alloc();
+        if (request.id == SourceId::Cili) throw std::runtime_error("the page broke the pipeline");
+        return SourceResult{request.id, "page", MatchList(1, {{"x"}}), {}};
+    };
+    SessionObserver nobody;
+    SearchSession session(settings, nobody);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(60s));
+    const std::vector<std::string> failures = session.failures();
+    EXPECT_EQ(failures[indexOf(SourceId::Lesou)], "out of memory while reading its page");
+    EXPECT_EQ(failures[indexOf(SourceId::Cili)], "the page broke the pipeline");
+    EXPECT_EQ(failures[indexOf(SourceId::H31bt)], "");
+    EXPECT_EQ(session.reportedCounts()[indexOf(SourceId::Lesou)], 0);
+    EXPECT_EQ(session.reportedCounts()[indexOf(SourceId::H31bt)], 1);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string utf8Pattern = gbkAsUtf8(pattern);
     const regex::Options options;
     const auto reference = regex::findAllWithRe2(utf8Pattern, subject, options);
-    const auto limited = regex::findAll(utf8Pattern, subject, options, 20);
+    const auto limited = regex::findAll(utf8Pattern, subject, options, {.matchLimit = 20});
     const auto normal = regex::findAll(utf8Pattern, subject, options);
     FUZZ_CHECK(reference && limited && normal, "an engine rejected a source pattern");
     FUZZ_CHECK(normal->groups == reference->groups && limited->groups == reference->groups,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ostream>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -11,6 +14,11 @@ namespace musha {
 namespace {
 
 using testing::gbk;
+
+// PCRE2 alone, without any limit: the reference for what a bounded run must find.
+const regex::Budget kUnbounded{.matchLimit = UINT32_MAX,
+                               .pcre2Time = std::chrono::milliseconds::max(),
+                               .totalTime = std::chrono::milliseconds::max()};
 
 TEST(RegexMatcher, BeforeTheFirstSearchEverythingIsEmpty) {
     const RegexMatcher m;
@@ -132,14 +140,14 @@ TEST(RegexEngine, HostileSubjectFinishesWithRe2AndLosesNoMatch) {
     subject += "<a href=\"3\">three</a>";
     const std::string pattern = "<a href=\"(.*?)\">(.*?)</a>";
 
-    const auto limited = regex::findAll(pattern, subject, {}, 10'000);
+    const auto limited = regex::findAll(pattern, subject, {}, {.matchLimit = 10'000});
     const auto reference = regex::findAllWithRe2(pattern, subject, {});
     ASSERT_TRUE(limited && reference);
     EXPECT_TRUE(limited->finishedByRe2);
     EXPECT_EQ(limited->spans, reference->spans);
     EXPECT_EQ(limited->spans.size(), 3u * 2 * 3);
 
-    const auto unlimited = regex::findAll(pattern, subject, {}, UINT32_MAX);
+    const auto unlimited = regex::findAll(pattern, subject, {}, kUnbounded);
     ASSERT_TRUE(unlimited);
     EXPECT_FALSE(unlimited->finishedByRe2);
     EXPECT_EQ(unlimited->spans, reference->spans);
@@ -150,6 +158,76 @@ TEST(RegexEngine, EmptyMatchesAdvanceOneCharacter) {
     ASSERT_TRUE(matches);
     EXPECT_EQ(matches->spans, (std::vector<std::uint32_t>{0, 0, 1, 1, 4, 4}));
     EXPECT_EQ(regex::findAllWithRe2("x*", "a\xE4\xB8\xAD", {})->spans, matches->spans);
+}
+
+// Patterns and pages that would make a backtracking matcher run for minutes, or gather matches without
+// end: each ends within its budget, and says how.
+struct HostileMatch {
+    const char* name;
+    std::string pattern;
+    std::string subject;
+    regex::Budget budget;
+    regex::Failure failure;
+    bool finishedByRe2;
+};
+
+void PrintTo(const HostileMatch& c, std::ostream* os) { *os << c.name; }
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+class HostileMatching : public ::testing::TestWithParam<HostileMatch> {};
+
+TEST_P(HostileMatching, EndsWithinItsBudget) {
+    const HostileMatch& c = GetParam();
+    const auto matches = regex::findAll(c.pattern, c.subject, {}, c.budget);
+    ASSERT_TRUE(matches);
+    EXPECT_EQ(matches->failure, c.failure);
+    EXPECT_EQ(matches->finishedByRe2, c.finishedByRe2);
+    if (c.failure == regex::Failure::None) {
+        // What RE2 alone finds: nothing is lost by ending PCRE2's part early.
+        EXPECT_EQ(matches->spans, regex::findAllWithRe2(c.pattern, c.subject, {})->spans);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileMatching,
+    ::testing::Values(
+        // A back-reference RE2 cannot run, over 100 KB: never retried without a limit.
+        HostileMatch{"BackReferenceGivesUp", "(?:(a)|b)*\\1$", repeated("ab", 50'000), {}, regex::Failure::TooSlow,
+                     false},
+        // Lines of a nested quantifier that never match: PCRE2 gives up, RE2 finds the rest (nothing).
+        HostileMatch{"NestedQuantifierOverManyLines", "(a+)+$", repeated("aaaaaaaaaaaaaaaaaab\n", 5'000), {},
+                     regex::Failure::None, true},
+        // Past PCRE2's share of the time (none here), RE2 finds the rest and loses no match.
+        HostileMatch{"Pcre2TimeSpent", "<a>(\\d+)</a>", repeated("<a>12</a>\n", 100),
+                     {.pcre2Time = std::chrono::milliseconds(0)}, regex::Failure::None, true},
+        HostileMatch{"TooManyMatches", "a", repeated("a", 1'001), {.maxMatches = 1'000},
+                     regex::Failure::TooManyMatches, false},
+        HostileMatch{"OutOfTime", "a", repeated("a", 1'000), {.totalTime = std::chrono::milliseconds(0)},
+                     regex::Failure::TooSlow, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegexEngine, AStopRequestEndsMatchingBeforeTheNextAttempt) {
+    std::stop_source stop;
+    stop.request_stop();
+    const auto matches = regex::findAll("a", "aaaa", {}, {.stop = stop.get_token()});
+    ASSERT_TRUE(matches);
+    EXPECT_EQ(matches->failure, regex::Failure::Stopped);
+    EXPECT_TRUE(matches->spans.empty());
+}
+
+TEST(RegexEngine, InspectionTellsEmptyMatchesAndWhatRe2Runs) {
+    EXPECT_TRUE(regex::inspectPattern("(x*)", {}).matchesEmpty);
+    EXPECT_TRUE(regex::inspectPattern("a?", {}).matchesEmpty);
+    EXPECT_FALSE(regex::inspectPattern("<a href=\"(.*?)\">", {}).matchesEmpty);
+    EXPECT_TRUE(regex::inspectPattern("(a+)+$", {}).re2Runs);
+    EXPECT_FALSE(regex::inspectPattern("(a)\\1", {}).re2Runs);
+    EXPECT_FALSE(regex::inspectPattern("a(?=b)", {}).re2Runs);
 }
 
 }  // namespace

@@ -2,6 +2,14 @@
 // simulator over real HTTP.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <QScrollArea>
+
 #include "sim/search_request.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
@@ -67,6 +75,48 @@ TEST(AddedSource, ASourceTurnedOffIsNeitherAskedNorShown) {
     EXPECT_TRUE(sites.requestTargets(SourceId::Cili).empty());
     // The window at start is the same either way: no panel row for a source is added or left empty.
     EXPECT_EQ(f.window->结果框->height(), 152);
+}
+
+// Eight added sources: their statuses scroll within three rows of the panel, so the panel and its
+// 取消并获取 stay inside the window; a source that fails says why in its status's tooltip.
+TEST(AddedSource, ManyAddedSourcesScrollWithinThePanelAndAFailureIsItsTooltip) {
+    sim::SiteSimulator sites;
+    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = 2});
+    const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "-eight-sources";
+    std::filesystem::create_directories(folder);
+    std::string hosts;
+    for (int i = 1; i <= 8; ++i) {
+        std::ifstream in(kFixtures + "added/tabula.toml");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string id = "tabula" + std::to_string(i);
+        text.replace(text.find("\"tabula\""), 8, "\"" + id + "\"");
+        text.replace(text.find("\"表格\""), 8, "\"表格" + std::to_string(i) + "\"");
+        // The last one's clean-up doubles every "a" forty times: past its bound, it fails.
+        if (i == 8)
+            for (int step = 0; step < 40; ++step) text += "\n[[clean]]\nwords = \"a\"\nby = \"aa\"\n";
+        std::ofstream(folder + "/" + id + ".toml") << text;
+        hosts += id + " = \"" + sites.addedSiteHost() + "\"\n";
+    }
+    WindowFixture f(configured(sites, hosts, "", folder));
+    f.window->show();
+    QWidget* panel = f.window->结果框;
+    EXPECT_EQ(panel->height(), 152 + 3 * 40);
+    EXPECT_LE(panel->geometry().bottom(), f.window->height());
+    EXPECT_LE(f.window->获取结果->mapTo(f.window.get(), QPoint(0, f.window->获取结果->height())).y(), f.window->height());
+    ASSERT_NE(panel->findChild<QScrollArea*>("addedStatusRows"), nullptr);
+    QLabel* last = panel->findChild<QLabel*>(u8("结果14"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->toolTip(), u8("表格8"));
+
+    testing::typeText(f.window->编辑框1, "abc");
+    QTest::mouseClick(f.window->搜索, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !panel->isVisible(); }));
+    EXPECT_EQ(last->text(), u8("得到结果0条"));
+    EXPECT_TRUE(last->toolTip().startsWith(u8("表格8：clean["))) << last->toolTip().toStdString();
+    EXPECT_TRUE(last->toolTip().contains(u8("the page would grow past"))) << last->toolTip().toStdString();
+    EXPECT_EQ(panel->findChild<QLabel*>(u8("结果13"))->toolTip(), u8("表格7"));
+    EXPECT_EQ(f.window->超级列表框1->rowCount(), 6 * 2 + 7 * 20);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
