@@ -198,15 +198,16 @@ void MainWindow::addStatusRows() {
     if (addedStatusRows(config_.sourceCount()) > kShownStatusRows) {
         auto* scroller = new QScrollArea(结果框);
         scroller->setObjectName("addedStatusRows");
-        scroller->setGeometry(0, kTop, 结果框->width(), grown);
+        // It ends where the last row's picture ends, above the panel's foot, as three rows would.
+        scroller->setGeometry(0, kTop, 结果框->width(), grown - (kStatusRowHeight - 32));
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller->viewport()->setAutoFillBackground(false);  // the panel's picture shows through
         rows = new QWidget;
-        rows->setAutoFillBackground(false);
         rows->resize(结果框->width() - scroller->verticalScrollBar()->sizeHint().width(),
                      kStatusRowHeight * addedStatusRows(config_.sourceCount()));
-        scroller->setWidget(rows);  // owns it
+        scroller->setWidget(rows);  // owns it, and fills its background: the panel's picture shows through instead
+        rows->setAutoFillBackground(false);
+        scroller->viewport()->setAutoFillBackground(false);
         top = 0;
     }
     const QColor ink = 结果1->palette().color(QPalette::WindowText);

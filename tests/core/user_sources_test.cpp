@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -113,6 +114,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadFolder{"UnknownKey", {{"a.toml", "id = \"x\"\ncolour = 1\n" + kMinimal}}, "", "a.toml:2: colour: unknown key"},
         BadFolder{"SiteOfNoSource", {}, "[sites]\ntabula = \"127.0.0.1:9\"\n", "my.toml:2: sites.tabula: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each source is a worker per search and a status in the window: a folder of copied files past the cap
+// is refused whole, with a line that says so, rather than start a thread for each.
+TEST(UserSources, MoreSourcesThanTheCapAreRefused) {
+    const std::string folder = freshFolder("many-sources");
+    std::ifstream in(kFixtures + "added/tabula.toml");
+    const std::string tabula((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto write = [&](std::size_t i) {
+        std::string text = tabula;
+        text.replace(text.find("\"tabula\""), 8, "\"s" + std::to_string(i) + "\"");
+        text.replace(text.find("\"表格\""), 8, "\"表格" + std::to_string(i) + "\"");
+        std::ofstream(folder + "/s" + std::to_string(i) + ".toml") << text;
+    };
+    for (std::size_t i = kSourceCount; i < kMaxSources; ++i) write(i);
+    EXPECT_EQ(parseSiteConfig("", "inline.toml", folder).sourceCount(), kMaxSources);
+
+    write(kMaxSources);
+    try {
+        parseSiteConfig("", "inline.toml", folder);
+        ADD_FAILURE() << "no error";
+    } catch (const ConfigError& error) {
+        EXPECT_EQ(std::string(error.what()), folder + ": 65 sources with the six built-in ones; musha searches at most 64");
+    }
+    std::filesystem::remove_all(folder);
+}
 
 }  // namespace
 }  // namespace musha
