@@ -5,11 +5,13 @@
 // musha-cli --version
 //
 // Exit status: 0 when the command ran (whatever the sites answered), 2 for bad usage or a bad
-// configuration (one line on stderr), 1 when the demo's simulator could not start.
+// configuration (one line on stderr), 1 when the demo's simulator could not start, a file could not be
+// read, a definition failed on a saved page, or the program ran out of memory (one line on stderr).
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <map>
 #include <string>
 #include <vector>
@@ -157,5 +159,12 @@ int main(int argc, char** argv) {
     } catch (const musha::cli::UsageError& e) {
         std::cerr << "musha-cli: " << e.what() << " (" << kUsage << ")\n";
         return kUsageError;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "musha-cli: out of memory\n";
+        return 1;
+    } catch (const std::exception& e) {
+        // Whatever else gave up (a thread that could not start, say): one line, never an abort.
+        std::cerr << "musha-cli: " << e.what() << "\n";
+        return 1;
     }
 }
