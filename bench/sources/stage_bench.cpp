@@ -2,7 +2,8 @@
 // (decode, clean-up, the UTF-8 form the pattern runs on, the pattern, copying the groups out, the rows)
 // timed alone on the output of the one before it, best of several runs. The clean-up and the pattern are
 // timed twice, side by side: within the page's bounds, as the workers run them, and without (the
-// clean-up's steps bare, the pattern with no budget to check), so the price of the bounds shows.
+// clean-up's steps bare, the pattern with no budget: nothing checked, one PCRE2 call through the rest of
+// the page), so the price of the bounds shows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -43,6 +43,9 @@ public:
                      budget.pcre2Time == std::chrono::milliseconds::max() &&
                      budget.maxMatches == std::numeric_limits<std::size_t>::max()) {}
 
+    // Nothing is checked, and PCRE2 runs through the subject without windows: the bare engine.
+    bool unbounded() const { return unbounded_; }
+
     // Whether matching must end before the next attempt: asked to stop, past the match count, out of time.
     Failure overBudget(const Matches& matches, std::size_t pairs) {
         if (unbounded_) return Failure::None;  // nothing to check: no clock read at all
@@ -161,9 +164,9 @@ std::string describe(Failure failure, const Budget& budget) {
 
 namespace {
 
-std::uint32_t compileFlags(Options options) {
-    // PCRE2_USE_OFFSET_LIMIT: findAll lets each match call start matches within a window only.
-    return PCRE2_UTF | PCRE2_USE_OFFSET_LIMIT | (options.caseSensitive ? 0 : PCRE2_CASELESS) |
+// `windowed`: findAll lets each match call start matches within a window only (PCRE2_USE_OFFSET_LIMIT).
+std::uint32_t compileFlags(Options options, bool windowed) {
+    return PCRE2_UTF | (windowed ? PCRE2_USE_OFFSET_LIMIT : 0) | (options.caseSensitive ? 0 : PCRE2_CASELESS) |
            (options.multiline ? PCRE2_MULTILINE : 0);
 }
 
@@ -180,11 +183,13 @@ std::size_t nextCharacter(std::string_view text, std::size_t at) {
     return next;
 }
 
-Pcre2Ptr<pcre2_code> compile(std::string_view pattern, Options options, int& errorCode, PCRE2_SIZE& errorOffset) {
+Pcre2Ptr<pcre2_code> compile(std::string_view pattern, Options options, int& errorCode, PCRE2_SIZE& errorOffset,
+                             bool windowed = false) {
     Pcre2Ptr<pcre2_compile_context> compileContext(pcre2_compile_context_create(nullptr));
     pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_LF);  // a carriage return is an ordinary character
     return Pcre2Ptr<pcre2_code>(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                              compileFlags(options), &errorCode, &errorOffset, compileContext.get()));
+                                              compileFlags(options, windowed), &errorCode, &errorOffset,
+                                              compileContext.get()));
 }
 
 }  // namespace
@@ -217,7 +222,8 @@ std::optional<Matches> findAll(std::string_view pattern, std::string_view subjec
     BudgetClock clock(budget);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    const Pcre2Ptr<pcre2_code> code = compile(pattern, options, errorCode, errorOffset);
+    const bool windowed = !clock.unbounded();
+    const Pcre2Ptr<pcre2_code> code = compile(pattern, options, errorCode, errorOffset, windowed);
     if (!code) return std::nullopt;
     pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // without JIT the interpreter runs instead
 
@@ -254,8 +260,8 @@ std::optional<Matches> findAll(std::string_view pattern, std::string_view subjec
             finishWithRe2(offset);
             break;
         }
-        const std::size_t windowEnd = std::min(offset + kStartWindow, subject.size());
-        pcre2_set_offset_limit(matchContext.get(), windowEnd);
+        const std::size_t windowEnd = windowed ? std::min(offset + kStartWindow, subject.size()) : subject.size();
+        if (windowed) pcre2_set_offset_limit(matchContext.get(), windowEnd);
         const int rc = pcre2_match(code.get(), text, subject.size(), offset, PCRE2_NO_UTF_CHECK, data.get(),
                                    matchContext.get());
         if (isLimitError(rc)) {

@@ -62,7 +62,8 @@ struct Budget {
 };
 
 // No bound on the page as a whole, only PCRE2's per-attempt limit and RE2 after it: such a budget checks
-// nothing between attempts. What the benchmarks compare the bounded pipeline with.
+// nothing between attempts and lets one PCRE2 call search the whole rest of the subject. The engine
+// without its page bounds, which the benchmarks compare the bounded pipeline with.
 Budget unboundedBudget();
 
 // Every match of `pattern` in `subject` (both valid UTF-8), in order; after an empty match the search goes
