@@ -5,7 +5,8 @@
 //   r.page;     // the cleaned GBK page text ("" when nothing arrived)
 //   r.matches;  // the matches of the source's pattern over it
 //
-// Nothing fails: no connection, a time-out or an empty answer give an empty page and no matches. The
+// No connection, a time-out or an empty answer give an empty page and no matches; a certificate the
+// source's https host presents and nobody vouches for is a failure (SourceResult::failure says so). The
 // functions keep no state and may run on any number of threads at once.
 #pragma once
 
@@ -17,13 +18,16 @@
 #include "core/cycle_requests.h"
 #include "core/source_definition.h"
 #include "core/source_worker.h"
+#include "net/transfer_failure.h"
 #include "text/gbk_text.h"
 
 namespace musha {
 
-// The answer as the source's fetch gives it ("" when the request's address is empty).
+// The answer as the source's fetch gives it ("" when the request's address is empty); `failure`, when
+// given, receives how the exchange ended.
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);  // a built-in source
-Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings);
+Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings,
+                      TransferFailure* failure = nullptr);
 
 // The source's decoding of a fetched answer into GBK text.
 Text decodeSourcePage(SourceId id, std::string_view fetched);
