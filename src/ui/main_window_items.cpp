@@ -31,6 +31,7 @@ void MainWindow::showCopied(const Text& text) {
 }
 
 void MainWindow::copyDownloadAddress() {
+    if (超级列表框1->selectionHasNoWholeAddress()) return;  // the clipboard keeps what it holds
     ++clipboardRequest_;  // a thunder answer still on its way must not replace this copy
     lastCopiedAddress_ = 超级列表框1->selectedAddresses();  // one per line when several rows are selected
     showCopied(lastCopiedAddress_);
