@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "core/builtin_sources.h"
+#include "core/cell_text.h"
 #include "core/preview.h"
 #include "core/thunder.h"
 #include "ui/gbk_qstring.h"
@@ -85,8 +86,9 @@ void MainWindow::copyThunderAddress() {
         },
         [this, request](const Text& address) {
             if (request != clipboardRequest_) return;
-            // The site gave no address: say so, and leave the clipboard as it was.
-            if (isMissingThunderAddress(address))
+            // The site gave no address, or one with a blank or a line break that a paste would run: say
+            // so, and leave the clipboard as it was.
+            if (isMissingThunderAddress(address) || !isWholeAddress(address))
                 透明标签1->setText(kNoThunderAddress);
             else
                 showCopied(address);
