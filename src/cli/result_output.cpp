@@ -63,12 +63,23 @@ void appendSizeBytes(std::string& out, std::string_view size, std::string_view u
     out += bytes ? std::to_string(*bytes) : std::string(unknown);
 }
 
-// A cell on one TSV line: tabs and line breaks become blanks.
-std::string tsvCell(std::string_view gbk) {
+// GBK text as UTF-8 for a terminal: every control character (C0, DEL, and C1 as U+0080-U+009F) becomes a
+// blank, so no text of a site moves the cursor, recolours the terminal or breaks a line.
+std::string terminalText(std::string_view gbk) {
     std::string utf8 = gbkAsUtf8(gbk);
-    std::replace_if(utf8.begin(), utf8.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == 0x7F) {
+            utf8[i] = ' ';
+        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+            utf8.replace(i, 2, " ");  // a C1 control: two bytes, one blank
+        }
+    }
     return utf8;
 }
+
+// A cell on one TSV line: tabs, line breaks and other control characters become blanks.
+std::string tsvCell(std::string_view gbk) { return terminalText(gbk); }
 
 std::string padded(const std::string& utf8, std::size_t width) {
     const std::size_t w = displayWidth(utf8);
@@ -130,24 +141,24 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
 // Two passes over the rows (widths, then lines), converting each cell when it is needed rather than
 // keeping a converted copy of every row.
 void printTable(std::ostream& out, const SearchOutcome& outcome) {
-    out << gbkAsUtf8(outcome.pageLabel) << "\n";
+    out << terminalText(outcome.pageLabel) << "\n";
     for (SourceId id : catalogIds(*outcome.searched))
         if (outcome.listed[indexOf(id)])
-            out << "  " << padded(gbkAsUtf8((*outcome.searched)[indexOf(id)].name), 8)
+            out << "  " << padded(terminalText((*outcome.searched)[indexOf(id)].name), 8)
                 << statusOf(outcome.counts[indexOf(id)]) << "\n";
     out << "\n";
 
     std::size_t titleWidth = displayWidth("title"), sizeWidth = displayWidth("size"), sourceWidth = displayWidth("source");
     for (const ResultRow& row : outcome.rows) {
-        titleWidth = std::max(titleWidth, std::min<std::size_t>(displayWidth(gbkAsUtf8(row.title)), 60));
-        sizeWidth = std::max(sizeWidth, displayWidth(gbkAsUtf8(row.size)));
-        sourceWidth = std::max(sourceWidth, displayWidth(gbkAsUtf8(row.source)));
+        titleWidth = std::max(titleWidth, std::min<std::size_t>(displayWidth(terminalText(row.title)), 60));
+        sizeWidth = std::max(sizeWidth, displayWidth(terminalText(row.size)));
+        sourceWidth = std::max(sourceWidth, displayWidth(terminalText(row.source)));
     }
     out << padded("title", titleWidth) << "  " << padded("size", sizeWidth) << "  " << padded("source", sourceWidth)
         << "  address\n";
     for (const ResultRow& row : outcome.rows)
-        out << padded(gbkAsUtf8(row.title), titleWidth) << "  " << padded(gbkAsUtf8(row.size), sizeWidth) << "  "
-            << padded(gbkAsUtf8(row.source), sourceWidth) << "  " << gbkAsUtf8(row.address) << "\n";
+        out << padded(terminalText(row.title), titleWidth) << "  " << padded(terminalText(row.size), sizeWidth) << "  "
+            << padded(terminalText(row.source), sourceWidth) << "  " << terminalText(row.address) << "\n";
     out << "\n" << outcome.rows.size() << " rows";
     if (outcome.rows.size() != outcome.collatedCount || outcome.mergedCount > 0)
         out << " of " << outcome.collatedCount << " collated, " << outcome.mergedCount << " merged";

@@ -6,8 +6,9 @@
 //
 // "size_bytes" is the size in bytes (parseSizeBytes), null when unknown. Merged rows (musha-cli --unique)
 // also carry "sources", the list of their sources' names; their "source" is those names joined by ", ".
-// TSV is a header line "title size size_bytes source address" and one line per row, tabs and line breaks
-// inside a cell written as blanks, an unknown size_bytes empty. Everything printed is UTF-8; a source that
+// TSV is a header line "title size size_bytes source address" and one line per row, an unknown size_bytes
+// empty. In the table and TSV every control character of a cell (tabs, line breaks, escapes) is written
+// as a blank, so nothing a site wrote reaches the terminal as a control. Everything printed is UTF-8; a source that
 // never reported has the status "正在获取..." and count null. The sources are listed in SourceId order (the
 // six, then any a user added), each by its English id ("Octopus") or, for an added one, its definition's
 // id; a source turned off in the configuration is not listed.

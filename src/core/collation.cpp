@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/builtin_sources.h"
+#include "core/cell_text.h"
 #include "core/consuming_cut.h"
 
 namespace musha {
@@ -31,6 +32,8 @@ void appendSourceRows(const SourceDefinition& source, const SourceSlot& slot, st
             row.size = cells.sizeText;
         row.address = cells.addressPrefix;
         row.address += m.group(i, cells.addressGroup);
+        // A page's line breaks, tabs and escape sequences never reach a list, a clipboard or a terminal.
+        for (Text* cell : {&row.title, &row.size, &row.address, &row.source}) blankControlCharacters(*cell);
         rows.push_back(std::move(row));
     }
 }

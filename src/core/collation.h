@@ -8,7 +8,8 @@
 // pattern found them. A source whose page text is empty adds no rows, whatever its matches. The cells
 // follow the source's definition (source_definition.h): the title is a group, the address a group after
 // a prefix (also when the group is empty), the size a group, a constant, or cut from the page (the i-th
-// size field of the page for the i-th row, see ConsumingCut, at most the definition's bound).
+// size field of the page for the i-th row, see ConsumingCut, at most the definition's bound). Cells are
+// text: their control characters (tab, line breaks, escape, DEL) become blanks (cell_text.h).
 //
 // A pure function: the slots are not changed, so collating twice gives the same rows.
 #pragma once

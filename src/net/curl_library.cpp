@@ -33,6 +33,7 @@ std::optional<CurlLibrary> load(std::string& problem) {
                           resolve(library, "curl_easy_init", curl.easyInit) &&
                           resolve(library, "curl_easy_setopt", curl.easySetopt) &&
                           resolve(library, "curl_easy_perform", curl.easyPerform) &&
+                          resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
                           resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
                           resolve(library, "curl_share_init", curl.shareInit) &&
                           resolve(library, "curl_share_setopt", curl.shareSetopt) &&

@@ -21,6 +21,7 @@ struct CurlLibrary {
     CURL* (*easyInit)();
     CURLcode (*easySetopt)(CURL*, CURLoption, ...);
     CURLcode (*easyPerform)(CURL*);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
     void (*easyCleanup)(CURL*);
     CURLSH* (*shareInit)();
     CURLSHcode (*shareSetopt)(CURLSH*, CURLSHoption, ...);

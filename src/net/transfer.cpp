@@ -70,6 +70,9 @@ struct TransferState {
     Clock::time_point lastByte = Clock::now();
     curl_off_t received = 0;
     curl_off_t sent = 0;
+    bool capped = false;   // the body reached maxBodyBytes
+    bool stalled = false;  // the stall time-out ended the exchange
+    char curlMessage[CURL_ERROR_SIZE] = {};
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -79,6 +82,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     const size_t taken = std::min(offered, room);
     state.body.append(data, taken);
     state.sawBytes();
+    if (taken < offered) state.capped = true;
     return taken;  // less than offered ends the transfer: the cap is reached, the rest is never read
 }
 
@@ -127,8 +131,8 @@ int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
         state.sent = sent;
         state.sawBytes();
     }
-    const bool stalled = state.connected && Clock::now() - state.lastByte >= state.limits.stallTimeout;
-    return stalled || state.limits.stop.stop_requested() ? 1 : 0;  // non-zero aborts the transfer
+    if (state.connected && Clock::now() - state.lastByte >= state.limits.stallTimeout) state.stalled = true;
+    return state.stalled || state.limits.stop.stop_requested() ? 1 : 0;  // non-zero aborts the transfer
 }
 
 // Sets every option of the exchange; false as soon as one is refused.
@@ -172,6 +176,7 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
 
     if (!state.limits.trustedCertificates.empty()) set(CURLOPT_CAINFO, state.limits.trustedCertificates.c_str());
 
+    set(CURLOPT_ERRORBUFFER, state.curlMessage);
     set(CURLOPT_FRESH_CONNECT, 1L);
     set(CURLOPT_FORBID_REUSE, 1L);
     set(CURLOPT_NOSIGNAL, 1L);
@@ -194,15 +199,63 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
     return rc == CURLE_OK;
 }
 
+TransferFailureKind failureKind(CURLcode code, const TransferState& state) {
+    if (code == CURLE_OK) return TransferFailureKind::None;
+    // What musha itself ended comes first: a stop shuts the sockets down, which libcurl sees as any error.
+    if (state.limits.stop.stop_requested()) return TransferFailureKind::Stopped;
+    if (state.stalled) return TransferFailureKind::Stalled;
+    if (state.capped) return TransferFailureKind::BodyCapped;
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return TransferFailureKind::Certificate;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED: return TransferFailureKind::Tls;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return TransferFailureKind::Resolve;
+        case CURLE_COULDNT_CONNECT: return TransferFailureKind::Connect;
+        case CURLE_OPERATION_TIMEDOUT: return TransferFailureKind::TimedOut;
+        default: return TransferFailureKind::Other;
+    }
+}
+
+// The failure of a finished exchange: its kind, the last address and libcurl's message.
+TransferFailure failureOf(CURLcode code, CURL* easy, const Exchange& exchange, const TransferState& state) {
+    TransferFailure failure{failureKind(code, state), exchange.url, state.curlMessage};
+    if (!failure.failed()) return {};
+    char* last = nullptr;
+    if (curlLibrary()->easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &last) == CURLE_OK && last != nullptr)
+        failure.url = last;
+    return failure;
+}
+
+void report(TransferFailure* out, TransferFailure failure) {
+    if (out != nullptr) *out = std::move(failure);
+}
+
 }  // namespace
 
-Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::string* responseHeaders) {
+Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::string* responseHeaders,
+                      TransferFailure* failure) {
     if (responseHeaders != nullptr) responseHeaders->clear();
-    if (limits.stop.stop_requested()) return {};
+    report(failure, {});
+    if (limits.stop.stop_requested()) {
+        report(failure, {TransferFailureKind::Stopped, exchange.url, ""});
+        return {};
+    }
 
+    const auto unusable = [&](std::string why) {
+        report(failure, {TransferFailureKind::Other, exchange.url, std::move(why)});
+        return Bytes();
+    };
     HeaderList headers;
     for (const std::string& line : exchange.headerLines) {
-        if (!headers.append(line)) return {};
+        if (!headers.append(line)) return unusable("a header line was refused");
     }
     const std::string proxy = (exchange.proxy && !exchange.proxy->empty()) ? "http://" + *exchange.proxy : "";
     TransferState state(limits);
@@ -211,10 +264,12 @@ Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::s
     ExchangeSockets sockets;
     const std::stop_callback stopNow(limits.stop, [&sockets] { sockets.stop(); });
     const EasyHandle easy = newEasyHandle();
-    if (!easy || !configure(easy.get(), exchange, headers, proxy, state, sockets)) return {};
-    // The outcome is not examined: a refused connection, a time-out or a cut transfer all leave the body
-    // read so far, which is the result.
-    (void)curlLibrary()->easyPerform(easy.get());
+    if (!easy) return unusable("libcurl cannot be used");
+    if (!configure(easy.get(), exchange, headers, proxy, state, sockets)) return unusable("an option was refused");
+    // A refused connection, a time-out or a cut transfer all leave the body read so far, which is the
+    // result; the failure is only said to a caller who asks.
+    const CURLcode code = curlLibrary()->easyPerform(easy.get());
+    if (failure != nullptr) *failure = failureOf(code, easy.get(), exchange, state);
 
     if (responseHeaders != nullptr) *responseHeaders = std::move(state.headers);
     return std::move(state.body);

@@ -13,7 +13,8 @@
 // - size: the body is kept up to maxBodyBytes, then reading stops;
 // - stop: a stop request of HttpLimits::stop (from any thread) shuts the exchange's sockets down, which
 //   ends the transfer at once; one made before the call starts means no connection at all.
-// Whatever ends the exchange, the body read so far is the result; nothing else is reported.
+// Whatever ends the exchange, the body read so far is the result; `failure`, when given, receives how it
+// ended (TransferFailureKind::None when it ran to its end).
 #pragma once
 
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "net/http_limits.h"
+#include "net/transfer_failure.h"
 #include "text/gbk_text.h"
 
 namespace musha {
@@ -39,6 +41,7 @@ struct Exchange {
 // The body of the final response. `responseHeaders`, when given, receives the status and header lines of
 // the final response (the one whose body is returned), each ending in CR LF, without the blank line
 // that ends the block.
-Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::string* responseHeaders);
+Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::string* responseHeaders,
+                      TransferFailure* failure = nullptr);
 
 }  // namespace musha

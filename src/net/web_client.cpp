@@ -24,17 +24,21 @@ std::string requestMethod(std::string_view method) {
 WebClient::WebClient(HttpLimits limits) : limits_(limits) {}
 
 Text WebClient::fetchText(std::string_view address, std::string_view method, const std::optional<std::string>& proxy,
-                          std::string_view extraHeaders, std::string_view body, std::string* responseHeaders) const {
-    const Bytes bytes = fetchBytes(address, method, proxy, extraHeaders, body, responseHeaders);
+                          std::string_view extraHeaders, std::string_view body, std::string* responseHeaders,
+                          TransferFailure* failure) const {
+    const Bytes bytes = fetchBytes(address, method, proxy, extraHeaders, body, responseHeaders, failure);
     return Text(untilZero(bytes));
 }
 
 Bytes WebClient::fetchBytes(std::string_view address, std::string_view method,
                             const std::optional<std::string>& proxy, std::string_view extraHeaders,
-                            std::string_view body, std::string* responseHeaders) const {
+                            std::string_view body, std::string* responseHeaders, TransferFailure* failure) const {
     if (responseHeaders != nullptr) responseHeaders->clear();
     std::optional<std::string> url = curlUrlOf(address);
-    if (!url) return {};
+    if (!url) {
+        if (failure != nullptr) *failure = unfetchableAddress(address);
+        return {};
+    }
 
     Exchange exchange;
     exchange.url = std::move(*url);
@@ -43,7 +47,7 @@ Bytes WebClient::fetchBytes(std::string_view address, std::string_view method,
     exchange.userAgent = std::string(kUserAgent);
     exchange.headerLines = curlHeaderLines(headerBlockOf(address, extraHeaders));
     exchange.proxy = proxy;
-    return performExchange(exchange, limits_, responseHeaders);
+    return performExchange(exchange, limits_, responseHeaders, failure);
 }
 
 }  // namespace musha

@@ -16,8 +16,8 @@
 // 301, 302 or 303, as in a browser; written in any other letter case it stays a POST with its body.
 // Cookies are kept in one in-memory store shared by every call of the process.
 //
-// Nothing is reported: every failure (no connection, a time-out, a reset, a body past the cap) ends in an
-// empty or shortened result. The HTTP status is never examined. Calls are independent and may run on any number of threads
+// Every failure (no connection, a time-out, a reset, a body past the cap) ends in an empty or shortened
+// result; `failure`, when given, receives how the exchange ended (transfer_failure.h). The HTTP status is never examined. Calls are independent and may run on any number of threads
 // at once; each blocks its thread until the exchange ends or a limit of HttpLimits is reached.
 #pragma once
 
@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "net/http_limits.h"
+#include "net/transfer_failure.h"
 #include "text/gbk_text.h"
 
 namespace musha {
@@ -37,14 +38,16 @@ public:
     // The body taken as text, ending before its first zero byte.
     Text fetchText(std::string_view address, std::string_view method = "GET",
                    const std::optional<std::string>& proxy = std::nullopt, std::string_view extraHeaders = "",
-                   std::string_view body = "", std::string* responseHeaders = nullptr) const;
+                   std::string_view body = "", std::string* responseHeaders = nullptr,
+                   TransferFailure* failure = nullptr) const;
 
     // The body exactly as received. `proxy` is "host:port" of an HTTP proxy (an empty one means a direct
     // connection); `responseHeaders`, when given, receives the raw status and header lines of the final
     // response (after any redirect), each ending in CR LF, without the blank line that ends them.
     Bytes fetchBytes(std::string_view address, std::string_view method = "GET",
                      const std::optional<std::string>& proxy = std::nullopt, std::string_view extraHeaders = "",
-                     std::string_view body = "", std::string* responseHeaders = nullptr) const;
+                     std::string_view body = "", std::string* responseHeaders = nullptr,
+                     TransferFailure* failure = nullptr) const;
 
 private:
     HttpLimits limits_;

@@ -14,18 +14,20 @@ Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& setting
     return fetchSourcePage(sourceDefinition(request.id), request, settings);
 }
 
-Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings) {
+Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings,
+                      TransferFailure* failure) {
+    if (failure != nullptr) *failure = {};
     if (request.address.empty()) return {};
     const WebClient web(settings.limits);
     // A definition's POST always has a form body and its GET none (definition_reader.h).
     const std::string_view method = request.body.empty() ? "GET" : "POST";
     switch (source.fetch) {
         case FetchKind::WebClientText:
-            return web.fetchText(request.address, method, settings.proxy, "", request.body);
+            return web.fetchText(request.address, method, settings.proxy, "", request.body, nullptr, failure);
         case FetchKind::WebClientBytes:
-            return web.fetchBytes(request.address, method, settings.proxy, "", request.body);
+            return web.fetchBytes(request.address, method, settings.proxy, "", request.body, nullptr, failure);
         case FetchKind::XmlHttp:
-            return xmlHttpGet(request.address, settings.proxy, settings.limits);
+            return xmlHttpGet(request.address, settings.proxy, settings.limits, failure);
     }
     return {};
 }
@@ -103,11 +105,14 @@ SourceResult runSourceWorker(const SourceRequest& request, const SourceDefinitio
                              const FetchSettings& settings, const std::function<void()>& pageArrived) {
     const auto stopped = [&] { return settings.limits.stop.stop_requested(); };
     // The fetched bytes go as soon as they are decoded: a page of many megabytes is not held twice.
+    TransferFailure failure;
     Text page = [&] {
-        const Bytes fetched = fetchSourcePage(source, request, settings);
+        const Bytes fetched = fetchSourcePage(source, request, settings, &failure);
         return stopped() ? Text() : decodeSourcePage(source, fetched);
     }();
     if (stopped()) return SourceResult{request.id, {}, {}, {}};  // nobody waits for it any more
+    // Only a refused certificate fails the source for now; other transfer failures still give no rows.
+    if (failure.kind == TransferFailureKind::Certificate) return SourceResult{request.id, {}, {}, failure.summary()};
     if (pageArrived) pageArrived();
     return cleanAndMatch(source, request.id, std::move(page), host, settings.limits.stop);
 }

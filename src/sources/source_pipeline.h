@@ -5,12 +5,13 @@
 //   r.page;     // the cleaned GBK page text ("" when nothing arrived)
 //   r.matches;  // the matches of the source's pattern over it
 //
-// No connection, a time-out or an empty answer give an empty page and no matches. A hostile page or
-// definition cannot make a worker run on or eat the machine: the clean-up may grow a page to at most
-// kCleanGrowth times its size plus kCleanSlack (past that the source fails), and matching runs within
-// pageMatchingBudget (regex_engine.h: bounded time, at most kMaxRowsPerPage rows). A source that passes a bound
-// gives SourceResult::failure, a line naming the key of the definition at fault, and no rows. The functions
-// keep no state and may run on any number of threads at once.
+// No connection, a time-out or an empty answer give an empty page and no matches; a certificate the
+// source's https host presents and nobody vouches for is a failure. A hostile page or definition cannot
+// make a worker run on or eat the machine: the clean-up may grow a page to at most kCleanGrowth times its
+// size plus kCleanSlack (past that the source fails), and matching runs within pageMatchingBudget
+// (regex_engine.h: bounded time, at most kMaxRowsPerPage rows). A source that fails gives
+// SourceResult::failure, a line saying why (naming the key of the definition at fault, when one is), and
+// no rows. The functions keep no state and may run on any number of threads at once.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include "core/cycle_requests.h"
 #include "core/source_definition.h"
 #include "core/source_worker.h"
+#include "net/transfer_failure.h"
 #include "text/gbk_text.h"
 #include "text/regex_engine.h"
 
@@ -36,9 +38,11 @@ inline constexpr std::size_t kCleanSlack = 1u << 20;
 // The matching budget of one page: regex::Budget's time bounds, at most kMaxRowsPerPage rows, `stop`.
 regex::Budget pageMatchingBudget(std::stop_token stop = {});
 
-// The answer as the source's fetch gives it ("" when the request's address is empty).
+// The answer as the source's fetch gives it ("" when the request's address is empty); `failure`, when
+// given, receives how the exchange ended.
 Bytes fetchSourcePage(const SourceRequest& request, const FetchSettings& settings);  // a built-in source
-Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings);
+Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings,
+                      TransferFailure* failure = nullptr);
 
 // The source's decoding of a fetched answer into GBK text.
 Text decodeSourcePage(SourceId id, std::string_view fetched);

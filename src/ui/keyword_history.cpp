@@ -24,16 +24,26 @@ KeywordHistory::KeywordHistory(QLineEdit* box, std::optional<std::filesystem::pa
 
 void KeywordHistory::remember(const QString& keyword) {
     if (!file_) return;
-    keywords_ = rememberKeyword(std::move(keywords_), keyword.toStdString());
-    store();
+    const std::string utf8 = keyword.toStdString();
+    store([&utf8](std::vector<std::string> keywords) { return rememberKeyword(std::move(keywords), utf8); });
 }
 
 void KeywordHistory::clear() {
     keywords_.clear();
-    if (file_) store();
+    if (file_) store([](std::vector<std::string>) { return std::vector<std::string>(); });
 }
 
-void KeywordHistory::store() { writeSearchHistory(*file_, keywords_); }
+void KeywordHistory::store(const std::function<std::vector<std::string>(std::vector<std::string>)>& change) {
+    HistorySave save = updateSearchHistory(*file_, change);
+    if (save.error.empty()) {
+        keywords_ = std::move(save.keywords);
+        return;
+    }
+    keywords_ = change(std::move(keywords_));
+    if (failureSaid_) return;
+    failureSaid_ = true;
+    emit saveFailed(QString::fromUtf8("搜索历史未能保存：") + QString::fromStdString(save.error));
+}
 
 void KeywordHistory::offer() {
     if (keywords_.empty()) return;

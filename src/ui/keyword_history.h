@@ -1,12 +1,15 @@
 // KeywordHistory: the keyword box's memory of the keywords searched (see core/search_history.h for the
 // file). The Down key in the keyword box offers them, newest first; the box's context menu has
 // 清除搜索历史, which forgets them all. Without a file (history = false) nothing is kept or written.
+// Every change is made to what the file holds at that moment, so windows that share the file keep each
+// other's keywords. A save that fails is said once (saveFailed); the keywords are then kept in memory.
 //
 //   auto* history = new KeywordHistory(keywordBox, searchHistoryPath(environmentVariable));
 //   history->remember(keywordBox->text());   // on every search
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,18 +32,24 @@ public:
     const std::vector<std::string>& keywords() const { return keywords_; }  // UTF-8, newest first
     QCompleter* completer() const { return completer_; }
 
+signals:
+    // The first save that failed, in one line ("搜索历史未能保存：<file>: <reason>"); later ones are not said.
+    void saveFailed(const QString& message);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void offer();
-    void store();
+    // Applies `change` to the file's keywords (or, when the file cannot be written, to the ones in memory).
+    void store(const std::function<std::vector<std::string>(std::vector<std::string>)>& change);
 
     QLineEdit* box_;
     std::optional<std::filesystem::path> file_;
     std::vector<std::string> keywords_;
     QStringListModel model_;
     QCompleter* completer_ = nullptr;
+    bool failureSaid_ = false;
 };
 
 }  // namespace musha

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
+#include "core/cell_text.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 
@@ -22,9 +23,12 @@ constexpr int kSizeColumnEnd = 641;
 constexpr QPoint kTitleMark{58, 2};
 constexpr QPoint kSizeMark{614, 2};
 
-// Only magnet addresses are handed to the download tool: never a web or file address a site wrote.
-bool isMagnetAddress(const QString& address) {
-    return address.startsWith(u8("magnet:?"), Qt::CaseInsensitive) && QUrl(address).scheme() == u8("magnet");
+// Only whole magnet addresses are handed to the download tool: never a web or file address a site wrote,
+// nor one with a blank in it.
+bool isMagnetAddress(const Text& cell) {
+    const QString address = fromGbk(cell);
+    return address.startsWith(u8("magnet:?"), Qt::CaseInsensitive) && QUrl(address).scheme() == u8("magnet") &&
+           isWholeAddress(cell);
 }
 
 }  // namespace
@@ -78,7 +82,7 @@ void ListControls::addMenuItems() {
     window_.资源海菜单->addAction(merge_);
     connect(window_.菜单, &QMenu::aboutToShow, this, [this] {
         const ResultList* list = window_.超级列表框1;
-        open_->setEnabled(isMagnetAddress(fromGbk(list->cell(list->selectedRow(), 2))));
+        open_->setEnabled(isMagnetAddress(list->cell(list->selectedRow(), 2)));
     });
 }
 
@@ -109,8 +113,8 @@ void ListControls::setMerging(bool merge) {
 
 void ListControls::openInDownloadTool() {
     const ResultList* list = window_.超级列表框1;
-    const QString address = fromGbk(list->cell(list->selectedRow(), 2));
-    if (isMagnetAddress(address)) openMagnet(QUrl(address));
+    const Text address = list->cell(list->selectedRow(), 2);
+    if (isMagnetAddress(address)) openMagnet(QUrl(fromGbk(address)));
 }
 
 void ListControls::applyFilterText() {

@@ -1,5 +1,6 @@
 // The handlers of MainWindow's search: the three actions, the status panel with its poll, the collation.
 #include <QAction>
+#include <QMenu>
 
 #include "core/status_text.h"
 #include "ui/gbk_qstring.h"
@@ -23,8 +24,10 @@ void MainWindow::connectActions() {
     connect(获取结果, &QAbstractButton::clicked, this, &MainWindow::collectResults);
     connect(&时钟1, &QTimer::timeout, this, &MainWindow::pollSources);
     connect(超级列表框1, &ResultList::contextMenuWanted, this, &MainWindow::showItemMenu);
-    connect(菜单->findChild<QAction*>("copyDownloadAddress"), &QAction::triggered, this,
-            &MainWindow::copyDownloadAddress);
+    QAction* copy = 菜单->findChild<QAction*>("copyDownloadAddress");
+    connect(copy, &QAction::triggered, this, &MainWindow::copyDownloadAddress);
+    // An address with a blank or a control character in it is never copied as it is.
+    connect(菜单, &QMenu::aboutToShow, copy, [this, copy] { copy->setEnabled(!超级列表框1->selectionHasNoWholeAddress()); });
     connect(菜单->findChild<QAction*>("previewResource"), &QAction::triggered, this, &MainWindow::previewResource);
     connect(资源海菜单->findChild<QAction*>("copyThunderAddress"), &QAction::triggered, this,
             &MainWindow::copyThunderAddress);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "core/builtin_sources.h"
+#include "core/cell_text.h"
 #include "core/preview.h"
 #include "core/thunder.h"
 #include "ui/gbk_qstring.h"
@@ -31,6 +32,7 @@ void MainWindow::showCopied(const Text& text) {
 }
 
 void MainWindow::copyDownloadAddress() {
+    if (超级列表框1->selectionHasNoWholeAddress()) return;  // the clipboard keeps what it holds
     ++clipboardRequest_;  // a thunder answer still on its way must not replace this copy
     lastCopiedAddress_ = 超级列表框1->selectedAddresses();  // one per line when several rows are selected
     showCopied(lastCopiedAddress_);
@@ -84,8 +86,9 @@ void MainWindow::copyThunderAddress() {
         },
         [this, request](const Text& address) {
             if (request != clipboardRequest_) return;
-            // The site gave no address: say so, and leave the clipboard as it was.
-            if (isMissingThunderAddress(address))
+            // The site gave no address, or one with a blank or a line break that a paste would run: say
+            // so, and leave the clipboard as it was.
+            if (isMissingThunderAddress(address) || !isWholeAddress(address))
                 透明标签1->setText(kNoThunderAddress);
             else
                 showCopied(address);

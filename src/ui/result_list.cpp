@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 
+#include "core/cell_text.h"
 #include "core/row_arrangement.h"
 #include "ui/artwork.h"
 #include "ui/gbk_qstring.h"
@@ -158,11 +159,22 @@ Text ResultList::selectedAddresses() const {
     for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     Text addresses;
+    bool first = true;
     for (int row : rows) {
-        if (!addresses.empty()) addresses += '\n';
-        addresses += model_.cell(row, 2);
+        const Text& address = model_.cell(row, 2);
+        if (!isWholeAddress(address)) continue;  // a paste into a shell would run what follows its blank
+        if (!first) addresses += '\n';
+        addresses += address;
+        first = false;
     }
     return addresses;
+}
+
+bool ResultList::selectionHasNoWholeAddress() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return !selected.isEmpty() && std::none_of(selected.begin(), selected.end(), [this](const QModelIndex& index) {
+        return isWholeAddress(model_.cell(index.row(), 2));
+    });
 }
 
 Text ResultList::cell(int row, int column) const { return model_.cell(row, column); }

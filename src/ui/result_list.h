@@ -69,8 +69,11 @@ public:
     int rowCount() const;
     int selectedRow() const;  // -1 when none is selected; the current row when several are
     Text cell(int row, int column) const;
-    // The addresses (column 2) of every selected row, top to bottom, one per line; "" when none.
+    // The addresses (column 2) of every selected row, top to bottom, one per line; "" when none. An
+    // address that is not whole (it holds a blank or a control character, cell_text.h) is left out.
     Text selectedAddresses() const;
+    // True when rows are selected and not one of them has a whole address: there is nothing to copy.
+    bool selectionHasNoWholeAddress() const;
 
     const ResultModel& resultModel() const { return model_; }
     void setArrangement(ResultModel::Arrangement arrangement);

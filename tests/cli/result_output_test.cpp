@@ -46,5 +46,33 @@ TEST(JsonOutput, NoRowsIsAnEmptyList) {
     EXPECT_TRUE(nlohmann::json::parse(out.str())["rows"].empty());
 }
 
+// The table and TSV go to a terminal: no text of a site reaches it as a control character (an escape
+// sequence would recolour it, retitle its window or move the cursor; a line break would add a row).
+TEST(TerminalOutput, TableAndTsvPrintNoRawControlCharacter) {
+    const Text hostile = "\x1B]0;owned\x07title\x1B[31m red\x1B[0m\x7F\r\n\tend";
+    SearchOutcome outcome;
+    outcome.counts[0] = 1;
+    outcome.pageLabel = "page\x1B[2J";
+    outcome.rows.push_back({hostile, "1 GB\x1B[K", "magnet:?xt=urn:btih:abc\nrm -rf ~ #", "h31bt\x1B"});
+    outcome.collatedCount = 1;
+
+    for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Tsv}) {
+        SCOPED_TRACE(format == OutputFormat::Table ? "table" : "tsv");
+        std::ostringstream out;
+        if (format == OutputFormat::Table)
+            printTable(out, outcome);
+        else
+            printTsv(out, outcome);
+        const std::string printed = out.str();
+        for (const char c : printed) {
+            const auto b = static_cast<unsigned char>(c);
+            EXPECT_TRUE((b >= 0x20 && b != 0x7F) || c == '\n' || (c == '\t' && format == OutputFormat::Tsv))
+                << "byte " << static_cast<int>(b) << " in\n" << printed;
+        }
+        EXPECT_NE(printed.find(" ]0;owned title [31m red [0m    end"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("magnet:?xt=urn:btih:abc rm -rf ~ #"), std::string::npos) << printed;
+    }
+}
+
 }  // namespace
 }  // namespace musha::cli

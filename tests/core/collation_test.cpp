@@ -157,5 +157,57 @@ TEST(StatusText, ReportAndPageLabel) {
     EXPECT_EQ(gbkAsUtf8(kLesouSizeLeft), "文件大小：");
 }
 
+// Cells are text: a page's control characters become blanks, whatever cell they stand in, and GBK
+// characters around them stay as they are.
+TEST(Collation, ControlCharactersInCellsBecomeBlanks) {
+    struct Case {
+        const char* what;
+        Text written, collated;
+    };
+    const Case table[] = {
+        {"line feed", "magnet:?xt=urn:btih:abc\nrm -rf ~ #", "magnet:?xt=urn:btih:abc rm -rf ~ #"},
+        {"carriage return", "a\r\nb", "a  b"},
+        {"tab", "a\tb", "a b"},
+        {"escape sequences", "\x1B]0;owned\x07t\x1B[31mred\x1B[0m", " ]0;owned t [31mred [0m"},
+        {"DEL and other C0", "a\x7F\x01\x1F", "a   "},
+        {"GBK around them", "\xD6\xD0\n\xCE\xC4\x81\x40", "\xD6\xD0 \xCE\xC4\x81\x40"},  // 中 文 丂
+        {"nothing to blank", "\xD6\xD0\xCE\xC4 1080p", "\xD6\xD0\xCE\xC4 1080p"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        // ResourceSea: the address is group 1, the title group 2, the size group 7.
+        SourceSlots slots;
+        slots[indexOf(SourceId::ResourceSea)] = {"page", MatchList(7, {{c.written, c.written, "", "", "", "", c.written}})};
+        const std::vector<ResultRow> rows = collateRows(slots);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], (ResultRow{c.collated, c.collated, c.collated, Text(displayName(SourceId::ResourceSea))}));
+    }
+}
+
+// What blanking byte by byte relies on: a GBK text without control bytes never turns into a control
+// character (C0, DEL or C1) on its way to UTF-8, whatever its bytes (one byte, or any pair).
+TEST(Collation, NoGbkTextWithoutControlBytesConvertsToAControlCharacter) {
+    const auto holdsControl = [](std::string_view utf8) {
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if (c < 0x20 || c == 0x7F) return true;
+            if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) return true;
+        }
+        return false;
+    };
+    int found = 0;
+    const auto check = [&](const Text& gbk) {
+        if (holdsControl(gbkAsUtf8(gbk)) && found++ < 5) ADD_FAILURE() << "bytes " << testing::PrintToString(gbk);
+    };
+    for (int first = 0x20; first <= 0xFF; ++first) {
+        if (first == 0x7F) continue;
+        const Text one(1, static_cast<char>(first));
+        check(one);
+        for (int second = 0x20; second <= 0xFF; ++second)
+            if (second != 0x7F) check(one + static_cast<char>(second));
+    }
+    EXPECT_EQ(found, 0);
+}
+
 }  // namespace
 }  // namespace musha

@@ -10,10 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "core/builtin_sources.h"
 #include "core/site_config.h"
 #include "core/version_check.h"
 #include "net/page_fetch.h"
+#include "net/transfer_failure.h"
 #include "net/web_client.h"
+#include "sources/source_pipeline.h"
 
 namespace musha {
 namespace {
@@ -82,6 +85,47 @@ TEST_F(HttpsSite, ACertificateNobodyVouchesForGivesNothing) {
     EXPECT_EQ(WebClient().fetchText(address("/v.txt")), "");
     EXPECT_EQ(xmlHttpGet(address("/v.txt")), "");
     EXPECT_EQ(requests_, 0);  // the handshake failed: no request was ever sent
+}
+
+TEST_F(HttpsSite, ARefusedCertificateIsSaidToACallerWhoAsks) {
+    TransferFailure web, xml, plain;
+    EXPECT_EQ(WebClient().fetchText(address("/v.txt"), "GET", std::nullopt, "", "", nullptr, &web), "");
+    EXPECT_EQ(xmlHttpGet(address("/v.txt"), std::nullopt, {}, &xml), "");
+    EXPECT_EQ(plainHttpGet(address("/v.txt"), std::nullopt, {}, &plain), "");
+    const std::string site = "https://127.0.0.1:" + std::to_string(port_);
+    for (const TransferFailure* failure : {&web, &xml, &plain}) {
+        EXPECT_EQ(failure->kind, TransferFailureKind::Certificate);
+        EXPECT_TRUE(failure->summary().starts_with(site + ": certificate refused: ")) << failure->summary();
+        EXPECT_FALSE(failure->detail.empty()) << "libcurl's own message follows";
+    }
+
+    TransferFailure trusted{TransferFailureKind::Other, "x", "y"};
+    EXPECT_EQ(WebClient(trusting()).fetchText(address("/v.txt"), "GET", std::nullopt, "", "", nullptr, &trusted),
+              kAnnouncement);
+    EXPECT_FALSE(trusted.failed());
+}
+
+// A source's worker: a refused certificate fails the source with a line naming it; every other transfer
+// failure still gives no rows and no failure.
+TEST_F(HttpsSite, ASourceWhoseCertificateIsRefusedFails) {
+    const SourceRequest request{SourceId::Lesou, address("/v.txt"), ""};
+    const SourceResult refused = runSourceWorker(request, "127.0.0.1", {});
+    EXPECT_TRUE(refused.failure.starts_with("https://127.0.0.1:" + std::to_string(port_) + ": certificate refused: "))
+        << refused.failure;
+    EXPECT_EQ(refused.failure.find('\n'), std::string::npos);
+    EXPECT_EQ(refused.page, "");
+    EXPECT_EQ(refused.matches.count(), 0);
+
+    FetchSettings trusted;
+    trusted.limits = trusting();
+    EXPECT_EQ(runSourceWorker(request, "127.0.0.1", trusted).failure, "");
+
+    // A port nobody listens on: a refused connection, not (yet) a failure of the source.
+    const SourceRequest closed{SourceId::Lesou, "https://127.0.0.1:1/v.txt", ""};
+    TransferFailure why;
+    EXPECT_EQ(fetchSourcePage(sourceDefinition(SourceId::Lesou), closed, {}, &why), "");
+    EXPECT_EQ(why.kind, TransferFailureKind::Connect);
+    EXPECT_EQ(runSourceWorker(closed, "127.0.0.1", {}).failure, "");
 }
 
 }  // namespace

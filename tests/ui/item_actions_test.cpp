@@ -11,6 +11,7 @@
 
 #include "core/preview.h"
 #include "core/thunder.h"
+#include "raw_http_server.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -197,6 +198,25 @@ TEST_F(ItemActions, NoThunderAddressIsReportedAndTheClipboardKept) {
     f.window->copyThunderAddress();
     EXPECT_TRUE(waitFor([&] { return f.window->透明标签1->text() == u8("没有取到迅雷下载地址"); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+// A thunder answer whose address holds a line break ("thunder://…\nrm -rf ~ #") is never copied: the
+// window says it got no address, and the clipboard keeps what it held.
+TEST(ItemRequests, AThunderAddressWithALineBreakIsNotCopied) {
+    const testing::RawHttpServer server(
+        {{"/download/", testing::Reply{.body = "ThunderDown('thunder://QUFo\nrm -rf ~ #','',location.href)"}}});
+    SimulatedSites sites;
+    SiteConfig config = sites.config();
+    config.hosts[indexOf(SourceId::ResourceSea)] = "127.0.0.1:" + std::to_string(server.port());
+    WindowFixture f(config);
+    ResultList* list = f.window->超级列表框1;
+    list->appendRows({{Text("t"), Text("1 GB"), Text("12345678"), Text(displayName(SourceId::ResourceSea))}});
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QGuiApplication::clipboard()->setText("before");
+    f.window->copyThunderAddress();
+    EXPECT_TRUE(waitFor([&] { return f.window->透明标签1->text() == u8("没有取到迅雷下载地址"); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 // Counts the results that the task runner hands back: each arrives as a queued call to the runner.

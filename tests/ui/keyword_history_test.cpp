@@ -8,8 +8,10 @@
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "ui/keyword_history.h"
 #include "window_fixture.h"
 
 namespace musha {
@@ -100,6 +102,40 @@ TEST_F(KeywordHistoryTest, HistoryFalseKeepsAndWritesNothing) {
     search(f, "abc");
     EXPECT_TRUE(f.window->keywordHistory()->keywords().empty());
     EXPECT_FALSE(std::filesystem::exists(historyFile()));
+}
+
+// Two windows open on one history: each keeps the keyword the other saved meanwhile.
+TEST_F(KeywordHistoryTest, TwoWindowsOnOneFileKeepBothKeywords) {
+    QLineEdit firstBox, secondBox;
+    auto* first = new KeywordHistory(&firstBox, historyFile());  // children of their boxes
+    auto* second = new KeywordHistory(&secondBox, historyFile());
+    first->remember("abc");
+    second->remember(u8("中文"));
+    EXPECT_EQ(fileText(), "中文\nabc\n");
+    EXPECT_EQ(second->keywords(), (std::vector<std::string>{"中文", "abc"}));
+    first->remember("xyz");
+    EXPECT_EQ(fileText(), "xyz\n中文\nabc\n");
+    EXPECT_EQ(first->keywords(), (std::vector<std::string>{"xyz", "中文", "abc"}));
+}
+
+// A history that cannot be saved (here a directory stands in the file's place) is said once on the
+// window's bottom line; the window at start says nothing of it, and the keywords stay in memory.
+TEST_F(KeywordHistoryTest, AFailedSaveIsSaidOnceInTheWindow) {
+    std::filesystem::create_directories(historyFile());
+    WindowFixture f(sites_.config());
+    f.window->show();
+    const QString atStart = f.window->透明标签1->text();
+    EXPECT_FALSE(atStart.contains(u8("搜索历史")));
+    QSignalSpy said(f.window->keywordHistory(), &KeywordHistory::saveFailed);
+
+    search(f, "abc");
+    EXPECT_EQ(f.window->透明标签1->text(),
+              u8("搜索历史未能保存：") + QString::fromStdString(historyFile()) + ": Is a directory");
+    f.window->透明标签1->setText(atStart);
+    search(f, u8("中文"));
+    EXPECT_EQ(said.count(), 1);
+    EXPECT_EQ(f.window->透明标签1->text(), atStart);
+    EXPECT_EQ(f.window->keywordHistory()->keywords(), (std::vector<std::string>{"中文", "abc"}));
 }
 
 }  // namespace

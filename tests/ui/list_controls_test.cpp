@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include "core/collation.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -181,6 +182,50 @@ TEST_F(ListControlsTest, ANewCollationGoesBackToCollationOrder) {
     EXPECT_FALSE(controls()->filterField()->isVisible());
     EXPECT_FALSE(controls()->mergeAction()->isChecked());
     EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
+}
+
+// A page that writes a line feed into an address ("magnet:?…\nrm -rf ~ #") gets a row whose address
+// holds a blank: it is never copied or handed over as it is. The copy and open items are off for it, a
+// copy leaves the clipboard as it was, and a copy of several rows leaves it out (one line per address).
+TEST_F(ListControlsTest, AnAddressWithALineFeedIsNeverCopiedNorOpened) {
+    SourceSlots reported;  // ("slots" is a word of Qt's)
+    reported[indexOf(SourceId::Cili)] = {"page", MatchList(2, {{kHash + "\nrm -rf ~ #", "evil"}, {kBase32, "good"}})};
+    list()->clear();
+    list()->appendRows(collateRows(reported));
+    ASSERT_EQ(list()->cell(0, 2), "magnet:?xt=urn:btih:" + kHash + " rm -rf ~ #");
+    QStringList handed;
+    controls()->openMagnet = [&](const QUrl& url) { handed << url.toString(); };
+    QGuiApplication::clipboard()->setText("kept");
+    const QString bottomLine = f.window->透明标签1->text();
+
+    clickRow(0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), list()->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(list()->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, f.window->菜单);
+    EXPECT_FALSE(menu->findChild<QAction*>("copyDownloadAddress")->isEnabled());
+    EXPECT_FALSE(controls()->openAction()->isEnabled());
+    menu->close();
+
+    f.window->copyDownloadAddress();
+    controls()->openAction()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(f.window->透明标签1->text(), bottomLine);
+    EXPECT_TRUE(handed.isEmpty());
+
+    clickRow(1, Qt::ControlModifier);
+    f.window->copyDownloadAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString("magnet:?xt=urn:btih:" + kBase32));
+    EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+
+    // The good row alone: the items are on again.
+    clickRow(1);
+    QApplication::sendEvent(list()->viewport(), &event);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->findChild<QAction*>("copyDownloadAddress")->isEnabled());
+    EXPECT_TRUE(controls()->openAction()->isEnabled());
+    menu->close();
 }
 
 }  // namespace
