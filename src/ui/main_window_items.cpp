@@ -56,9 +56,12 @@ void MainWindow::previewResource() {
          limits = engine_.settings.limits](std::stop_token stop) {
             return makePreview(id, address, config, withStop(limits, stop));
         },
-        [this, build](const Text& html) {
+        [this, build](const Preview& preview) {
             if (build != previewBuild_) return;
-            *previewHtml_ = html;
+            // A preview that failed shows why, in the window where the fragment would have been.
+            *previewHtml_ = preview.failure.empty()
+                                ? preview.html
+                                : toGbk(QString::fromUtf8(preview.failure).toHtmlEscaped());
             时钟2.start(50);
         });
 }
