@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <QUrl>
 
 #include "../net/raw_http_server.h"
+#include "core/source_catalog.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -149,6 +151,46 @@ TEST(PreviewWindow, FetchesOnlyPicturesWhenAllowed) {
     ASSERT_TRUE(waitFor([&] { return std::ranges::count(pathsAsked(server), "/picture.png") > 0; }));
     for (const std::string& path : pathsAsked(server))
         EXPECT_TRUE(path == "/picture.png" || path == "/background.png") << path;
+}
+
+// The helper's command line, its arguments as separate strings.
+std::vector<std::string> commandLineOf(qint64 pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(file, argument, '\0');) arguments.push_back(argument);
+    return arguments;
+}
+
+// From the main window: a 乐搜 whose preview steps double a value 30 times fails, and the preview window
+// shows the line that says why; preview_images reaches the helper as --allow-images.
+TEST(PreviewWindow, AFailedPreviewShowsWhyWhereTheFragmentWouldBe) {
+    testing::SimulatedSites sites;
+    SiteConfig config = sites.config();
+    SourceDefinition lesou = config.source(SourceId::Lesou);
+    PreviewStep start;
+    start.kind = PreviewStep::Kind::Text;
+    start.text = "0123456789abcdef";
+    PreviewStep doubling = start;
+    doubling.text = "{out}{out}";
+    lesou.preview.steps = {start};
+    lesou.preview.steps.insert(lesou.preview.steps.end(), 30, doubling);
+    config.useSources(std::make_shared<const SourceCatalog>(withUserDefinitions(*config.sources, {lesou})));
+    config.previewImages = true;
+    testing::WindowFixture f(config);
+    f.window->show();
+    ResultList* list = f.window->超级列表框1;
+    list->appendRows({{"x", "1 GB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), Text(displayName(SourceId::Lesou))}});
+    list->setCurrentIndex(list->model()->index(0, 0));
+
+    f.window->previewResource();
+    ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }, std::chrono::seconds(30)));
+    PreviewWindow* preview = f.window->previewWindow();
+    const QString why = "preview.step[21]: the values would grow past 16 MiB plus twice the detail page";
+    EXPECT_TRUE(waitForDocumentWith(preview, why).contains(why));
+    EXPECT_EQ(gbkAsUtf8(f.window->previewHtml()), why.toStdString());
+    const std::vector<std::string> arguments = commandLineOf(preview->processId());
+    EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--allow-images"), 1);
+    delete preview;
 }
 
 TEST(PreviewWindow, AnEndedPreviewProgramTakesOnlyThePreviewWithIt) {
