@@ -72,7 +72,8 @@ void MainWindow::loadPreviewWindow() {
         preview_->bringBack();  // an open preview is only brought back; its content stays
         return;
     }
-    preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages});  // no parent: it outlives this window; deletes itself when closed
+    // No parent: it outlives this window; it deletes itself when closed.
+    preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages});
 }
 
 void MainWindow::copyThunderAddress() {

@@ -39,10 +39,11 @@ struct PreviewState {
     QRect outerFrame;  // frame included, in screen coordinates
     QRect view;        // the web view inside the window
     bool minimised = false;
-    QString html;      // the view's document
+    QString html;          // the view's document
     bool loading = false;  // the view is loading a page (a fragment, or wherever the page was sent)
-    int matches = 0;   // how often the view shows the text ReadState asked for, in every frame (see
-                       // FragmentView::countText); 0 when none was asked
+    // How often the view shows the text ReadState asked for, in every frame (FragmentView::countText);
+    // 0 when none was asked.
+    int matches = 0;
 
     QByteArray encode() const;
     static std::optional<PreviewState> decode(const QByteArray& bytes);

@@ -34,11 +34,20 @@ void PreviewPage::bringBack() {
 }
 
 void PreviewPage::sendState(const QString& counted) {
-    网页框1->countText(counted, [this](int matches) {
+    // One state at a time, so that the answers go back in the order they were asked for.
+    statesAsked_.push_back(counted);
+    if (statesAsked_.size() == 1) answerFirstAsked();
+}
+
+void PreviewPage::answerFirstAsked() {
+    if (statesAsked_.empty()) return;
+    网页框1->countText(statesAsked_.front(), [this](int matches) {
         网页框1->readHtml([this, matches](const QString& html) {
             const PreviewState state{windowTitle(), frameGeometry(), 网页框1->geometry(), isMinimized(), html,
                                      网页框1->isLoading(), matches};
             channel_.send({PreviewMessage::State, state.encode()});
+            statesAsked_.pop_front();
+            answerFirstAsked();
         });
     });
 }

@@ -6,6 +6,9 @@
 //   page.show();
 #pragma once
 
+#include <deque>
+
+#include <QString>
 #include <QWidget>
 
 #include "ui/preview/fragment_view.h"
@@ -30,10 +33,12 @@ private:
     void handle(const PreviewMessage& message);
     void bringBack();
     void sendState(const QString& counted);
+    void answerFirstAsked();
     void fitOuterFrame();
 
     PreviewChannel& channel_;
     bool fitted_ = false;
+    std::deque<QString> statesAsked_;  // the texts to count of the states asked for and not yet sent
 };
 
 }  // namespace musha
