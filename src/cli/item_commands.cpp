@@ -30,8 +30,12 @@ int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& e
         throw UsageError(gbkAsUtf8(source.name) + " hits have no preview" +
                          (source.action == "thunder" ? ": ask for their thunder address" : ""));
     sayWhenNoSiteIsReached(sites->config, err);
-    const Text html = makePreview(id, utf8ToGbk(command.addressUtf8), sites->config);
-    out << gbkAsUtf8(html) << "\n";
+    const Preview preview = makePreview(id, utf8ToGbk(command.addressUtf8), sites->config);
+    if (!preview.failure.empty()) {
+        err << "musha-cli: " << preview.failure << "\n";
+        return 1;
+    }
+    out << gbkAsUtf8(preview.html) << "\n";
     return 0;
 }
 

@@ -6,7 +6,7 @@
 //   musha-cli thunder 12345678                               # thunder://...
 //
 // Both run the same core code as the window (makePreview, fetchThunderAddress) and exit 0 whatever the
-// site answered, as the window shows whatever it got. Throws ConfigError for a bad configuration.
+// site answered, as the window shows whatever it got; a preview that fails says why on stderr and exits 1. Throws ConfigError for a bad configuration.
 #pragma once
 
 #include <optional>
@@ -48,7 +48,8 @@ std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8,
 // sourceOfCommandLineName, or UsageError naming the sources there are.
 SourceId sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources);
 
-// 0 when the preview was built (whatever the site answered); 1 when the simulator could not start.
+// 0 when the preview was built (whatever the site answered); 1, with the reason on `err`, when the
+// simulator could not start or the preview failed (its steps grew past their ceiling, memory ran out).
 // UsageError for an unknown source or one whose hits have no preview.
 int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& err);
 

@@ -85,6 +85,9 @@ void readApp(std::string_view file, const toml::table& app, SiteConfig& config) 
         } else if (name.str() == "history") {
             if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
             config.keepHistory = *node.value<bool>();
+        } else if (name.str() == "preview_images") {
+            if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
+            config.previewImages = *node.value<bool>();
         } else {
             fail(file, name.source(), key, "unknown key");
         }

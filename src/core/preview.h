@@ -2,17 +2,22 @@
 //
 //   auto id = sourceOfDisplayName(row.source);                        // GBK "乐搜" -> SourceId::Lesou
 //   detailAddress(*id, "magnet:?xt=urn:btih:ab12", config)           // "http://<lesou host>/Show.php?m=ab12"
-//   Text html = makePreview(*id, row.address, config, limits);         // blocking: fetch and build
+//   Preview preview = makePreview(*id, row.address, config, limits);   // blocking: fetch and build
+//   preview.failure.empty() ? show(preview.html) : say(preview.failure);
 //
 // The detail address and the fragment follow the source's preview recipe (source_definition.h): the
 // identifier is piece 2 of the row's address (column 2) split at the recipe's marker ("btih:"), or, where
 // the recipe gives an end marker, the text between the two (textBetween, so a missing "btih:" gives
 // "找不到左边的文本" and a missing end an empty identifier, and the address is still built). The fragment
 // is cut with textBetween and cleaned with single-word replacements, step by step; a page without a left
-// marker gives "找不到左边的文本" in its place. Nothing fails: a fetch that fails gives an empty page and
-// so that text. All functions keep no state and may run on any thread.
+// marker gives "找不到左边的文本" in its place. A fetch that fails gives an empty page
+// and so that text. A preview fails only when its steps would hold more than kPreviewGrowthFloor plus
+// twice the detail page's size (a definition's steps can double a value each time), or when memory runs
+// out: Preview::failure then says so in one line and there is no fragment. All functions keep no state
+// and may run on any thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +40,17 @@ inline constexpr std::string_view kNoPreviewIdentifier =
 inline constexpr std::string_view kNoPreviewForSource =
     "\xD7\xCA\xD4\xB4\xBA\xA3\xB5\xC4\xBD\xE1\xB9\xFB\xC3\xBB\xD3\xD0\xD4\xA4\xC0\xC0";
 
+// A preview as built: the fragment, or why there is none.
+struct Preview {
+    Text html;            // the fragment (GBK); "" when the preview failed
+    std::string failure;  // one line of UTF-8 ("preview.step[3]: the values would grow past ..."); "" when built
+};
+
+// What the values written by a recipe's steps may hold together, at most, over a detail page of
+// `pageBytes`: kPreviewGrowthFloor plus twice the page. Checked before each step builds its value.
+inline constexpr std::size_t kPreviewGrowthFloor = std::size_t{16} << 20;  // 16 MiB
+constexpr std::size_t previewGrowthCeiling(std::size_t pageBytes) { return kPreviewGrowthFloor + 2 * pageBytes; }
+
 // The source whose rows carry the GBK display name `gbkName` ("章鱼", "h31bt", "磁力", "乐搜", "bt工厂",
 // "资源海"), compared byte for byte; nullopt for any other text, the empty one included.
 std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName);
@@ -56,12 +72,13 @@ std::string siteDomain(std::string_view host);
 std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddress, const SiteConfig& config);
 
 // The fragment built from the detail page `detailPageGbk` (already converted to GBK) of a row of `id`;
-// "" for a source without a detail page.
-Text buildPreviewHtml(SourceId id, std::string_view detailPageGbk, const SiteConfig& config);
+// "" for a source without a detail page. Fails when the steps would grow past previewGrowthCeiling.
+Preview buildPreview(SourceId id, std::string_view detailPageGbk, const SiteConfig& config);
 
 // Blocking: detailAddress, xmlHttpGet (through config.proxyOrNone(), within `limits`), utf8ToGbk,
-// buildPreviewHtml. kNoPreviewIdentifier without any request when the row has no identifier;
+// buildPreview. kNoPreviewIdentifier without any request when the row has no identifier;
 // the definition's text for a source without a detail page (kNoPreviewForSource for ResourceSea).
-Text makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits = {});
+// Running out of memory is a failure too ("the preview ran out of memory"), never an exception.
+Preview makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits = {});
 
 }  // namespace musha

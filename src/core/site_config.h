@@ -33,6 +33,7 @@ struct SiteConfig {
     std::string notePageUrl;      // the page the link label opens
     bool globalEnterHotkey = false;
     bool keepHistory = true;      // the window keeps the keywords searched (see search_history.h)
+    bool previewImages = false;   // the preview loads the fragment's pictures from their sites
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
     std::string sourcesDir;       // where a user's own definitions are read from; empty: the default folder
 

@@ -18,6 +18,12 @@ using TemplateLookup = std::function<std::optional<std::string>(std::string_view
 
 std::string expandTemplate(std::string_view text, const TemplateLookup& lookup);
 
+// The length expandTemplate(text, lookup) would have, where `lengthOf` gives the length of the value of a
+// name (nullopt: a name the lookup does not know); nothing is built, so a caller can refuse a text that
+// would be too large before it takes the memory.
+using TemplateLengthLookup = std::function<std::optional<std::size_t>(std::string_view name)>;
+std::size_t expandedLength(std::string_view text, const TemplateLengthLookup& lengthOf);
+
 // True when `text` holds the place "{name}".
 bool templateHas(std::string_view text, std::string_view name);
 

@@ -58,9 +58,12 @@ void MainWindow::previewResource() {
          limits = engine_.settings.limits](std::stop_token stop) {
             return makePreview(id, address, config, withStop(limits, stop));
         },
-        [this, build](const Text& html) {
+        [this, build](const Preview& preview) {
             if (build != previewBuild_) return;
-            *previewHtml_ = html;
+            // A preview that failed shows why, in the window where the fragment would have been.
+            *previewHtml_ = preview.failure.empty()
+                                ? preview.html
+                                : toGbk(QString::fromUtf8(preview.failure).toHtmlEscaped());
             时钟2.start(50);
         });
 }
@@ -71,7 +74,8 @@ void MainWindow::loadPreviewWindow() {
         preview_->bringBack();  // an open preview is only brought back; its content stays
         return;
     }
-    preview_ = new PreviewWindow(previewHtml_);  // no parent: it outlives this window; deletes itself when closed
+    // No parent: it outlives this window; it deletes itself when closed.
+    preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages});
 }
 
 void MainWindow::copyThunderAddress() {

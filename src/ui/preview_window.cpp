@@ -28,7 +28,7 @@ QString helperProgram() {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, QObject* parent)
+PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOptions options, QObject* parent)
     : QObject(parent), previewHtml_(std::move(previewHtml)) {
     setObjectName("PreviewWindow");
     时钟1.setObjectName(QString::fromUtf8("时钟1"));
@@ -65,7 +65,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, QObject* p
     });
     helper_.setProcessChannelMode(QProcess::ForwardedChannels);
     helper_.setStandardInputFile(QProcess::nullDevice());
-    helper_.start(helperProgram(), {});
+    helper_.start(helperProgram(), options.allowImages ? QStringList{"--allow-images"} : QStringList{});
     // `theirs` closes here: the helper holds its own copy.
     时钟1.start(100);
 }
@@ -85,10 +85,12 @@ void PreviewWindow::bringBack() {
     if (channel_) channel_->send({PreviewMessage::BringBack, {}});
 }
 
-void PreviewWindow::readState(std::function<void(const PreviewState&)> done) {
+void PreviewWindow::readState(std::function<void(const PreviewState&)> done) { readState(QString(), std::move(done)); }
+
+void PreviewWindow::readState(const QString& text, std::function<void(const PreviewState&)> done) {
     if (!channel_) return;
     stateWanted_.push_back(std::move(done));
-    channel_->send({PreviewMessage::ReadState, {}});
+    channel_->send({PreviewMessage::ReadState, text.toUtf8()});
 }
 
 void PreviewWindow::helperEnded() {

@@ -5,6 +5,7 @@
 //
 //   auto html = std::make_shared<Text>();         // the fragment, shared with the main window
 //   auto* preview = new PreviewWindow(html);      // starts the helper; deletes itself when the window closes
+//   new PreviewWindow(html, {.allowImages = true});  // the view also loads the fragment's remote pictures
 //   preview->bringBack();                         // restores or raises the open window
 //
 // Deleting the object closes the window. While the window is open the program keeps running, even with the
@@ -24,10 +25,16 @@
 
 namespace musha {
 
+struct PreviewOptions {
+    // The view loads the fragment's pictures from their sites ([app] preview_images). Off: nothing remote.
+    bool allowImages = false;
+};
+
 class PreviewWindow : public QObject {
     Q_OBJECT
 public:
-    explicit PreviewWindow(std::shared_ptr<const Text> previewHtml, QObject* parent = nullptr);
+    explicit PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOptions options = {},
+                           QObject* parent = nullptr);
     ~PreviewWindow() override;
 
     QTimer 时钟1;
@@ -39,6 +46,8 @@ public:
     // The window's state as the helper has it, delivered to `done` later on the GUI thread; never delivered
     // when the window closes first.
     void readState(std::function<void(const PreviewState&)> done);
+    // The same, with PreviewState::matches counting how often the view shows `text`.
+    void readState(const QString& text, std::function<void(const PreviewState&)> done);
     // The helper's process id, 0 when it is not running.
     qint64 processId() const { return helper_.processId(); }
 

@@ -147,6 +147,25 @@ TEST_F(CliUserSources, ABadDefinitionRefusesToStartWithItsFileAndLine) {
     EXPECT_EQ(run.err, "musha-cli: " + folder_ + "/broken.toml:3: host: must be a string\n");
 }
 
+// A definition whose preview steps double a value forty times: the preview stops at its ceiling with one
+// line naming the step, and exit status 1, where it once took gigabytes and aborted.
+TEST_F(CliUserSources, APreviewThatGrowsPastItsCeilingFailsInOneLine) {
+    std::ifstream fixture(kFixtures + "user/lesou.toml");
+    std::string definition((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+    definition += "\n[preview]\ndetail = \"{site}/Show.php?m={id}\"\n[[preview.step]]\ntext = \"0123456789abcdef\"\n";
+    for (int i = 0; i < 40; ++i) definition += "[[preview.step]]\ntext = \"{out}{out}\"\n";
+    std::ofstream(folder_ + "/lesou.toml") << definition;
+    std::ofstream(config_) << sites_.configToml();
+
+    const CliRun run = runCli("--config " + config_ + " preview 乐搜 magnet:?xt=urn:btih:" + std::string(40, 'a'),
+                              "XDG_CONFIG_HOME=" + xdg_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("musha-cli: preview.step[")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("]: the values would grow past 16 MiB plus twice the detail page\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 // Source names are checked once the configuration, with any sources of the user's, is read: still bad
 // usage, said in one line.
 INSTANTIATE_TEST_SUITE_P(

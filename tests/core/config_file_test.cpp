@@ -26,6 +26,14 @@ TEST(SiteConfig, DefaultHostsLieInTheReservedInvalidDomain) {
     EXPECT_FALSE(c.proxyOrNone());
 }
 
+// Remote pictures in the preview only when asked for; the shipped example keeps them off.
+TEST(SiteConfig, PreviewImagesAreOffUnlessAskedFor) {
+    EXPECT_FALSE(defaultSiteConfig().previewImages);
+    EXPECT_FALSE(readSiteConfigFile(MUSHA_SOURCE_DIR "/config.example.toml").previewImages);
+    EXPECT_TRUE(parseSiteConfig("[app]\npreview_images = true\n", "c.toml").previewImages);
+    EXPECT_FALSE(parseSiteConfig("[app]\npreview_images = false\n", "c.toml").previewImages);
+}
+
 TEST(SiteConfig, EveryKeyIsRead) {
     const SiteConfig c = parseSiteConfig(R"([sites]
 octopus = "a.example"
@@ -90,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"HostEmpty", "[sites]\noctopus = \"\"\n", "my.toml:2: sites.octopus"},
                       BadCase{"HostNotString", "[sites]\nlesou = 5\n", "my.toml:2: sites.lesou"},
                       BadCase{"SwitchNotBool", "[app]\n\nglobal_enter_hotkey = \"yes\"\n", "my.toml:3: app.global_enter_hotkey"},
+                      BadCase{"PreviewImagesNotBool", "[app]\npreview_images = 1\n", "my.toml:2: app.preview_images: must be true or false"},
                       BadCase{"ProxyWithScheme", "[app]\nproxy = \"http://p:1\"\n", "my.toml:2: app.proxy"},
                       BadCase{"HttpsWithPath", "[sites]\nlesou = \"https://l.example/x\"\n", "my.toml:2: sites.lesou"},
                       BadCase{"DisabledUnknownSource", "[sources]\ndisabled = [\"cili\", \"kickass\"]\n", "my.toml:2: sources.disabled"},

@@ -42,7 +42,7 @@ class PreviewOfListedHit : public AgainstSites, public ::testing::WithParamInter
 TEST_P(PreviewOfListedHit, ShowsThatHitsDetails) {
     const SourceId id = GetParam();
     const sim::SimHit hit = listedHit(config_, id);
-    const std::string html = gbkAsUtf8(makePreview(id, utf8ToGbk(hit.link), config_));
+    const std::string html = gbkAsUtf8(makePreview(id, utf8ToGbk(hit.link), config_).html);
     EXPECT_EQ(html.find("找不到左边的文本"), std::string::npos) << html;
     EXPECT_NE(html.find(hit.hash), std::string::npos) << html;
     // The detail page shows the title as the site knows it; the list may show it cleaned.
@@ -55,24 +55,24 @@ INSTANTIATE_TEST_SUITE_P(Sources, PreviewOfListedHit, ::testing::Values(Octopus,
                          [](const auto& info) { return std::string(sourceIdName(info.param)); });
 
 TEST_F(AgainstSites, PreviewPicturesPointAtTheSites) {
-    const std::string octopus = gbkAsUtf8(makePreview(Octopus, "magnet:?xt=urn:btih:" + std::string(40, 'a'), config_));
+    const std::string octopus = gbkAsUtf8(makePreview(Octopus, "magnet:?xt=urn:btih:" + std::string(40, 'a'), config_).html);
     EXPECT_NE(octopus.find("src=\"http://" + sites_.host(Octopus) + "/preview?_id="), std::string::npos) << octopus;
     const std::string h31bt =
-        gbkAsUtf8(makePreview(H31bt, "magnet:?xt=urn:btih:" + std::string(40, 'b') + "&dn=x", config_));
+        gbkAsUtf8(makePreview(H31bt, "magnet:?xt=urn:btih:" + std::string(40, 'b') + "&dn=x", config_).html);
     EXPECT_NE(h31bt.find("<img src=\"http://" + sites_.host(H31bt) + "/Handler/"), std::string::npos) << h31bt;
-    const std::string lesou = gbkAsUtf8(makePreview(Lesou, "magnet:?xt=urn:btih:" + std::string(40, 'c'), config_));
+    const std::string lesou = gbkAsUtf8(makePreview(Lesou, "magnet:?xt=urn:btih:" + std::string(40, 'c'), config_).html);
     for (const char* word : {"备用云点播", "磁力下载", "电驴下载", "云点播"})
         EXPECT_EQ(lesou.find(word), std::string::npos) << word;
     const std::string btFactory =
-        gbkAsUtf8(makePreview(BtFactory, "magnet:?xt=urn:btih:" + std::string(40, 'd'), config_));
+        gbkAsUtf8(makePreview(BtFactory, "magnet:?xt=urn:btih:" + std::string(40, 'd'), config_).html);
     EXPECT_EQ(btFactory.find(siteDomain(sites_.host(BtFactory))), std::string::npos) << btFactory;
     EXPECT_NE(btFactory.find("<br /><th>File Name"), std::string::npos) << btFactory;
 }
 
 TEST_F(AgainstSites, PreviewOfAnUnknownPageShowsTheMissingMarker) {
-    EXPECT_EQ(gbkAsUtf8(makePreview(Lesou, "magnet:?xt=urn:btih:not-a-hash", config_)), "找不到左边的文本");
+    EXPECT_EQ(gbkAsUtf8(makePreview(Lesou, "magnet:?xt=urn:btih:not-a-hash", config_).html), "找不到左边的文本");
     // An H31bt address without "btih:" is still fetched, with the marker text as its hash.
-    EXPECT_EQ(gbkAsUtf8(makePreview(H31bt, "http://x/Show/1.html", config_)), "找不到左边的文本找不到左边的文本>");
+    EXPECT_EQ(gbkAsUtf8(makePreview(H31bt, "http://x/Show/1.html", config_).html), "找不到左边的文本找不到左边的文本>");
     ASSERT_EQ(sites_.requestTargets(H31bt).size(), 1u);
     EXPECT_NE(sites_.requestTargets(H31bt)[0].find("&hash=%D5%D2"), std::string::npos);
 }

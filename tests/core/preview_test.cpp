@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/source_catalog.h"
 #include "text/encoding.h"
 #include "text/text_helpers.h"
 
@@ -92,7 +93,7 @@ class PreviewFragments : public ::testing::TestWithParam<FragmentCase> {};
 
 TEST_P(PreviewFragments, AreCutAndCleanedAsTheSourceDoes) {
     const FragmentCase& c = GetParam();
-    EXPECT_EQ(gbkAsUtf8(buildPreviewHtml(c.id, gbk(c.pageUtf8), testSites())), c.expectedUtf8);
+    EXPECT_EQ(gbkAsUtf8(buildPreview(c.id, gbk(c.pageUtf8), testSites()).html), c.expectedUtf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,11 +146,98 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MakePreview, WithoutIdentifierShowsTheMessageAndFetchesNothing) {
     // The hosts do not resolve: a fetch would end in "找不到左边的文本", not in the message.
     const SiteConfig sites = defaultSiteConfig();
-    EXPECT_EQ(makePreview(Lesou, "magnet:?xt=urn:btih:", sites), kNoPreviewIdentifier);
-    EXPECT_EQ(makePreview(Octopus, "", sites), kNoPreviewIdentifier);
-    EXPECT_EQ(makePreview(ResourceSea, "12345678", sites), kNoPreviewForSource);
+    EXPECT_EQ(makePreview(Lesou, "magnet:?xt=urn:btih:", sites).html, kNoPreviewIdentifier);
+    EXPECT_EQ(makePreview(Octopus, "", sites).html, kNoPreviewIdentifier);
+    EXPECT_EQ(makePreview(ResourceSea, "12345678", sites).html, kNoPreviewForSource);
     EXPECT_EQ(gbkAsUtf8(kNoPreviewIdentifier), "这个结果没有可预览的标识");
 }
+
+// Steps that make a value grow: the values the steps hold together may not pass 16 MiB plus twice the
+// detail page. The step that would pass it fails the preview with one line naming it, before it builds
+// its value (a replace over a page is counted first, so even one step cannot explode).
+struct GrowthCase {
+    const char* name;
+    std::size_t pageBytes;           // the detail page: this many "a"
+    std::vector<PreviewStep> steps;  // Lesou's recipe with these steps instead of its own
+    std::string expectedFailure;     // "" when the preview is built
+    std::size_t expectedBytes = 0;   // of the fragment, when built
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.name; }
+
+PreviewStep textStep(std::string text, std::string as = "out") {
+    PreviewStep step;
+    step.kind = PreviewStep::Kind::Text;
+    step.text = std::move(text);
+    step.as = std::move(as);
+    return step;
+}
+
+PreviewStep replaceStep(std::string input, std::string word, std::string by) {
+    PreviewStep step;
+    step.kind = PreviewStep::Kind::Replace;
+    step.input = std::move(input);
+    step.first = std::move(word);
+    step.second = std::move(by);
+    return step;
+}
+
+std::vector<PreviewStep> doublingSteps(int count) {
+    std::vector<PreviewStep> steps = {textStep("0123456789abcdef")};  // 16 bytes
+    for (int i = 0; i < count; ++i) steps.push_back(textStep("{out}{out}"));
+    return steps;
+}
+
+std::vector<PreviewStep> copiesOfThePage(int count) {
+    std::vector<PreviewStep> steps;
+    for (int i = 0; i < count; ++i) steps.push_back(textStep("{page}", "copy" + std::to_string(i)));
+    steps.push_back(textStep("{copy0}"));
+    return steps;
+}
+
+std::string grewPast(int step) {
+    return "preview.step[" + std::to_string(step) + "]: the values would grow past 16 MiB plus twice the detail page";
+}
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+class PreviewGrowth : public ::testing::TestWithParam<GrowthCase> {};
+
+TEST_P(PreviewGrowth, StopsAtTheCeilingWithOneLineNamingTheStep) {
+    const GrowthCase& c = GetParam();
+    SourceDefinition lesou = testSites().source(Lesou);
+    lesou.preview.steps = c.steps;
+    SiteConfig sites = testSites();
+    sites.useSources(std::make_shared<const SourceCatalog>(withUserDefinitions(*sites.sources, {lesou})));
+
+    const Preview preview = buildPreview(Lesou, std::string(c.pageBytes, 'a'), sites);
+    EXPECT_EQ(preview.failure, c.expectedFailure);
+    EXPECT_EQ(preview.html.size(), c.expectedBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewGrowth,
+    ::testing::Values(
+        // 16 bytes doubled 20 times is 16 MiB, within; the 21st doubling (step 21) would pass it.
+        GrowthCase{"DoublingTextStepsWithin", 0, doublingSteps(20), "", 16 * kMiB},
+        GrowthCase{"DoublingTextSteps", 0, doublingSteps(40), grewPast(21)},
+        // The ceiling grows with the page: 4 MiB of page lets 24 MiB be held, one more doubling passes it.
+        GrowthCase{"DoublingOverALargePage", 4 * kMiB, [] {
+                       auto steps = doublingSteps(40);
+                       steps[0] = textStep("{page}");
+                       return steps;
+                   }(), grewPast(3)},
+        // One replace over a page of 1 MiB that would write 64 MiB: refused before anything is built.
+        GrowthCase{"AReplaceThatExplodes", kMiB, {replaceStep("page", "a", std::string(64, 'b'))}, grewPast(0)},
+        GrowthCase{"AReplaceThatGrowsWithin", kMiB, {replaceStep("page", "a", "bb")}, "", 2 * kMiB},
+        // A word longer than its replacement, or no word at all, never grows.
+        GrowthCase{"AReplaceThatShrinks", kMiB, {replaceStep("page", "aa", "b")}, "", kMiB / 2},
+        // The values count together: six copies of a 4 MiB page fill the 24 MiB, the seventh is refused...
+        GrowthCase{"ManyValuesTogether", 4 * kMiB, copiesOfThePage(8), grewPast(6)},
+        GrowthCase{"ManyValuesWithin", 4 * kMiB, copiesOfThePage(5), "", 4 * kMiB},
+        // ...while a value written again replaces what it held.
+        GrowthCase{"OneValueWrittenAgain", 4 * kMiB, std::vector<PreviewStep>(40, textStep("{page}")), "", 4 * kMiB}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace musha

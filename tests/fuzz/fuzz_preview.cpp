@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.hosts[indexOf(SourceId::BtFactory)] = "www.btfactory.test:8080";
 
     for (SourceId id : kAllSources) {
-        const Text html = buildPreviewHtml(id, input, config);
+        const Text html = buildPreview(id, input, config).html;
         if (id == SourceId::ResourceSea) FUZZ_CHECK(html.empty(), "ResourceSea got a preview fragment");
         const auto address = detailAddress(id, input, config);
         if (address) FUZZ_CHECK(address->starts_with("http://" + config.host(id) + "/"), "a detail address left its site");

@@ -94,7 +94,7 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
     for (SourceId id : {SourceId::Octopus, SourceId::H31bt, SourceId::Cili, SourceId::Lesou, SourceId::BtFactory}) {
         SCOPED_TRACE(std::string(sourceIdName(id)));
         const std::string address = selectHitOf(id);
-        const Text expected = makePreview(id, utf8ToGbk(address), f.engine.settings.sites, testing::quickLimits());
+        const Text expected = makePreview(id, utf8ToGbk(address), f.engine.settings.sites, testing::quickLimits()).html;
         f.window->previewResource();
         ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
         PreviewWindow* preview = f.window->previewWindow();

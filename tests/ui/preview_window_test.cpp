@@ -2,9 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
 
+#include "../net/raw_http_server.h"
+#include "core/source_catalog.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -47,6 +59,138 @@ TEST(PreviewWindow, ScriptsOfTheFragmentNeverRun) {
     const QString html = waitForDocumentWith(preview.get(), "after the script");
     EXPECT_TRUE(html.contains("as sent"));
     EXPECT_FALSE(html.contains(">ran<"));
+}
+
+// The view's state once its document holds `marker` and its page has finished loading (every frame and
+// picture of the fragment had its turn), read twice so that whatever the finished page set off (a refresh)
+// has had its turn as well; `counted` is the text whose matches the state counts. The last state read
+// when that never comes.
+PreviewState settledStateWith(PreviewWindow* preview, const QString& marker, const QString& counted) {
+    PreviewState state;
+    const auto read = [&] {
+        bool done = false;
+        preview->readState(counted, [&](const PreviewState& s) {
+            state = s;
+            done = true;
+        });
+        return waitFor([&] { return done; }, std::chrono::seconds(30)) && state.html.contains(marker) && !state.loading;
+    };
+    if (waitFor(read, std::chrono::seconds(120))) waitFor(read, std::chrono::seconds(60));
+    return state;
+}
+
+// A fragment that asks for a file of this machine in every way a page can without scripts: a refresh to
+// it, a frame of it, an object of it. Before the view was kept to its fragment the refresh replaced the
+// document with the file.
+TEST(PreviewWindow, ShowsNothingOfAFileTheFragmentAsksFor) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string secret = "secret-of-this-machine-" + std::to_string(::getpid());
+    const QString page = folder.filePath("secret.html");
+    const QString text = folder.filePath("secret.txt");
+    for (const QString& name : {page, text}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString("<p>" + secret + "</p>"));
+    }
+    const std::string pageUrl = QUrl::fromLocalFile(page).toString().toStdString();
+    const std::string textUrl = QUrl::fromLocalFile(text).toString().toStdString();
+    const std::string fragment = "<p>the fragment begins</p><meta http-equiv=\"refresh\" content=\"0;url=" + pageUrl +
+                                 "\"><iframe src=\"" + textUrl + "\"></iframe><iframe src=\"" + pageUrl +
+                                 "\"></iframe><object data=\"" + pageUrl + "\" type=\"text/html\"></object>"
+                                 "<p>the fragment ends</p>";
+    auto preview = std::make_unique<PreviewWindow>(std::make_shared<const Text>(utf8ToGbk(fragment)));
+
+    const PreviewState state = settledStateWith(preview.get(), "the fragment ends", QString::fromStdString(secret));
+    EXPECT_TRUE(state.html.contains("the fragment begins"));
+    EXPECT_FALSE(state.html.contains(QString::fromStdString(secret)));
+    EXPECT_EQ(state.matches, 0);  // nor in any frame
+}
+
+// The seven kinds of sub-resource a fragment can name, each at its own path of `server`.
+std::string remoteResources(const testing::RawHttpServer& server) {
+    const auto at = [&](const char* path) { return server.address(path); };
+    return "<p>remote things follow</p><img src=\"" + at("/picture.png") + "\"><link rel=\"stylesheet\" href=\"" +
+           at("/style.css") + "\"><iframe src=\"" + at("/frame.html") + "\"></iframe><video src=\"" + at("/video.mp4") +
+           "\"></video><div style=\"width:20px;height:20px;background-image:url(" + at("/background.png") +
+           ")\">x</div><embed src=\"" + at("/embed.html") + "\" type=\"text/html\"><object data=\"" + at("/object.html") +
+           "\" type=\"text/html\"></object><p>remote things end</p>";
+}
+
+// The paths of the requests `server` received.
+std::vector<std::string> pathsAsked(const testing::RawHttpServer& server) {
+    std::vector<std::string> paths;
+    for (const std::string& request : server.requests()) {
+        const std::size_t from = request.find(' ') + 1;
+        paths.push_back(request.substr(from, request.find(' ', from) - from));
+    }
+    return paths;
+}
+
+const std::map<std::string, testing::Reply> kRemoteRoutes = {
+    {"/picture.png", testing::Reply{.head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n", .body = "not really"}},
+    {"/style.css", testing::Reply{.head = "HTTP/1.1 200 OK\r\nContent-Type: text/css\r\n", .body = "p{color:red}"}},
+    {"/frame.html", testing::Reply{.body = "<p>a frame</p>"}},
+};
+
+TEST(PreviewWindow, FetchesNothingRemoteByDefault) {
+    const testing::RawHttpServer server(kRemoteRoutes);
+    auto preview = std::make_unique<PreviewWindow>(std::make_shared<const Text>(utf8ToGbk(remoteResources(server))));
+    const PreviewState state = settledStateWith(preview.get(), "remote things end", {});
+    ASSERT_TRUE(state.html.contains("remote things end"));
+    EXPECT_EQ(pathsAsked(server), std::vector<std::string>{});
+}
+
+// With pictures allowed, the picture arrives (so the fragment above had its chance too), and only pictures.
+TEST(PreviewWindow, FetchesOnlyPicturesWhenAllowed) {
+    const testing::RawHttpServer server(kRemoteRoutes);
+    auto preview = std::make_unique<PreviewWindow>(std::make_shared<const Text>(utf8ToGbk(remoteResources(server))),
+                                                   PreviewOptions{.allowImages = true});
+    const PreviewState state = settledStateWith(preview.get(), "remote things end", {});
+    ASSERT_TRUE(state.html.contains("remote things end"));
+    ASSERT_TRUE(waitFor([&] { return std::ranges::count(pathsAsked(server), "/picture.png") > 0; }));
+    for (const std::string& path : pathsAsked(server))
+        EXPECT_TRUE(path == "/picture.png" || path == "/background.png") << path;
+}
+
+// The helper's command line, its arguments as separate strings.
+std::vector<std::string> commandLineOf(qint64 pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(file, argument, '\0');) arguments.push_back(argument);
+    return arguments;
+}
+
+// From the main window: a 乐搜 whose preview steps double a value 30 times fails, and the preview window
+// shows the line that says why; preview_images reaches the helper as --allow-images.
+TEST(PreviewWindow, AFailedPreviewShowsWhyWhereTheFragmentWouldBe) {
+    testing::SimulatedSites sites;
+    SiteConfig config = sites.config();
+    SourceDefinition lesou = config.source(SourceId::Lesou);
+    PreviewStep start;
+    start.kind = PreviewStep::Kind::Text;
+    start.text = "0123456789abcdef";
+    PreviewStep doubling = start;
+    doubling.text = "{out}{out}";
+    lesou.preview.steps = {start};
+    lesou.preview.steps.insert(lesou.preview.steps.end(), 30, doubling);
+    config.useSources(std::make_shared<const SourceCatalog>(withUserDefinitions(*config.sources, {lesou})));
+    config.previewImages = true;
+    testing::WindowFixture f(config);
+    f.window->show();
+    ResultList* list = f.window->超级列表框1;
+    list->appendRows({{"x", "1 GB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), Text(displayName(SourceId::Lesou))}});
+    list->setCurrentIndex(list->model()->index(0, 0));
+
+    f.window->previewResource();
+    ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }, std::chrono::seconds(30)));
+    PreviewWindow* preview = f.window->previewWindow();
+    const QString why = "preview.step[21]: the values would grow past 16 MiB plus twice the detail page";
+    EXPECT_TRUE(waitForDocumentWith(preview, why).contains(why));
+    EXPECT_EQ(gbkAsUtf8(f.window->previewHtml()), why.toStdString());
+    const std::vector<std::string> arguments = commandLineOf(preview->processId());
+    EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--allow-images"), 1);
+    delete preview;
 }
 
 TEST(PreviewWindow, AnEndedPreviewProgramTakesOnlyThePreviewWithIt) {

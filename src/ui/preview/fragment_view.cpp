@@ -1,24 +1,34 @@
 #include "ui/preview/fragment_view.h"
 
+#include <chrono>
+#include <memory>
+#include <utility>
+
 #include <QBuffer>
+#include <QTimer>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include "ui/preview/fragment_guards.h"
 
 namespace musha {
 
 namespace {
 
 const QByteArray kScheme = "musha-fragment";
+constexpr std::chrono::seconds kFindBound{10};  // a search not answered by then is answered -1
 
 }  // namespace
+
+QString fragmentScheme() { return QString::fromLatin1(kScheme); }
 
 void registerFragmentScheme() {
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local, like a file: the page may still load its pictures from the sites (see the view's settings).
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    // No flags: an ordinary remote-like scheme, not a local one, so its pages are given no file: access.
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -29,21 +39,52 @@ void FragmentSource::requestStarted(QWebEngineUrlRequestJob* job) {
     job->reply("text/html;charset=utf-8", body);
 }
 
-FragmentView::FragmentView(QWidget* parent) : QWebEngineView(parent) {
-    // The fragment comes from a web site: it is shown, never run.
+FragmentView::FragmentView(QWidget* parent, bool allowImages) : QWebEngineView(parent) {
+    page_ = new FragmentPage(QWebEngineProfile::defaultProfile(), this);
+    setPage(page_);
+    // The fragment comes from a web site: it is shown, never run, and it reaches nothing of this machine.
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allowImages);
+    settings()->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     source_ = new FragmentSource(this);
-    page()->profile()->installUrlSchemeHandler(kScheme, source_);
-    load(QUrl("about:blank"));
+    page_->profile()->installUrlSchemeHandler(kScheme, source_);
+    page_->profile()->setUrlRequestInterceptor(new FragmentRequestFilter(allowImages, this));
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] { loading_ = true; });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this] { loading_ = false; });
+    navigate(QUrl("about:blank"));
 }
+
+FragmentView::~FragmentView() { page_->profile()->setUrlRequestInterceptor(nullptr); }
 
 void FragmentView::showFragment(const QString& html) {
     // Served from memory rather than through setHtml, whose data: address cannot carry more than 2 MB.
     source_->setFragment(html.toUtf8());
-    load(QUrl(QString::fromLatin1(kScheme) + ":/preview/" + QString::number(++shown_)));
+    navigate(QUrl(fragmentScheme() + ":/preview/" + QString::number(++shown_)));
+}
+
+void FragmentView::navigate(const QUrl& address) {
+    page_->expect(address);
+    load(address);
 }
 
 void FragmentView::readHtml(std::function<void(const QString&)> done) { page()->toHtml(std::move(done)); }
+
+void FragmentView::countText(const QString& text, std::function<void(int)> done) {
+    // Only a fragment at rest is searched: the engine drops the search of a page that comes or goes, and
+    // the answer is owed all the same.
+    if (text.isEmpty() || loading_ || shown_ == 0) {
+        done(0);
+        return;
+    }
+    auto owed = std::make_shared<std::function<void(int)>>(std::move(done));
+    const auto answer = [owed](int matches) {
+        if (!*owed) return;
+        const std::function<void(int)> once = std::exchange(*owed, nullptr);
+        once(matches);
+    };
+    page()->findText(text, {}, [answer](const QWebEngineFindTextResult& found) { answer(found.numberOfMatches()); });
+    QTimer::singleShot(kFindBound, this, [answer] { answer(-1); });
+}
 
 }  // namespace musha

@@ -1,8 +1,10 @@
 // FragmentView: the preview's web-page view. It opens on the blank page and shows an HTML fragment as the
-// content of a page, with scripts disabled; pictures and links load from their absolute addresses.
+// content of a page, with scripts disabled. The page stays the fragment: it navigates nowhere, loads no
+// file: address, and fetches nothing remote except pictures, and those only when `allowImages` is set
+// (fragment_guards.h).
 //
 //   registerFragmentScheme();            // once, before the QApplication is made
-//   auto* view = new FragmentView(window);
+//   auto* view = new FragmentView(window, /*allowImages=*/false);
 //   view->showFragment(html);           // any size: the page is served from memory, not from a data: URL
 //   view->readHtml([](const QString& document) { ... });
 #pragma once
@@ -16,6 +18,10 @@ namespace musha {
 
 // Makes the scheme under which fragments are served known to the web engine.
 void registerFragmentScheme();
+// That scheme's name.
+QString fragmentScheme();
+
+class FragmentPage;
 
 // Answers every request of the fragment scheme with the current fragment.
 class FragmentSource : public QWebEngineUrlSchemeHandler {
@@ -30,15 +36,25 @@ private:
 
 class FragmentView : public QWebEngineView {
 public:
-    explicit FragmentView(QWidget* parent);
+    FragmentView(QWidget* parent, bool allowImages);
+    ~FragmentView() override;
 
     void showFragment(const QString& html);
     // The current document as HTML, delivered to `done` on the GUI thread, later.
     void readHtml(std::function<void(const QString&)> done);
+    // How often the view shows `text` in all its frames, delivered to `done` once, later: 0 at once for "",
+    // before the first fragment and while a page loads; -1 when the engine does not answer in 10 s.
+    void countText(const QString& text, std::function<void(int)> done);
+    // Between the page's loadStarted and its loadFinished.
+    bool isLoading() const { return loading_; }
 
 private:
+    void navigate(const QUrl& address);  // the one way the page is sent anywhere
+
+    FragmentPage* page_ = nullptr;      // owned by the view
     FragmentSource* source_ = nullptr;  // owned by the view
     int shown_ = 0;                     // each fragment gets an address of its own, so none is taken from a cache
+    bool loading_ = false;
 };
 
 }  // namespace musha

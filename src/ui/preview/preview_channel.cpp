@@ -20,14 +20,16 @@ constexpr int kHeaderSize = 5;  // 4 bytes of payload length (big-endian), 1 byt
 QByteArray PreviewState::encode() const {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << title << outerFrame << view << minimised << html;
+    out << title << outerFrame << view << minimised << html << loading << qint32(matches);
     return bytes;
 }
 
 std::optional<PreviewState> PreviewState::decode(const QByteArray& bytes) {
     QDataStream in(bytes);
     PreviewState state;
-    in >> state.title >> state.outerFrame >> state.view >> state.minimised >> state.html;
+    qint32 matches = 0;
+    in >> state.title >> state.outerFrame >> state.view >> state.minimised >> state.html >> state.loading >> matches;
+    state.matches = matches;
     if (in.status() != QDataStream::Ok) return std::nullopt;
     return state;
 }

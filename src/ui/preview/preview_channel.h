@@ -26,7 +26,7 @@ struct PreviewMessage {
     enum Kind : char {
         ShowFragment = 'F',  // musha -> helper: the fragment (UTF-8 HTML) that becomes the page
         BringBack = 'B',     // musha -> helper: restore the window if minimised, else raise it
-        ReadState = 'R',     // musha -> helper: answer with State
+        ReadState = 'R',     // musha -> helper: answer with State; the payload, if any, is a text to count
         State = 'S',         // helper -> musha: a PreviewState
     };
     Kind kind;
@@ -39,7 +39,11 @@ struct PreviewState {
     QRect outerFrame;  // frame included, in screen coordinates
     QRect view;        // the web view inside the window
     bool minimised = false;
-    QString html;  // the view's document
+    QString html;          // the view's document
+    bool loading = false;  // the view is loading a page (a fragment, or wherever the page was sent)
+    // How often the view shows the text ReadState asked for, in every frame (FragmentView::countText);
+    // 0 when none was asked.
+    int matches = 0;
 
     QByteArray encode() const;
     static std::optional<PreviewState> decode(const QByteArray& bytes);

@@ -5,12 +5,12 @@
 
 namespace musha {
 
-PreviewPage::PreviewPage(PreviewChannel& channel) : QWidget(nullptr, Qt::Window), channel_(channel) {
+PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : QWidget(nullptr, Qt::Window), channel_(channel) {
     setObjectName("PreviewWindow");
     setWindowTitle(QString::fromUtf8("预览"));
     move(kDesignedPlace);
     resize(kOuterSize);  // made the outer size once the window manager has framed the window
-    网页框1 = new FragmentView(this);
+    网页框1 = new FragmentView(this, allowImages);
     网页框1->setObjectName(QString::fromUtf8("网页框1"));
     网页框1->setGeometry(kViewGeometry);
     channel_.onMessage = [this](const PreviewMessage& message) { handle(message); };
@@ -20,7 +20,7 @@ void PreviewPage::handle(const PreviewMessage& message) {
     switch (message.kind) {
     case PreviewMessage::ShowFragment: 网页框1->showFragment(QString::fromUtf8(message.payload)); break;
     case PreviewMessage::BringBack: bringBack(); break;
-    case PreviewMessage::ReadState: sendState(); break;
+    case PreviewMessage::ReadState: sendState(QString::fromUtf8(message.payload)); break;
     case PreviewMessage::State: break;  // only the helper sends it
     }
 }
@@ -33,10 +33,22 @@ void PreviewPage::bringBack() {
     activateWindow();
 }
 
-void PreviewPage::sendState() {
-    网页框1->readHtml([this](const QString& html) {
-        const PreviewState state{windowTitle(), frameGeometry(), 网页框1->geometry(), isMinimized(), html};
-        channel_.send({PreviewMessage::State, state.encode()});
+void PreviewPage::sendState(const QString& counted) {
+    // One state at a time, so that the answers go back in the order they were asked for.
+    statesAsked_.push_back(counted);
+    if (statesAsked_.size() == 1) answerFirstAsked();
+}
+
+void PreviewPage::answerFirstAsked() {
+    if (statesAsked_.empty()) return;
+    网页框1->countText(statesAsked_.front(), [this](int matches) {
+        网页框1->readHtml([this, matches](const QString& html) {
+            const PreviewState state{windowTitle(), frameGeometry(), 网页框1->geometry(), isMinimized(), html,
+                                     网页框1->isLoading(), matches};
+            channel_.send({PreviewMessage::State, state.encode()});
+            statesAsked_.pop_front();
+            answerFirstAsked();
+        });
     });
 }
 

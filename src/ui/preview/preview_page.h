@@ -2,10 +2,13 @@
 // 516 x 517 at 50,50, with the web-page view 网页框1 at 0,8 (512 x 440) inside. It does what musha asks over
 // the channel: show a fragment, come back to the front, tell its state. Closing it ends the helper.
 //
-//   PreviewPage page(channel);
+//   PreviewPage page(channel, /*allowImages=*/false);   // true: the view loads the fragment's remote pictures
 //   page.show();
 #pragma once
 
+#include <deque>
+
+#include <QString>
 #include <QWidget>
 
 #include "ui/preview/fragment_view.h"
@@ -19,7 +22,7 @@ public:
     static constexpr QSize kOuterSize{516, 517};
     static constexpr QRect kViewGeometry{0, 8, 512, 440};
 
-    explicit PreviewPage(PreviewChannel& channel);
+    PreviewPage(PreviewChannel& channel, bool allowImages);
 
     FragmentView* 网页框1 = nullptr;
 
@@ -29,11 +32,13 @@ protected:
 private:
     void handle(const PreviewMessage& message);
     void bringBack();
-    void sendState();
+    void sendState(const QString& counted);
+    void answerFirstAsked();
     void fitOuterFrame();
 
     PreviewChannel& channel_;
     bool fitted_ = false;
+    std::deque<QString> statesAsked_;  // the texts to count of the states asked for and not yet sent
 };
 
 }  // namespace musha
