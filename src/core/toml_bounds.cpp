@@ -1,0 +1,189 @@
+#include "core/toml_bounds.h"
+
+#include <vector>
+
+namespace musha {
+
+namespace {
+
+// One pass over the text. What it tracks is only what decides depth: whether a key, a header or a value
+// is being read, and the open lists and inline tables with the depth of what they hold.
+class BoundsScanner {
+public:
+    BoundsScanner(std::string_view text, const TomlBounds& bounds) : text_(text), bounds_(bounds) {}
+
+    std::optional<TomlBoundsFault> run() {
+        while (at_ < text_.size() && !fault_) step();
+        return fault_;
+    }
+
+private:
+    enum class Reading { LineStart, Key, Value, RestOfLine };
+    struct Open {
+        char closer;  // ']' or '}'
+        int depth;    // the depth of the list itself, or what the inline table's keys start from
+    };
+
+    void step() {
+        const char c = text_[at_];
+        if (c == '\n') {
+            ++line_;
+            ++at_;
+            if (open_.empty()) reading_ = Reading::LineStart;
+            return;
+        }
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++at_;
+            return;
+        }
+        if (c == '#') {
+            while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+            return;
+        }
+        if (c == '"' || c == '\'') {
+            if (reading_ == Reading::LineStart) startKey(tableDepth_);
+            skipString();
+            return;
+        }
+        switch (reading_) {
+            case Reading::LineStart:
+                if (c == '[') {
+                    readHeader();
+                    return;
+                }
+                startKey(tableDepth_);
+                readKey(c);
+                break;
+            case Reading::Key: readKey(c); break;
+            case Reading::Value: readValue(c); break;
+            case Reading::RestOfLine: break;
+        }
+        ++at_;
+    }
+
+    void startKey(int base) {
+        reading_ = Reading::Key;
+        keyBase_ = base;
+        keyParts_ = 1;
+    }
+
+    void readKey(char c) {
+        if (c == '.') {
+            if (++keyParts_ > bounds_.maxKeyParts) failWith("a key of more than " + std::to_string(bounds_.maxKeyParts) + " dotted parts");
+        } else if (c == '=') {
+            reading_ = Reading::Value;
+            valueDepth_ = keyBase_ + keyParts_;
+            checkDepth(valueDepth_);
+        } else if (c == '}') {
+            close('}');  // an empty inline table
+        }
+    }
+
+    void readValue(char c) {
+        if (c == '[') {
+            valueDepth_ += 1;
+            checkDepth(valueDepth_);
+            open_.push_back({']', valueDepth_});
+        } else if (c == '{') {
+            open_.push_back({'}', valueDepth_});
+            startKey(valueDepth_);
+        } else if (c == ']' || c == '}') {
+            close(c);
+        } else if (c == ',' && !open_.empty()) {
+            if (open_.back().closer == '}')
+                startKey(open_.back().depth);
+            else
+                valueDepth_ = open_.back().depth;
+        }
+    }
+
+    // A closer that matches the innermost open list or table ends it; any other is left to the parser.
+    void close(char closer) {
+        if (!open_.empty() && open_.back().closer == closer) open_.pop_back();
+        reading_ = Reading::Value;
+        if (!open_.empty()) valueDepth_ = open_.back().depth;
+    }
+
+    // "[a.b]" or "[[a.b]]": its parts are the depth of the keys below it.
+    void readHeader() {
+        ++at_;
+        if (at_ < text_.size() && text_[at_] == '[') ++at_;
+        int parts = 1;
+        while (at_ < text_.size() && text_[at_] != ']' && text_[at_] != '\n' && !fault_) {
+            const char c = text_[at_];
+            if (c == '"' || c == '\'') {
+                skipString();
+                continue;
+            }
+            if (c == '.' && ++parts > bounds_.maxKeyParts)
+                failWith("a table header of more than " + std::to_string(bounds_.maxKeyParts) + " dotted parts");
+            ++at_;
+        }
+        tableDepth_ = parts;
+        checkDepth(tableDepth_);
+        reading_ = Reading::RestOfLine;
+    }
+
+    // From an opening quote past the closing one: "…" with escapes, '…', """…""" and '''…''', which may
+    // span lines. An unclosed one-line string ends at the line's end, for the parser to report.
+    void skipString() {
+        const char quote = text_[at_];
+        const bool escapes = quote == '"';
+        const std::string_view triple = quote == '"' ? std::string_view("\"\"\"") : std::string_view("'''");
+        const bool multiLine = text_.substr(at_, 3) == triple;
+        at_ += multiLine ? 3 : 1;
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (c == '\n') {
+                if (!multiLine) return;
+                ++line_;
+            } else if (escapes && c == '\\') {
+                ++at_;
+                if (at_ < text_.size() && text_[at_] == '\n') ++line_;
+            } else if (c == quote && (!multiLine || text_.substr(at_, 3) == triple)) {
+                at_ += multiLine ? 3 : 1;
+                // Up to two more quotes right before the closing three belong to the string.
+                for (int extra = 0; multiLine && extra < 2 && at_ < text_.size() && text_[at_] == quote; ++extra) ++at_;
+                return;
+            }
+            ++at_;
+        }
+    }
+
+    void checkDepth(int depth) {
+        if (depth > bounds_.maxDepth) failWith("tables and lists nested more than " + std::to_string(bounds_.maxDepth) + " deep");
+    }
+
+    void failWith(std::string problem) {
+        if (!fault_) fault_ = TomlBoundsFault{line_, std::move(problem)};
+    }
+
+    std::string_view text_;
+    const TomlBounds& bounds_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    Reading reading_ = Reading::LineStart;
+    int tableDepth_ = 0;  // parts of the last [header]
+    int keyBase_ = 0;
+    int keyParts_ = 0;
+    int valueDepth_ = 0;
+    std::vector<Open> open_;
+    std::optional<TomlBoundsFault> fault_;
+};
+
+}  // namespace
+
+std::optional<TomlBoundsFault> checkTomlBounds(std::string_view text, const TomlBounds& bounds) {
+    if (text.size() > bounds.maxBytes) return TomlBoundsFault{0, "is larger than " + byteSizeText(bounds.maxBytes)};
+    return BoundsScanner(text, bounds).run();
+}
+
+std::string byteSizeText(std::size_t bytes) {
+    constexpr std::size_t kKiB = 1024;
+    constexpr std::size_t kMiB = kKiB * kKiB;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace musha
