@@ -140,7 +140,7 @@ std::optional<std::string> readConfigText(const std::string& path, bool mayBeMis
     FileRead read = readBoundedFile(path, TomlBounds{}.maxBytes, "the configuration file");
     if (read.text) return std::move(read.text);
     if (read.missing && mayBeMissing) return std::nullopt;
-    throw ConfigError(path + ": " + read.problem);
+    throw ConfigError(oneLine(path + ": " + read.problem));
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ void checkDistinctIds(const std::vector<SourceDefinition>& definitions) {
                 std::ostringstream message;
                 message << definitions[i].file << ":" << definitions[i].idLine << ": id: \"" << definitions[i].id
                         << "\" is already defined by " << definitions[j].origin;
-                throw DefinitionError(message.str());
+                throw DefinitionError(oneLine(message.str()));
             }
 }
 
@@ -352,7 +352,7 @@ void checkDistinctNames(const std::vector<SourceDefinition>& sources) {
             std::ostringstream message;
             message << blamed.file << ":" << blamed.nameLine << ": name: \"" << gbkAsUtf8(blamed.name)
                     << "\" is already the " << (sameName ? "name" : "id") << " of " << kept.id << " (" << kept.origin << ")";
-            throw DefinitionError(message.str());
+            throw DefinitionError(oneLine(message.str()));
         }
 }
 

@@ -8,6 +8,7 @@
 #include "core/builtin_sources.h"
 #include "core/definition_reader.h"
 #include "core/toml_bounds.h"
+#include "core/toml_errors.h"
 
 namespace musha {
 
@@ -23,7 +24,7 @@ std::vector<SourceDefinition> readDefinitionFolder(const std::string& folder) {
     const fs::file_status status = fs::status(folder, error);
     if (status.type() == fs::file_type::not_found) return {};
     const auto cannotList = [&](const std::string& reason) {
-        return DefinitionError(folder + ": cannot read the source definitions: " + reason);
+        return DefinitionError(oneLine(folder + ": cannot read the source definitions: " + reason));
     };
     if (error) throw cannotList(error.message());
     if (status.type() != fs::file_type::directory) throw cannotList("it is not a folder");
@@ -37,7 +38,7 @@ std::vector<SourceDefinition> readDefinitionFolder(const std::string& folder) {
     for (const fs::path& file : files) {
         // Every *.toml is read or refused with its reason: a folder, a FIFO or a device is no definition.
         FileRead read = readBoundedFile(file.string(), TomlBounds{}.maxBytes, "the source definition");
-        if (!read.text) throw DefinitionError(file.string() + ": " + read.problem);
+        if (!read.text) throw DefinitionError(oneLine(file.string() + ": " + read.problem));
         definitions.push_back(parseSourceDefinition(*read.text, file.string(), file.string()));
     }
     checkDistinctIds(definitions);

@@ -171,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.toml:3: host: \"my.test:65536\" is not a plain host[:port]"},
         BadCase{"HostJunkAfterPort", replaced(kGood, "my.test:8080", "my.test:8080x"),
                 "bad.toml:3: host: \"my.test:8080x\" is not a plain host[:port]"},
+        BadCase{"HostWithLineFeedAndEscape", replaced(kGood, "my.test:8080", "my\\n.test\\u001b"),
+                "bad.toml:3: host: \"my\\n.test\\x1b\" is not a plain host[:port]"},
         BadCase{"EmptyName", replaced(kGood, "\"我的站\"", "\"\""), "bad.toml:2: name: must not be empty"},
         BadCase{"NameWithTab", replaced(kGood, "\"我的站\"", "\"我的\\t站\""),
                 "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"},
