@@ -6,6 +6,31 @@ namespace musha {
 
 namespace {
 
+// The code point whose UTF-8 starts at `text[at]`; 0 for a byte that starts none.
+char32_t codePointAt(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    if (lead < 0x80) return lead;
+    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
+    if (length == 0) return 0;
+    char32_t c = lead & (0x7f >> length);
+    for (int i = 1; i < length; ++i) c = (c << 6) | (byte(at + i) & 0x3f);
+    return c;
+}
+
+// The TOML reader's test for a non-ASCII blank has no answer for these code points (it reaches code marked
+// unreachable: undefined behaviour), so no text may make it ask about one.
+bool blankTestFailsOn(char32_t c) {
+    return (c >= 0xa1 && c <= 0x499) || (c >= 0x2c4e && c <= 0x3047 && c != 0x3000) || (c >= 0xfbc6 && c <= 0xfefe);
+}
+
+std::string codePointName(char32_t c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string name = "U+";
+    for (int shift = c > 0xffff ? 20 : 12; shift >= 0; shift -= 4) name += kHex[(c >> shift) & 0xf];
+    return name;
+}
+
 // One pass over the text. What it tracks is only what decides depth: whether a key, a header or a value
 // is being read, and the open lists and inline tables with the depth of what they hold.
 class BoundsScanner {
@@ -45,6 +70,7 @@ private:
             skipString();
             return;
         }
+        if (static_cast<unsigned char>(c) >= 0x80) return refuseNonAscii();
         switch (reading_) {
             case Reading::LineStart:
                 if (c == '[') {
@@ -115,6 +141,7 @@ private:
                 skipString();
                 continue;
             }
+            if (static_cast<unsigned char>(c) >= 0x80) return refuseNonAscii();
             if (c == '.' && ++parts > bounds_.maxKeyParts)
                 failWith("a table header of more than " + std::to_string(bounds_.maxKeyParts) + " dotted parts");
             ++at_;
@@ -138,6 +165,7 @@ private:
                 if (!multiLine) return;
                 ++line_;
             } else if (escapes && c == '\\') {
+                if (multiLine) checkAfterBackslash();
                 ++at_;
                 if (at_ < text_.size() && text_[at_] == '\n') ++line_;
             } else if (c == quote && (!multiLine || text_.substr(at_, 3) == triple)) {
@@ -148,6 +176,23 @@ private:
             }
             ++at_;
         }
+    }
+
+    // TOML takes other characters only in strings and comments; elsewhere the reader would ask whether one
+    // is a blank.
+    void refuseNonAscii() {
+        failWith("a non-ASCII character outside quotes and comments (" + codePointName(codePointAt(text_, at_)) + ")");
+    }
+
+    // In a multi-line basic string the reader skips the blanks and line breaks after a backslash, asking of
+    // each character whether it is a blank, up to the first that is not.
+    void checkAfterBackslash() {
+        std::size_t next = at_ + 1;
+        while (next < text_.size() && (text_[next] == ' ' || text_[next] == '\t' || text_[next] == '\r' || text_[next] == '\n'))
+            ++next;
+        const char32_t c = codePointAt(text_, next);
+        if (blankTestFailsOn(c))
+            failWith(codePointName(c) + " after a backslash in a multi-line string, which the TOML reader cannot take");
     }
 
     void checkDepth(int depth) {

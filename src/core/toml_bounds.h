@@ -8,6 +8,9 @@
 // The check is a small scanner that knows TOML's strings (basic, literal, multi-line) and comments well
 // enough not to count what they hold: a regex with dots in a quoted string is not a dotted key. It passes
 // every well-formed file within the bounds; a malformed file it passes is left to the parser's own error.
+// It also refuses the few texts on which the parser's test for a non-ASCII blank has no defined answer: a
+// non-ASCII character outside strings and comments (never TOML), and some characters right after a
+// backslash in a multi-line basic string.
 #pragma once
 
 #include <cstddef>

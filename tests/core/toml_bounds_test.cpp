@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         PassingText{"FloatsAndDates", "[t]\nf = 1.5\nd = 1979-05-27T07:32:00.999Z\nlist = [1.5, 2.5]\n"},
         PassingText{"NestedWithinDepth", "a = " + repeated("[", 63) + repeated("]", 63) + "\n" + "b = " +
                                              repeated("{x = ", 63) + "1" + repeated("}", 63) + "\n"},
-        PassingText{"EmptyInlineTablesAndLists", "a = {}\nb = []\nc = [{}, {d = []}]\n"}),
+        PassingText{"EmptyInlineTablesAndLists", "a = {}\nb = []\nc = [{}, {d = []}]\n"},
+        PassingText{"NonAsciiInStringsAndComments", "# café 。\nname = \"café 乐搜\" # ü\ns = '''\né'''\n"},
+        PassingText{"LineEndingBackslashBeforeChinese", "s = \"\"\"a \\\n   中文。\"\"\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultyText {
@@ -86,8 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultyText{"DeepListsOverLines", "a = [\n" + repeated("[\n", 100), 64, "tables and lists nested more than 64 deep"},
         FaultyText{"HeaderAndKeyTogether", "[" + kDots32 + "]\nz = 1\n" + kDots32 + " = [1]\n", 3,
                    "tables and lists nested more than 64 deep"},
+        FaultyText{"NonAsciiBareKey", "x = 1\ncafé = 1\n", 2, "a non-ASCII character outside quotes and comments (U+00E9)"},
+        FaultyText{"NonAsciiAfterAValue", "a = 1\u0464\n", 1, "a non-ASCII character outside quotes and comments (U+0464)"},
+        FaultyText{"NonAsciiInAHeader", "[a.\u3001]\n", 1, "a non-ASCII character outside quotes and comments (U+3001)"},
+        FaultyText{"UndecidedCharacterAfterABackslash", "s = \"\"\"a \\\n\n   \u00e9\"\"\"\n", 1,
+                   "U+00E9 after a backslash in a multi-line string, which the TOML reader cannot take"},
         FaultyText{"TooLarge", std::string((1u << 20) + 1, '#'), 0, "is larger than 1 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An input the fuzz target found: the parser reached code marked unreachable on U+049D after a value.
+TEST(TomlBounds, RefusesWhatTheParserCannotJudge) {
+    const std::string found("a.b.c.d.e = 1w\0\0\xd2\x9d\xd1\xa4 [2= []}}}\n", 31);
+    const auto fault = checkTomlBounds(found);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->problem, "a non-ASCII character outside quotes and comments (U+049D)");
+}
 
 TEST(TomlBounds, SizesAreWrittenInTheLargestWholeUnit) {
     EXPECT_EQ(byteSizeText(1u << 20), "1 MiB");
