@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,8 @@ FileRead readBoundedFile(const std::string& path, std::size_t maxBytes, std::str
     if (file.get() < 0) return systemFailure(what, errno);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return systemFailure(what, errno);
+    // The null device reads as an empty file: `--config /dev/null` is an empty configuration.
+    if (S_ISCHR(status.st_mode) && major(status.st_rdev) == 1 && minor(status.st_rdev) == 3) return FileRead{"", "", false};
     if (!S_ISREG(status.st_mode)) return refused(kindOf(status.st_mode));
 
     std::string text;

@@ -22,8 +22,8 @@ struct FileRead {
     bool missing = false;  // there is no such file (nor the folder it would be in)
 };
 
-// Opens `path` (following symbolic links), refuses what is not a regular file and reads at most
-// `maxBytes`: one byte more is a refusal. `what` names the file in a system failure ("the page").
+// Opens `path` (following symbolic links), refuses what is not a regular file (the null device reads as
+// an empty one) and reads at most `maxBytes`: one byte more is a refusal. `what` names the file in a system failure ("the page").
 FileRead readBoundedFile(const std::string& path, std::size_t maxBytes, std::string_view what);
 
 }  // namespace musha

@@ -51,6 +51,12 @@ private:
 
     void step() {
         const char c = text_[at_];
+        if (inBareValue_ && continuesBareValue(c)) {
+            if (static_cast<unsigned char>(c) >= 0x80) return refuseNonAscii();
+            ++at_;
+            return;
+        }
+        inBareValue_ = false;
         if (c == '\n') {
             ++line_;
             ++at_;
@@ -115,11 +121,15 @@ private:
             startKey(valueDepth_);
         } else if (c == ']' || c == '}') {
             close(c);
-        } else if (c == ',' && !open_.empty()) {
+        } else if (c == ',') {
+            if (open_.empty()) return;
             if (open_.back().closer == '}')
                 startKey(open_.back().depth);
             else
                 valueDepth_ = open_.back().depth;
+        } else {
+            inBareValue_ = true;  // a number, a date, true or false, or what the parser will refuse
+            bareValueStart_ = at_;
         }
     }
 
@@ -178,6 +188,16 @@ private:
         }
     }
 
+    // The parser reads a value that is no string, list or table up to the next blank, "]", "}", "," or "#",
+    // quotes included, and reads on past one space after a date that a digit follows ("1979-05-27 07:32").
+    bool continuesBareValue(char c) const {
+        if (c == ']' || c == '}' || c == ',' || c == '#' || c == '\t' || c == '\r' || c == '\n') return false;
+        if (c != ' ') return true;
+        const std::string_view value = text_.substr(bareValueStart_, at_ - bareValueStart_);
+        const bool date = value.size() == 10 && value[4] == '-' && value[7] == '-';
+        return date && at_ + 1 < text_.size() && text_[at_ + 1] >= '0' && text_[at_ + 1] <= '9';
+    }
+
     // TOML takes other characters only in strings and comments; elsewhere the reader would ask whether one
     // is a blank.
     void refuseNonAscii() {
@@ -213,6 +233,8 @@ private:
     int keyParts_ = 0;
     int valueDepth_ = 0;
     std::vector<Open> open_;
+    bool inBareValue_ = false;
+    std::size_t bareValueStart_ = 0;
     std::optional<TomlBoundsFault> fault_;
 };
 

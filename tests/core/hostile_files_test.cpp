@@ -97,6 +97,8 @@ TEST(HostileFiles, AFileOfExactlyOneMiBIsRead) {
     writeBytes(path, 0);
     EXPECT_EQ(readSiteConfigFile(path.string()).hosts, defaultSiteConfig().hosts);
     fs::remove(path);
+    // The null device is the one device read: as an empty file.
+    EXPECT_EQ(readSiteConfigFile("/dev/null").hosts, defaultSiteConfig().hosts);
 }
 
 }  // namespace
