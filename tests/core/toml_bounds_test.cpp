@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              repeated("{x = ", 63) + "1" + repeated("}", 63) + "\n"},
         PassingText{"EmptyInlineTablesAndLists", "a = {}\nb = []\nc = [{}, {d = []}]\n"},
         PassingText{"NonAsciiInStringsAndComments", "# café 。\nname = \"café 乐搜\" # ü\ns = '''\né'''\n"},
+        PassingText{"DatesWithASpace", "d = 1979-05-27 07:32:00\ne = 1979-05-27 # 'é'\nf = [1979-05-27, 'é']\n"},
         PassingText{"LineEndingBackslashBeforeChinese", "s = \"\"\"a \\\n   中文。\"\"\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -93,15 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultyText{"NonAsciiInAHeader", "[a.\u3001]\n", 1, "a non-ASCII character outside quotes and comments (U+3001)"},
         FaultyText{"UndecidedCharacterAfterABackslash", "s = \"\"\"a \\\n\n   \u00e9\"\"\"\n", 1,
                    "U+00E9 after a backslash in a multi-line string, which the TOML reader cannot take"},
+        FaultyText{"QuoteInsideABareValue", "a = 1x'\u00e9'\n", 1,
+                   "a non-ASCII character outside quotes and comments (U+00E9)"},
+        FaultyText{"DateSpaceDigitIsOneValue", "d = 1979-05-27 0'\u00e9'\n", 1,
+                   "a non-ASCII character outside quotes and comments (U+00E9)"},
         FaultyText{"TooLarge", std::string((1u << 20) + 1, '#'), 0, "is larger than 1 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An input the fuzz target found: the parser reached code marked unreachable on U+049D after a value.
+// Inputs the fuzz target found, on which the parser reached code marked unreachable: U+049D after a value,
+// and U+041A in what the parser reads as one bare value though it holds quotes.
 TEST(TomlBounds, RefusesWhatTheParserCannotJudge) {
-    const std::string found("a.b.c.d.e = 1w\0\0\xd2\x9d\xd1\xa4 [2= []}}}\n", 31);
-    const auto fault = checkTomlBounds(found);
-    ASSERT_TRUE(fault.has_value());
-    EXPECT_EQ(fault->problem, "a non-ASCII character outside quotes and comments (U+049D)");
+    const std::string afterAValue("a.b.c.d.e = 1w\0\0\xd2\x9d\xd1\xa4 [2= []}}}\n", 31);
+    ASSERT_TRUE(checkTomlBounds(afterAValue).has_value());
+    EXPECT_EQ(checkTomlBounds(afterAValue)->problem, "a non-ASCII character outside quotes and comments (U+049D)");
+    const std::string inABareValue(
+        "a.b.c= [[2ba..c+" "\0\0\0\0" "a..c+le1" "\0" "4" "\0\0\0\0\0\0" "'''" "\0" ".d" "\xd0\x9a" " = N{a= ", 52);
+    ASSERT_TRUE(checkTomlBounds(inABareValue).has_value());
+    EXPECT_EQ(checkTomlBounds(inABareValue)->problem, "a non-ASCII character outside quotes and comments (U+041A)");
 }
 
 TEST(TomlBounds, SizesAreWrittenInTheLargestWholeUnit) {
