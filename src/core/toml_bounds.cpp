@@ -21,8 +21,16 @@ char32_t codePointAt(std::string_view text, std::size_t at) {
 // The TOML reader's test for a non-ASCII blank has no answer for these code points (it reaches code marked
 // unreachable: undefined behaviour), so no text may make it ask about one.
 bool blankTestFailsOn(char32_t c) {
-    return (c >= 0xa1 && c <= 0x499) || (c >= 0x2c4e && c <= 0x3047 && c != 0x3000) || (c >= 0xfbc6 && c <= 0xfefe);
+    return (c >= 0xa1 && c <= 0x499) || (c >= 0x2c5e && c <= 0x3057 && c != 0x3000) || (c >= 0xfb26 && c <= 0xfefe);
 }
+
+// The non-ASCII code points the TOML reader takes as blanks or line breaks.
+bool isNonAsciiBlank(char32_t c) {
+    return c == 0x85 || c == 0xa0 || c == 0x1680 || c == 0x180e || (c >= 0x2000 && c <= 0x200b) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x2060 || c == 0x3000 || c == 0xfeff;
+}
+
+std::size_t utf8Length(unsigned char lead) { return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1; }
 
 std::string codePointName(char32_t c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -208,9 +216,11 @@ private:
     // each character whether it is a blank, up to the first that is not.
     void checkAfterBackslash() {
         std::size_t next = at_ + 1;
-        while (next < text_.size() && (text_[next] == ' ' || text_[next] == '\t' || text_[next] == '\r' || text_[next] == '\n'))
-            ++next;
-        const char32_t c = codePointAt(text_, next);
+        char32_t c = codePointAt(text_, next);
+        while (next < text_.size() && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || isNonAsciiBlank(c))) {
+            next += utf8Length(static_cast<unsigned char>(text_[next]));
+            c = codePointAt(text_, next);
+        }
         if (blankTestFailsOn(c))
             failWith(codePointName(c) + " after a backslash in a multi-line string, which the TOML reader cannot take");
     }

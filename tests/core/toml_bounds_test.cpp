@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "a non-ASCII character outside quotes and comments (U+00E9)"},
         FaultyText{"DateSpaceDigitIsOneValue", "d = 1979-05-27 0'\u00e9'\n", 1,
                    "a non-ASCII character outside quotes and comments (U+00E9)"},
+        FaultyText{"UndecidedCharacterAfterABackslashAndAWideBlank", "s = \"\"\"a \\\n\u3000\u3001\"\"\"\n", 1,
+                   "U+3001 after a backslash in a multi-line string, which the TOML reader cannot take"},
         FaultyText{"TooLarge", std::string((1u << 20) + 1, '#'), 0, "is larger than 1 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
