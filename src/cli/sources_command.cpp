@@ -1,12 +1,12 @@
 #include "cli/sources_command.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "core/bounded_file.h"
 #include "core/builtin_sources.h"
 #include "core/collation.h"
 #include "core/cycle_requests.h"
 #include "core/definition_reader.h"
+#include "core/toml_bounds.h"
+#include "net/http_limits.h"
 #include "sources/source_pipeline.h"
 #include "text/encoding.h"
 #include "text/keyword_escape.h"
@@ -14,12 +14,6 @@
 namespace musha::cli {
 
 namespace {
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void printRequest(const char* kind, const RequestRecipe& recipe, const SourceRequest& request, std::ostream& out) {
     out << kind << "\t" << recipe.method << " " << (request.address.empty() ? "(no request)" : request.address);
@@ -41,14 +35,14 @@ int runSourcesList(const SiteConfig& config, std::ostream& out) {
 }
 
 int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& err) {
-    const std::optional<std::string> text = readFile(check.definitionPath);
-    if (!text) {
-        err << "musha-cli: " << check.definitionPath << ": cannot read the definition\n";
+    const FileRead text = readBoundedFile(check.definitionPath, TomlBounds{}.maxBytes, "the definition");
+    if (!text.text) {
+        err << "musha-cli: " << check.definitionPath << ": " << text.problem << "\n";
         return 1;
     }
     SourceDefinition source;
     try {
-        source = parseSourceDefinition(*text, check.definitionPath);
+        source = parseSourceDefinition(*text.text, check.definitionPath);
     } catch (const DefinitionError& e) {
         err << "musha-cli: " << e.what() << "\n";
         return 2;
@@ -62,12 +56,13 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
                  sourceRequest(source, SourceId::Octopus, CycleKind::PageTurn, "2", keyword, source.host, placeholder), out);
     if (!check.pagePath) return 0;
 
-    const std::optional<std::string> page = readFile(*check.pagePath);
-    if (!page) {
-        err << "musha-cli: " << *check.pagePath << ": cannot read the page\n";
+    // A saved page is bounded as a fetched one is.
+    FileRead page = readBoundedFile(*check.pagePath, HttpLimits{}.maxBodyBytes, "the page");
+    if (!page.text) {
+        err << "musha-cli: " << *check.pagePath << ": " << page.problem << "\n";
         return 1;
     }
-    SourceResult result = processSourcePage(source, *page, source.host);
+    SourceResult result = processSourcePage(source, *page.text, source.host);
     if (!result.failure.empty()) {
         err << "musha-cli: " << check.definitionPath << ": " << result.failure << "\n";
         return 1;

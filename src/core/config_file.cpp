@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <toml++/toml.h>
 
+#include "core/address_rules.h"
+#include "core/bounded_file.h"
 #include "core/definition_reader.h"
+#include "core/toml_bounds.h"
 #include "core/toml_errors.h"
 
 namespace musha {
@@ -32,10 +33,11 @@ void readSites(std::string_view file, const toml::table& sites, SiteConfig& conf
         for (SourceId id : config.sourceIds()) {
             if (name.str() != config.source(id).id) continue;
             std::string host = readString(file, key, node);
-            // "https://" names the scheme; a plain host keeps the definition's (http for the six).
-            if (host.starts_with("https://")) {
+            // "https://" (any letter case) names the scheme; a plain host keeps the definition's (http for
+            // the six).
+            if (const auto bare = withoutHttpsScheme(host)) {
                 config.schemes[indexOf(id)] = "https";
-                host.erase(0, 8);
+                host = std::string(*bare);
             }
             if (!isPlainHost(host))
                 fail(file, node.source(), key,
@@ -110,12 +112,13 @@ void useUserSources(SiteConfig& config, const std::string& folder) {
     try {
         std::vector<SourceDefinition> user = readDefinitionFolder(folder);
         if (user.empty()) return;
-        SourceCatalog sources = withUserDefinitions(*config.sources, std::move(user));
-        if (sources.size() > kMaxSources)
-            throw ConfigError(folder + ": " + std::to_string(sources.size()) +
+        SourceCatalog catalog = withUserDefinitions(*config.sources, std::move(user));
+        if (catalog.size() > kMaxSources)
+            throw ConfigError(folder + ": " + std::to_string(catalog.size()) +
                               " sources with the six built-in ones; musha searches at most " +
                               std::to_string(kMaxSources));
-        config.useSources(std::make_shared<const SourceCatalog>(std::move(sources)));
+        checkDistinctNames(catalog);
+        config.useSources(std::make_shared<const SourceCatalog>(std::move(catalog)));
     } catch (const DefinitionError& error) {
         throw ConfigError(error.what());  // refused like any other fault of the configuration
     }
@@ -137,12 +140,20 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, 
     return config;
 }
 
+namespace {
+
+// The configuration file's text; nullopt for a missing file that may be missing.
+std::optional<std::string> readConfigText(const std::string& path, bool mayBeMissing) {
+    FileRead read = readBoundedFile(path, TomlBounds{}.maxBytes, "the configuration file");
+    if (read.text) return std::move(read.text);
+    if (read.missing && mayBeMissing) return std::nullopt;
+    throw ConfigError(oneLine(path + ": " + read.problem));
+}
+
+}  // namespace
+
 SiteConfig readSiteConfigFile(const std::string& path, const std::string& defaultSourcesFolder) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConfigError(path + ": cannot read the configuration file");
-    std::ostringstream content;
-    content << in.rdbuf();
-    return parseSiteConfig(content.str(), path, defaultSourcesFolder);
+    return parseSiteConfig(*readConfigText(path, false), path, defaultSourcesFolder);
 }
 
 std::optional<std::string> environmentVariable(const char* name) {
@@ -178,12 +189,11 @@ std::string defaultSourcesFolder(const EnvironmentLookup& env) {
 SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env) {
     const std::string folder = defaultSourcesFolder(env);
     const auto location = locateSiteConfig(explicitPath, env);
-    bool exists = location.has_value();
-    if (location && !location->named) {
-        std::ifstream probe(location->path);
-        exists = static_cast<bool>(probe);
+    // A default file that is not there means the defaults; one that is there but cannot be read is an error.
+    if (location) {
+        if (auto text = readConfigText(location->path, !location->named))
+            return parseSiteConfig(*text, location->path, folder);
     }
-    if (exists) return readSiteConfigFile(location->path, folder);
     SiteConfig defaults = defaultSiteConfig();
     useUserSources(defaults, folder);
     return defaults;

@@ -8,6 +8,7 @@
 
 #include "core/toml_errors.h"
 
+#include "core/address_rules.h"
 #include "core/site_config.h"
 #include "core/template_text.h"
 #include "text/encoding.h"
@@ -114,12 +115,20 @@ Enum choice(TableReader& r, std::string_view name, Enum fallback,
     r.problem(name, "\"" + *value + "\" is not one of " + allowed);
 }
 
+// An address fetched as written: an http(s) site, its host[:port] valid (address_rules.h).
+void checkAddress(TableReader& r, std::string_view name, const std::string& address,
+                  std::initializer_list<std::string_view> leadingPlaces) {
+    if (const auto problem = addressProblem(address, leadingPlaces)) r.problem(name, "\"" + address + "\" " + *problem);
+}
+
 RequestRecipe readRequest(TableReader& parent, std::string_view name, const toml::table& table) {
     TableReader r(parent.file(), table, std::string(name) + ".");
     RequestRecipe request;
     request.method = r.string("method").value_or("GET");
     if (request.method != "GET" && request.method != "POST") r.problem("method", "must be GET or POST");
     request.address = r.requiredString("address");
+    // {placeholder} is what the configuration names for a page turn, fetched as it stands.
+    checkAddress(r, "address", request.address, {"site", "placeholder"});
     request.body = r.string("body").value_or("");
     // The request carries no method: a form body makes it a POST.
     if (request.method == "POST" && request.body.empty()) r.problem("method", "a POST needs a body");
@@ -218,6 +227,7 @@ PreviewRecipe readPreview(TableReader& root) {
     TableReader r(root.file(), *table, "preview.");
     preview.unavailable = utf8ToGbk(r.string("unavailable").value_or(""));
     if (auto detail = r.string("detail")) {
+        checkAddress(r, "detail", *detail, {"site"});
         preview.available = true;
         preview.detail = *detail;
     }
@@ -259,6 +269,22 @@ void readPattern(TableReader& root, SourceDefinition& d) {
     d.groups = report.groups;
 }
 
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A name is shown in a table cell and a tab-separated line: a control character would break them.
+bool holdsControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return true;
+        // U+0080 to U+009F, the C1 controls, in UTF-8.
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isSourceId(std::string_view id) {
@@ -276,7 +302,11 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
     d.id = r.requiredString("id");
     d.idLine = static_cast<int>(root.get("id")->source().begin.line);
     if (!isSourceId(d.id)) r.problem("id", "\"" + d.id + "\" is not made of a-z, 0-9, _ and -");
-    d.name = utf8ToGbk(r.requiredString("name"));
+    const std::string name = r.requiredString("name");
+    if (name.empty()) r.problem("name", "must not be empty");
+    if (holdsControlCharacter(name)) r.problem("name", "must not hold a control character (tab, line feed, escape, ...)");
+    d.name = utf8ToGbk(name);
+    d.nameLine = static_cast<int>(root.get("name")->source().begin.line);
     d.host = r.string("host").value_or("");
     if (!d.host.empty() && !isPlainHost(d.host)) r.problem("host", "\"" + d.host + "\" is not a plain host[:port]");
     d.scheme = r.string("scheme").value_or("http");
@@ -305,8 +335,27 @@ void checkDistinctIds(const std::vector<SourceDefinition>& definitions) {
                 std::ostringstream message;
                 message << definitions[i].file << ":" << definitions[i].idLine << ": id: \"" << definitions[i].id
                         << "\" is already defined by " << definitions[j].origin;
-                throw DefinitionError(message.str());
+                throw DefinitionError(oneLine(message.str()));
             }
+}
+
+void checkDistinctNames(const std::vector<SourceDefinition>& sources) {
+    constexpr std::string_view kBuiltIn = "built in";
+    for (std::size_t j = 0; j < sources.size(); ++j)
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const SourceDefinition& named = sources[j];
+            const SourceDefinition& other = sources[i];
+            const bool sameName = i < j && named.name == other.name;
+            const bool nameIsId = i != j && equalIgnoringAsciiCase(gbkAsUtf8(named.name), other.id);
+            if (!sameName && !nameIsId) continue;
+            const bool blameOther = sameName && named.origin == kBuiltIn;
+            const SourceDefinition& blamed = blameOther ? other : named;
+            const SourceDefinition& kept = blameOther ? named : other;
+            std::ostringstream message;
+            message << blamed.file << ":" << blamed.nameLine << ": name: \"" << gbkAsUtf8(blamed.name)
+                    << "\" is already the " << (sameName ? "name" : "id") << " of " << kept.id << " (" << kept.origin << ")";
+            throw DefinitionError(oneLine(message.str()));
+        }
 }
 
 }  // namespace musha

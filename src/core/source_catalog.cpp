@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "core/bounded_file.h"
 #include "core/builtin_sources.h"
 #include "core/definition_reader.h"
+#include "core/toml_bounds.h"
+#include "core/toml_errors.h"
 
 namespace musha {
 
@@ -19,20 +20,26 @@ std::shared_ptr<const SourceCatalog> builtinCatalog() {
 std::vector<SourceDefinition> readDefinitionFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (!fs::exists(folder, error)) return {};
+    // A folder that is not there holds nothing; one that is there but cannot be listed is an error.
+    const fs::file_status status = fs::status(folder, error);
+    if (status.type() == fs::file_type::not_found) return {};
+    const auto cannotList = [&](const std::string& reason) {
+        return DefinitionError(oneLine(folder + ": cannot read the source definitions: " + reason));
+    };
+    if (error) throw cannotList(error.message());
+    if (status.type() != fs::file_type::directory) throw cannotList("it is not a folder");
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (it->path().extension() == ".toml") files.push_back(it->path());
-    if (error) throw DefinitionError(folder + ": cannot read the source definitions: " + error.message());
+    if (error) throw cannotList(error.message());
     std::sort(files.begin(), files.end());
 
     std::vector<SourceDefinition> definitions;
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw DefinitionError(file.string() + ": cannot read the source definition");
-        std::ostringstream text;
-        text << in.rdbuf();
-        definitions.push_back(parseSourceDefinition(text.str(), file.string(), file.string()));
+        // Every *.toml is read or refused with its reason: a folder, a FIFO or a device is no definition.
+        FileRead read = readBoundedFile(file.string(), TomlBounds{}.maxBytes, "the source definition");
+        if (!read.text) throw DefinitionError(oneLine(file.string() + ": " + read.problem));
+        definitions.push_back(parseSourceDefinition(*read.text, file.string(), file.string()));
     }
     checkDistinctIds(definitions);
     return definitions;

@@ -29,7 +29,8 @@ std::shared_ptr<const SourceCatalog> builtinCatalog();
 
 // Every *.toml of `folder`, in file-name order, parsed with the file's path as its origin. A folder that
 // does not exist holds none. Throws DefinitionError naming file, line and key for a bad definition or two
-// files with one id, and for a folder that cannot be read.
+// files with one id; naming the file and why for one that is no regular file or past the bounds of
+// toml_bounds.h (bounded_file.h reads it); and for a folder that is there but cannot be listed.
 std::vector<SourceDefinition> readDefinitionFolder(const std::string& folder);
 
 // `catalog` with each definition whose id is in it replaced, and the others added at the end.

@@ -107,6 +107,7 @@ struct SourceDefinition {
     std::string origin;                // "built in", or the file it was read from
     std::string file;                  // the name errors give, and the line of its id
     int idLine = 0;
+    int nameLine = 0;                  // the line of its name
 };
 
 }  // namespace musha

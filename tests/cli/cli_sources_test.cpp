@@ -1,5 +1,7 @@
 // musha-cli sources and sources check, run as a user runs them: the list of the six built-in sources, a
 // definition checked and run over a saved page offline, and a bad definition refused.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,6 +55,26 @@ TEST(CliSources, CheckRefusesABadDefinitionWithItsLine) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "musha-cli: " + bad + ":6: pattern.regex: PCRE2 rejects it at offset 2: missing closing parenthesis\n");
+}
+
+// A definition or saved page that is no regular file is refused at once: a FIFO would block the reading, and
+// /dev/zero never ends.
+TEST(CliSources, CheckRefusesWhatIsNoRegularFile) {
+    const std::string fifo = testing::tempPath("fifo-source.toml");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto definition = runCli("sources check " + fifo);
+    std::remove(fifo.c_str());
+    EXPECT_EQ(definition.status, 1);
+    EXPECT_EQ(definition.err, "musha-cli: " + fifo + ": is a FIFO, not a regular file\n");
+
+    const auto page = runCli("sources check " + kFixtures + "shelf.toml --page /dev/zero");
+    EXPECT_EQ(page.status, 1);
+    EXPECT_EQ(page.err, "musha-cli: /dev/zero: is a character device, not a regular file\n");
+
+    const auto missing = runCli("sources check " + kFixtures + "no-such.toml");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "musha-cli: " + kFixtures + "no-such.toml: cannot read the definition: No such file or directory\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CliUsage,

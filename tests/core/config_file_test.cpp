@@ -106,6 +106,43 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Syntax", "[sites]\nlesou = \n", "my.toml:2:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Each with its whole message: texts that crashed the parser at every start, and ports out of range.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, BadConfig,
+    ::testing::Values(
+        BadCase{"DeepDottedKey", "a" + repeated(".a", 50'000) + " = 1\n", "my.toml:1: a key of more than 32 dotted parts"},
+        BadCase{"DeepHeader", "[app]\n[" + repeated("a.", 200'000) + "a]\n",
+                "my.toml:2: a table header of more than 32 dotted parts"},
+        BadCase{"DeepInlineNesting", "[app]\nproxy = " + repeated("{a = ", 100) + "1" + repeated("}", 100) + "\n",
+                "my.toml:2: tables and lists nested more than 64 deep"},
+        BadCase{"OverOneMiB", "[app]\n" + repeated("# a comment line of the configuration \n", 30'000),
+                "my.toml: is larger than 1 MiB"},
+        BadCase{"HostPortPast65535", "[sites]\nlesou = \"https://l.example:65536\"\n",
+                "my.toml:2: sites.lesou: \"https://l.example:65536\" is not a plain host[:port] or https://host[:port]"},
+        BadCase{"HostJunkAfterPort", "[sites]\nlesou = \"l.example:80x\"\n",
+                "my.toml:2: sites.lesou: \"l.example:80x\" is not a plain host[:port] or https://host[:port]"},
+        BadCase{"HostSignedPort", "[sites]\nlesou = \"l.example:-80\"\n",
+                "my.toml:2: sites.lesou: \"l.example:-80\" is not a plain host[:port] or https://host[:port]"},
+        BadCase{"FileScheme", "[sites]\nlesou = \"file:///etc\"\n",
+                "my.toml:2: sites.lesou: \"file:///etc\" is not a plain host[:port] or https://host[:port]"},
+        BadCase{"ProxyPortPast65535", "[app]\nproxy = \"p.example:70000\"\n",
+                "my.toml:2: app.proxy: \"p.example:70000\" is not a plain host:port"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SiteConfig, HttpsIsTakenInAnyLetterCase) {
+    const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"HTTPS://l.example:8443\"\ncili = \"Https://c.example\"\n", "my.toml");
+    EXPECT_EQ(config.host(SourceId::Lesou), "l.example:8443");
+    EXPECT_EQ(config.scheme(SourceId::Lesou, "http"), "https");
+    EXPECT_EQ(config.host(SourceId::Cili), "c.example");
+    EXPECT_EQ(config.scheme(SourceId::Cili, "http"), "https");
+}
+
 TEST(SiteConfig, HttpsSitesAndDisabledSourcesShapeTheRequests) {
     const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"https://l.example:8443\"\ncili = \"c.example\"\n"
                                               "[sources]\ndisabled = [\"octopus\", \"btfactory\"]\n",

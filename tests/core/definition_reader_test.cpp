@@ -39,6 +39,12 @@ left = "<main>"
 right = "</main>"
 )toml";
 
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -131,6 +137,95 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TomlSyntax", replaced(kGood, "title = 2", "title = = 2"),
                 "bad.toml:12: Error while parsing value: could not determine value type"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Texts that crashed the parser or could lead a request anywhere, and names that break the list of sources.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, BadDefinitions,
+    ::testing::Values(
+        BadCase{"DeepDottedKey", "a" + repeated(".a", 50'000) + " = 1\n" + kGood, "bad.toml:1: a key of more than 32 dotted parts"},
+        BadCase{"DeepHeader", kGood + "[" + repeated("a.", 200'000) + "a]\n",
+                "bad.toml:23: a table header of more than 32 dotted parts"},
+        BadCase{"DeepInlineNesting", replaced(kGood, "title = 2", "title = 2\nx = " + repeated("[", 100) + repeated("]", 100)),
+                "bad.toml:13: tables and lists nested more than 64 deep"},
+        BadCase{"OverOneMiB", kGood + "# " + std::string(1u << 20, 'x') + "\n", "bad.toml: is larger than 1 MiB"},
+        BadCase{"FileAddress", replaced(kGood, "{site}/s?q=", "file:///etc/passwd?q="),
+                "bad.toml:6: new_search.address: \"file:///etc/passwd?q={keyword}&p={page}\" must start with {site}, "
+                "{placeholder}, http:// or https://"},
+        BadCase{"PortPast65535", replaced(kGood, "{site}/s?q=", "http://my.test:65536/s?q="),
+                "bad.toml:6: new_search.address: \"http://my.test:65536/s?q={keyword}&p={page}\" has no valid "
+                "host[:port] after http://"},
+        BadCase{"JunkAfterPort", replaced(kGood, "{site}/s?q=", "HTTPS://my.test:80x/s?q="),
+                "bad.toml:6: new_search.address: \"HTTPS://my.test:80x/s?q={keyword}&p={page}\" has no valid "
+                "host[:port] after HTTPS://"},
+        BadCase{"JunkAfterSite", replaced(kGood, "{site}/s?q=", "{site}:8080/s?q="),
+                "bad.toml:6: new_search.address: \"{site}:8080/s?q={keyword}&p={page}\" must go on with /, ? or # after "
+                "{site}"},
+        BadCase{"PageTurnOfNoSite", replaced(kGood, "[pattern]", "[page_turn]\naddress = \"{keyword}.test/\"\n[pattern]"),
+                "bad.toml:9: page_turn.address: \"{keyword}.test/\" must start with {site}, {placeholder}, http:// or "
+                "https://"},
+        BadCase{"FileDetail", replaced(kGood, "{site}/t/{id}", "file:///t/{id}"),
+                "bad.toml:18: preview.detail: \"file:///t/{id}\" must start with {site}, http:// or https://"},
+        BadCase{"DetailOfThePlaceholder", replaced(kGood, "{site}/t/{id}", "{placeholder}/t/{id}"),
+                "bad.toml:18: preview.detail: \"{placeholder}/t/{id}\" must start with {site}, http:// or https://"},
+        BadCase{"HostPortPast65535", replaced(kGood, "my.test:8080", "my.test:65536"),
+                "bad.toml:3: host: \"my.test:65536\" is not a plain host[:port]"},
+        BadCase{"HostJunkAfterPort", replaced(kGood, "my.test:8080", "my.test:8080x"),
+                "bad.toml:3: host: \"my.test:8080x\" is not a plain host[:port]"},
+        BadCase{"HostWithLineFeedAndEscape", replaced(kGood, "my.test:8080", "my\\n.test\\u001b"),
+                "bad.toml:3: host: \"my\\n.test\\x1b\" is not a plain host[:port]"},
+        BadCase{"EmptyName", replaced(kGood, "\"我的站\"", "\"\""), "bad.toml:2: name: must not be empty"},
+        BadCase{"NameWithTab", replaced(kGood, "\"我的站\"", "\"我的\\t站\""),
+                "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"},
+        BadCase{"NameWithLineFeed", replaced(kGood, "\"我的站\"", "\"\"\"\n我的\n站\"\"\""),
+                "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"},
+        BadCase{"NameWithEscape", replaced(kGood, "\"我的站\"", "\"\\u001b[31m我的站\""),
+                "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"},
+        BadCase{"NameWithC1Control", replaced(kGood, "\"我的站\"", "\"\\u009b31m\""),
+                "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Addresses a source may fetch: the configured site, an http(s) address in any letter case with a host of
+// its own or {host}, and the configured placeholder on a page turn (as the built-in 磁力 does).
+TEST(DefinitionReader, AcceptsHttpAddressesAndThePlaceholder) {
+    for (const std::string address : {"{site}", "{site}?q={keyword}", "HTTPS://my.test:8443/s?q={keyword}",
+                                      "http://{host}/s", "Http://127.0.0.1:65535", "https://my.test#x"}) {
+        const SourceDefinition d = parseSourceDefinition(replaced(kGood, "{site}/s?q={keyword}&p={page}", address), "my.toml");
+        EXPECT_EQ(d.newSearch.address, address);
+    }
+    const SourceDefinition d = parseSourceDefinition(
+        replaced(kGood, "[pattern]", "[page_turn]\naddress = \"{placeholder}\"\n[pattern]"), "my.toml");
+    EXPECT_EQ(d.pageTurn.address, "{placeholder}");
+}
+
+// A name is found by --sources and preview beside the ids: two sources may share neither.
+TEST(DefinitionReader, ANameTakenByAnotherSourceNamesTheOther) {
+    const auto refusal = [](const std::string& definition, const std::string& file) -> std::string {
+        std::vector<SourceDefinition> all = builtinDefinitions();
+        all.push_back(parseSourceDefinition(definition, file));
+        try {
+            checkDistinctNames(all);
+        } catch (const DefinitionError& e) {
+            return e.what();
+        }
+        return "accepted";
+    };
+    EXPECT_EQ(refusal(replaced(kGood, "我的站", "乐搜"), "/home/u/mine.toml"),
+              "/home/u/mine.toml:2: name: \"乐搜\" is already the name of lesou (built in)");
+    EXPECT_EQ(refusal(replaced(kGood, "我的站", "Cili"), "/home/u/mine.toml"),
+              "/home/u/mine.toml:2: name: \"Cili\" is already the id of cili (built in)");
+    EXPECT_EQ(refusal(kGood, "/home/u/mine.toml"), "accepted");
+    EXPECT_NO_THROW(checkDistinctNames(builtinDefinitions()));
+
+    // A built-in replaced by a user's file: the file is named, though it comes first in the list.
+    std::vector<SourceDefinition> replacedOctopus = builtinDefinitions();
+    replacedOctopus[0] = parseSourceDefinition(replaced(replaced(kGood, "mysite", "octopus"), "我的站", "磁力"), "/home/u/o.toml");
+    try {
+        checkDistinctNames(replacedOctopus);
+        FAIL() << "accepted";
+    } catch (const DefinitionError& e) {
+        EXPECT_EQ(std::string(e.what()), "/home/u/o.toml:2: name: \"磁力\" is already the name of cili (built in)");
+    }
+}
 
 TEST(DefinitionReader, ADuplicateIdNamesBothPlaces) {
     std::vector<SourceDefinition> all = builtinDefinitions();

@@ -12,6 +12,7 @@
 
 #include "core/config_file.h"
 #include "core/cycle_requests.h"
+#include "text/encoding.h"
 
 namespace musha {
 namespace {
@@ -61,6 +62,16 @@ TEST(UserSources, AnAddedSourceIsAskedAfterTheSixWithItsOwnHost) {
     EXPECT_FALSE(reachesNoSite(c));
 }
 
+// A file with a built-in's id replaces it and may keep its name.
+TEST(UserSources, AReplacementKeepsTheNameOfTheBuiltInItReplaces) {
+    const std::string folder = freshFolder("user-sources-keeps-name");
+    std::ofstream(folder + "/lesou.toml") << "id = \"lesou\"\nname = \"乐搜\"\n[new_search]\naddress = \"{site}/\"\n"
+                                              "[pattern]\nregex = \"(a)\"\n[cells]\n";
+    const SiteConfig c = parseSiteConfig("", "inline.toml", folder);
+    EXPECT_EQ(c.source(SourceId::Lesou).origin, folder + "/lesou.toml");
+    EXPECT_EQ(findSource(*c.sources, utf8ToGbk("乐搜")), SourceId::Lesou);
+}
+
 TEST(UserSources, TheDefaultFolderIsReadWithOrWithoutAConfigurationFile) {
     const std::string xdg = freshFolder("user-sources-xdg");
     std::filesystem::create_directories(xdg + "/musha/sources");
@@ -101,6 +112,13 @@ TEST_P(UserSourcesRefused, NamesTheFileTheLineAndTheKey) {
     }
 }
 
+// A key of 50,000 dotted parts: 100 KB that overflowed the parser's stack.
+const std::string kDeepKey = [] {
+    std::string key = "a";
+    for (int i = 0; i < 50'000; ++i) key += ".a";
+    return key;
+}();
+
 const std::string kMinimal = "name = \"x\"\n[new_search]\naddress = \"{site}/\"\n[pattern]\nregex = \"(a)\"\n[cells]\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFolder{"BadRegex", {{"a.toml", "id = \"x\"\nname = \"x\"\n[new_search]\naddress = \"{site}/\"\n[pattern]\nregex = \"(a\"\n[cells]\n"}},
                   "", "a.toml:6: pattern.regex: PCRE2 rejects it at offset 2"},
         BadFolder{"UnknownKey", {{"a.toml", "id = \"x\"\ncolour = 1\n" + kMinimal}}, "", "a.toml:2: colour: unknown key"},
-        BadFolder{"SiteOfNoSource", {}, "[sites]\ntabula = \"127.0.0.1:9\"\n", "my.toml:2: sites.tabula: unknown key"}),
+        BadFolder{"SiteOfNoSource", {}, "[sites]\ntabula = \"127.0.0.1:9\"\n", "my.toml:2: sites.tabula: unknown key"},
+        BadFolder{"NameOfABuiltIn", {{"a.toml", "id = \"mine\"\nname = \"乐搜\"\n[new_search]\naddress = \"{site}/\"\n[pattern]\nregex = \"(a)\"\n[cells]\n"}},
+                  "", "a.toml:2: name: \"乐搜\" is already the name of lesou (built in)"},
+        BadFolder{"NameOfAnotherFile", {{"a.toml", "id = \"one\"\n" + kMinimal}, {"b.toml", "id = \"two\"\n" + kMinimal}}, "",
+                  "b.toml:2: name: \"x\" is already the name of one ("},
+        BadFolder{"DeepKey", {{"a.toml", "id = \"x\"\n" + kDeepKey + " = 1\n"}}, "", "a.toml:2: a key of more than 32 dotted parts"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each source is a worker per search and a status in the window: a folder of copied files past the cap
