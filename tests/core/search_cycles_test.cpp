@@ -71,7 +71,8 @@ std::vector<std::string> expectedTitles(SourceId id, const std::string& keyword,
     return titles;
 }
 
-void waitFor(const std::function<bool()>& condition) { testing::waitUntil(condition); }
+// A wait that fails the test when its condition never comes.
+void waitFor(const std::function<bool()>& condition) { EXPECT_TRUE(testing::waitUntil(condition)); }
 
 TEST(SearchCycles, StalledSiteEndsAtTheStallLimitWhileTheOtherFiveReport) {
     sim::SiteSimulator sites;

@@ -41,7 +41,7 @@ PreviewState stateOf(PreviewWindow* preview) {
         state = s;
         done = true;
     });
-    waitFor([&] { return done; }, std::chrono::seconds(30));
+    EXPECT_TRUE(waitFor([&] { return done; }, std::chrono::seconds(30)));
     return state;
 }
 

@@ -25,9 +25,9 @@ namespace {
 
 using testing::waitFor;
 
-// The view's document once it holds `marker`, or the last document read when it never does. The bound is
-// generous: each look reads the whole document from the helper, and a page of megabytes takes the engine a
-// while on a machine busy with other tests.
+// The view's document once it holds `marker`; the test fails when it never does (the last document read is
+// then returned). The bound is generous: each look reads the whole document from the helper, and a page of
+// megabytes takes the engine a while on a machine busy with other tests.
 QString waitForDocumentWith(PreviewWindow* preview, const QString& marker) {
     QString html;
     const auto shown = [&] {
@@ -38,7 +38,7 @@ QString waitForDocumentWith(PreviewWindow* preview, const QString& marker) {
         });
         return waitFor([&] { return read; }, std::chrono::seconds(30)) && html.contains(marker);
     };
-    waitFor(shown, std::chrono::seconds(120));
+    EXPECT_TRUE(waitFor(shown, std::chrono::seconds(120))) << "the document never held " << marker.toStdString();
     return html;
 }
 
