@@ -13,11 +13,11 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "core/config_file.h"
+#include "config/config_file.h"
+#include "search/session_settings.h"
 #include "sim/site_simulator.h"
-#include "sources/session_settings.h"
-#include "ui/main_window.h"
 #include "ui/desktop_engine.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

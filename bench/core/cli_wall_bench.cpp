@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "core/config_file.h"
-#include "core/search_session.h"
-#include "core/source_id.h"
+#include "config/config_file.h"
+#include "search/search_session.h"
+#include "search/session_settings.h"
 #include "sim/site_simulator.h"
-#include "sources/session_settings.h"
+#include "sources/source_id.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // of their own, reading a folder of two (one replacing a built-in, one added) into the configuration.
 #include <benchmark/benchmark.h>
 
-#include "core/builtin_sources.h"
-#include "core/config_file.h"
+#include "config/config_file.h"
+#include "sources/builtin_sources.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "core/builtin_sources.h"
-#include "core/collation.h"
-#include "core/consuming_cut.h"
+#include "search/collation.h"
+#include "sources/builtin_sources.h"
+#include "text/consuming_cut.h"
 #include "text/text_helpers.h"
 
 namespace {

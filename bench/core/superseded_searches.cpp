@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/config_file.h"
-#include "core/search_session.h"
+#include "config/config_file.h"
 #include "process_figures.h"
+#include "search/search_session.h"
+#include "search/session_settings.h"
 #include "sim/site_simulator.h"
-#include "sources/session_settings.h"
 
 using namespace musha;
 

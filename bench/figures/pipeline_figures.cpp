@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/builtin_sources.h"
-#include "core/collation.h"
+#include "search/collation.h"
 #include "sim/hit_generator.h"
 #include "sim/site_pages.h"
+#include "sources/builtin_sources.h"
 #include "sources/source_adapter.h"
 #include "sources/source_pipeline.h"
 #include "text/encoding.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/source_id.h"
+#include "sources/source_id.h"
 
 namespace musha::report {
 

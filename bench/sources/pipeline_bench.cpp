@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "core/collation.h"
+#include "search/collation.h"
 #include "sim/hit_generator.h"
 #include "sim/site_pages.h"
 #include "sources/source_pipeline.h"

@@ -10,14 +10,14 @@
 #include <functional>
 #include <string>
 
-#include "core/builtin_sources.h"
-#include "core/collation.h"
-#include "core/match_list.h"
+#include "search/collation.h"
 #include "sim/hit_generator.h"
 #include "sim/site_pages.h"
+#include "sources/builtin_sources.h"
 #include "sources/source_adapter.h"
 #include "sources/source_pipeline.h"
 #include "text/encoding.h"
+#include "text/match_list.h"
 #include "text/regex_matcher.h"
 #include "text/text_helpers.h"
 

@@ -17,14 +17,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "core/collation.h"
-#include "core/config_file.h"
-#include "core/row_arrangement.h"
-#include "core/same_torrent.h"
-#include "core/status_text.h"
+#include "config/config_file.h"
+#include "results/row_arrangement.h"
+#include "results/same_torrent.h"
+#include "search/collation.h"
+#include "search/session_settings.h"
+#include "search/status_text.h"
 #include "sim/site_pages.h"
 #include "sim/site_simulator.h"
-#include "sources/session_settings.h"
 #include "sources/source_pipeline.h"
 #include "ui/desktop_engine.h"
 #include "ui/gbk_qstring.h"

@@ -1,9 +1,9 @@
 #include "cli/item_commands.h"
 
+#include "actions/preview.h"
+#include "actions/thunder.h"
 #include "cli/site_setup.h"
-#include "core/config_file.h"
-#include "core/preview.h"
-#include "core/thunder.h"
+#include "config/config_file.h"
 #include "text/encoding.h"
 
 namespace musha::cli {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/source_catalog.h"
-#include "core/source_id.h"
+#include "sources/source_catalog.h"
+#include "sources/source_id.h"
 
 namespace musha::cli {
 

@@ -1,6 +1,6 @@
 #include "cli/live_status.h"
 
-#include "core/status_text.h"
+#include "search/status_text.h"
 #include "text/encoding.h"
 
 namespace musha::cli {

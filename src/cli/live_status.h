@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/session_observer.h"
-#include "core/source_catalog.h"
+#include "search/session_observer.h"
+#include "sources/source_catalog.h"
 
 namespace musha::cli {
 

@@ -19,11 +19,11 @@
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
 #include "cli/sources_command.h"
-#include "core/allocator_tuning.h"
-#include "core/builtin_sources.h"
-#include "core/config_file.h"
-#include "core/sort_order.h"
+#include "config/config_file.h"
 #include "musha_version.h"
+#include "results/sort_order.h"
+#include "search/allocator_tuning.h"
+#include "sources/builtin_sources.h"
 #include "text/encoding.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/size_bytes.h"
-#include "core/status_text.h"
+#include "results/size_bytes.h"
+#include "search/status_text.h"
 #include "text/encoding.h"
 
 namespace musha::cli {

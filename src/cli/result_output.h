@@ -19,9 +19,9 @@
 #include <ostream>
 #include <vector>
 
-#include "core/result_row.h"
-#include "core/source_catalog.h"
-#include "core/source_id.h"
+#include "sources/result_row.h"
+#include "sources/source_catalog.h"
+#include "sources/source_id.h"
 #include "text/gbk_text.h"
 
 namespace musha::cli {

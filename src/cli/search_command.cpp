@@ -7,14 +7,14 @@
 #include "cli/item_commands.h"
 #include "cli/live_status.h"
 #include "cli/site_setup.h"
-#include "core/config_file.h"
-#include "core/row_arrangement.h"
-#include "core/same_torrent.h"
-#include "core/search_session.h"
-#include "core/template_text.h"
-#include "sources/session_settings.h"
+#include "config/config_file.h"
+#include "results/row_arrangement.h"
+#include "results/same_torrent.h"
+#include "search/search_session.h"
+#include "search/session_settings.h"
 #include "text/encoding.h"
 #include "text/regex_engine.h"
+#include "text/template_text.h"
 
 namespace musha::cli {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "cli/result_output.h"
-#include "core/sort_order.h"
-#include "core/source_id.h"
+#include "results/sort_order.h"
+#include "sources/source_id.h"
 
 namespace musha::cli {
 

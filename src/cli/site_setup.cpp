@@ -1,6 +1,6 @@
 #include "cli/site_setup.h"
 
-#include "core/config_file.h"
+#include "config/config_file.h"
 
 namespace musha::cli {
 

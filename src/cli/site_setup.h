@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/site_config.h"
+#include "config/site_config.h"
 #include "sim/demo_sites.h"
 
 namespace musha::cli {

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/site_config.h"
+#include "config/site_config.h"
 
 namespace musha::cli {
 

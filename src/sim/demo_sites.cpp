@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "sim/owned_fd.h"
+#include "files/owned_fd.h"
 
 namespace musha::sim {
 

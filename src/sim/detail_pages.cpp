@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/preview.h"
+#include "actions/preview.h"
 #include "sim/escaping.h"
 #include "sim/item_pages.h"
 

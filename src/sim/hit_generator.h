@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/source_id.h"
+#include "sources/source_id.h"
 
 namespace musha::sim {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/source_id.h"
 #include "sim/hit_generator.h"
+#include "sources/source_id.h"
 
 namespace musha::sim {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/source_id.h"
+#include "sources/source_id.h"
 
 namespace musha::sim {
 

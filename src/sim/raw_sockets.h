@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/owned_fd.h"
+#include "files/owned_fd.h"
 
 namespace musha::sim {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/source_id.h"
 #include "sim/hit_generator.h"
+#include "sources/source_id.h"
 
 namespace musha::sim {
 

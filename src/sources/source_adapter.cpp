@@ -1,7 +1,7 @@
 #include "sources/source_adapter.h"
 
-#include "core/builtin_sources.h"
-#include "core/template_text.h"
+#include "sources/builtin_sources.h"
+#include "text/template_text.h"
 
 namespace musha {
 

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "core/source_definition.h"
-#include "core/source_id.h"
+#include "sources/source_definition.h"
+#include "sources/source_id.h"
 #include "text/gbk_text.h"
 
 namespace musha {

@@ -1,8 +1,8 @@
 #include "sources/source_pipeline.h"
 
-#include "core/builtin_sources.h"
 #include "net/page_fetch.h"
 #include "net/web_client.h"
+#include "sources/builtin_sources.h"
 #include "sources/source_adapter.h"
 #include "text/encoding.h"
 #include "text/regex_matcher.h"

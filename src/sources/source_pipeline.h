@@ -21,10 +21,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/cycle_requests.h"
-#include "core/source_definition.h"
-#include "core/source_worker.h"
 #include "net/transfer_failure.h"
+#include "sources/source_definition.h"
+#include "sources/source_request.h"
+#include "sources/source_worker.h"
 #include "text/gbk_text.h"
 #include "text/regex_engine.h"
 

@@ -12,11 +12,11 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 
-#include "core/allocator_tuning.h"
-#include "core/config_file.h"
+#include "config/config_file.h"
 #include "musha_version.h"
+#include "search/allocator_tuning.h"
+#include "search/session_settings.h"
 #include "sim/demo_sites.h"
-#include "sources/session_settings.h"
 #include "ui/artwork.h"
 #include "ui/desktop_engine.h"
 #include "ui/main_window.h"

@@ -14,7 +14,7 @@
 #include <QPixmap>
 #include <QSize>
 
-#include "core/source_id.h"
+#include "sources/source_id.h"
 
 namespace musha::artwork {
 

@@ -6,7 +6,7 @@
 //   auto* window = new MainWindow(engine);
 #pragma once
 
-#include "core/search_session.h"
+#include "search/search_session.h"
 #include "ui/session_bridge.h"
 #include "ui/task_runner.h"
 

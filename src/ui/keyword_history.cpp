@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "core/search_history.h"
+#include "results/search_history.h"
 
 namespace musha {
 

@@ -1,4 +1,4 @@
-// KeywordHistory: the keyword box's memory of the keywords searched (see core/search_history.h for the
+// KeywordHistory: the keyword box's memory of the keywords searched (see results/search_history.h for the
 // file). The Down key in the keyword box offers them, newest first; the box's context menu has
 // 清除搜索历史, which forgets them all. Without a file (history = false) nothing is kept or written.
 // Every change is made to what the file holds at that moment, so windows that share the file keep each

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
-#include "core/cell_text.h"
+#include "text/cell_text.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 

@@ -18,7 +18,7 @@
 #include <QObject>
 #include <QUrl>
 
-#include "core/sort_order.h"
+#include "results/sort_order.h"
 
 namespace musha {
 

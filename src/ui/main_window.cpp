@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "core/search_history.h"
+#include "results/search_history.h"
 #include "ui/artwork.h"
 #include "ui/gbk_qstring.h"
 

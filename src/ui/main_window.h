@@ -23,8 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "core/search_session.h"
-#include "core/site_config.h"
+#include "config/site_config.h"
+#include "search/search_session.h"
 #include "ui/desktop_engine.h"
 #include "ui/enter_hotkey.h"
 #include "ui/keyword_history.h"

@@ -2,7 +2,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "core/status_text.h"
+#include "search/status_text.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 

@@ -3,10 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "core/builtin_sources.h"
-#include "core/cell_text.h"
-#include "core/preview.h"
-#include "core/thunder.h"
+#include "actions/preview.h"
+#include "actions/thunder.h"
+#include "sources/builtin_sources.h"
+#include "text/cell_text.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 

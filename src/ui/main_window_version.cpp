@@ -2,7 +2,7 @@
 // must do about a new version happens here, on the GUI thread.
 #include <QUrl>
 
-#include "core/version_check.h"
+#include "actions/version_check.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 

@@ -5,8 +5,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 
-#include "core/cell_text.h"
-#include "core/row_arrangement.h"
+#include "results/row_arrangement.h"
+#include "text/cell_text.h"
 #include "ui/artwork.h"
 #include "ui/gbk_qstring.h"
 

@@ -16,10 +16,10 @@
 #include <QAbstractTableModel>
 #include <QTreeView>
 
-#include "core/filter_words.h"
-#include "core/result_row.h"
-#include "core/same_torrent.h"
-#include "core/sort_order.h"
+#include "results/filter_words.h"
+#include "results/same_torrent.h"
+#include "results/sort_order.h"
+#include "sources/result_row.h"
 
 namespace musha {
 

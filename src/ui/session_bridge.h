@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "core/session_observer.h"
+#include "search/session_observer.h"
 
 namespace musha {
 

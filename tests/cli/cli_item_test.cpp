@@ -10,9 +10,9 @@
 #include <string>
 
 #include "cli_runner.h"
-#include "core/source_id.h"
 #include "sim/item_pages.h"
 #include "sim/site_simulator.h"
+#include "sources/source_id.h"
 #include "text/encoding.h"
 
 namespace musha {

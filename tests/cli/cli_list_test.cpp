@@ -9,9 +9,9 @@
 #include <string>
 
 #include "cli_runner.h"
-#include "core/size_bytes.h"
-#include "core/source_id.h"
+#include "results/size_bytes.h"
 #include "sim/site_simulator.h"
+#include "sources/source_id.h"
 #include "text/encoding.h"
 
 namespace musha {

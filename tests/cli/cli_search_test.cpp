@@ -12,8 +12,8 @@
 #include <string>
 
 #include "cli_runner.h"
-#include "core/source_id.h"
 #include "sim/site_simulator.h"
+#include "sources/source_id.h"
 #include "text/encoding.h"
 
 namespace musha {

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/source_id.h"
 #include "sim/site_simulator.h"
+#include "sources/source_id.h"
 
 namespace musha {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/consuming_cut.h"
 #include "fuzz_check.h"
+#include "text/consuming_cut.h"
 #include "text/gbk_text.h"
 #include "text/text_helpers.h"
 

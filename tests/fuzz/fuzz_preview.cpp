@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/preview.h"
-#include "core/site_config.h"
-#include "core/thunder.h"
+#include "actions/preview.h"
+#include "actions/thunder.h"
+#include "config/site_config.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/collation.h"
-#include "core/source_slot.h"
 #include "fuzz_check.h"
+#include "search/collation.h"
+#include "search/source_slot.h"
 #include "sources/source_pipeline.h"
 
 namespace {

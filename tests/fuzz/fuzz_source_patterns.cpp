@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/builtin_sources.h"
-#include "core/source_id.h"
 #include "fuzz_check.h"
+#include "sources/builtin_sources.h"
 #include "sources/source_adapter.h"
+#include "sources/source_id.h"
 #include "text/encoding.h"
 #include "text/regex_engine.h"
 #include "text/regex_matcher.h"

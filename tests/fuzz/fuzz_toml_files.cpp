@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/definition_reader.h"
-#include "core/toml_bounds.h"
-#include "core/toml_errors.h"
+#include "files/toml_bounds.h"
+#include "files/toml_errors.h"
 #include "fuzz_check.h"
+#include "sources/definition_reader.h"
 
 namespace {
 

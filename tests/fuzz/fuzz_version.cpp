@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/version_check.h"
+#include "actions/version_check.h"
 #include "fuzz_check.h"
 #include "text/gbk_text.h"
 

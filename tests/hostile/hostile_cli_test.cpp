@@ -10,10 +10,10 @@
 #include <string>
 
 #include "cli_child.h"
-#include "core/source_id.h"
 #include "net/http_limits.h"
 #include "sim/site_pages.h"
 #include "sim/site_simulator.h"
+#include "sources/source_id.h"
 #include "text/encoding.h"
 
 namespace musha {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/config_file.h"
-#include "core/search_session.h"
-#include "core/site_config.h"
+#include "config/config_file.h"
+#include "config/site_config.h"
+#include "search/search_session.h"
+#include "search/session_settings.h"
 #include "sim/site_simulator.h"
-#include "sources/session_settings.h"
 #include "text/encoding.h"
 
 namespace musha {

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_child.h"
-#include "core/source_id.h"
 #include "sim/site_simulator.h"
+#include "sources/source_id.h"
 
 namespace musha {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "core/builtin_sources.h"
-#include "core/site_config.h"
-#include "core/version_check.h"
+#include "actions/version_check.h"
+#include "config/site_config.h"
 #include "net/page_fetch.h"
 #include "net/transfer_failure.h"
 #include "net/web_client.h"
+#include "sources/builtin_sources.h"
 #include "sources/source_pipeline.h"
 
 namespace musha {

@@ -1,7 +1,7 @@
 // The front ends' --demo sites: musha-sites run as a child process, stopped with its owner.
 #include <gtest/gtest.h>
 
-#include "core/config_file.h"
+#include "config/config_file.h"
 #include "reference_client.h"
 #include "sim/demo_sites.h"
 

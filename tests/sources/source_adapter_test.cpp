@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/collation.h"
+#include "search/collation.h"
 #include "sources/source_adapter.h"
 #include "text/encoding.h"
 

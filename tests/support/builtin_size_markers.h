@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/builtin_sources.h"
+#include "sources/builtin_sources.h"
 
 namespace musha::test {
 

@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "core/preview.h"
-#include "core/thunder.h"
+#include "actions/preview.h"
+#include "actions/thunder.h"
 #include "raw_http_server.h"
 #include "text/encoding.h"
 #include "window_fixture.h"

@@ -6,7 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include "core/collation.h"
+#include "search/collation.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 

@@ -16,7 +16,7 @@
 #include <QUrl>
 
 #include "../net/raw_http_server.h"
-#include "core/source_catalog.h"
+#include "sources/source_catalog.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 

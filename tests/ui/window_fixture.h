@@ -10,9 +10,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "core/config_file.h"
+#include "config/config_file.h"
+#include "search/session_settings.h"
 #include "sim/site_simulator.h"
-#include "sources/session_settings.h"
 #include "text/encoding.h"
 #include "ui/desktop_engine.h"
 #include "ui/main_window.h"

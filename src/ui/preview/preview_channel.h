@@ -18,7 +18,7 @@
 #include <QSocketNotifier>
 #include <QString>
 
-#include "sim/owned_fd.h"
+#include "files/owned_fd.h"
 
 namespace musha {
 

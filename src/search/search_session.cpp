@@ -1,0 +1,255 @@
+#include "search/search_session.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "search/collation.h"
+#include "search/status_text.h"
+
+namespace musha {
+
+// The state the workers report into. The session and every worker it started hold it, so a worker left
+// to end on its own after the session is gone still writes to something alive; `closing` then makes sure
+// it reaches no observer.
+struct SearchSession::Reports {
+    Reports(SessionObserver& observer, std::size_t sources)
+        : observer(observer), slots(sources), counts(sources), failures(sources) {}
+
+    // A worker's page arrived: the list is emptied when its source says so and its cycle is open.
+    void pageArrived(std::uint64_t ofCycle) {
+        std::lock_guard lock(mutex);
+        if (closing || !open || ofCycle != cycle) return;
+        observer.listEmptied(ofCycle);
+    }
+
+    // Accepts a worker's result only while its cycle is open; a late one changes nothing at all.
+    void accept(std::uint64_t ofCycle, SourceResult result) {
+        std::lock_guard lock(mutex);
+        if (closing || !open || ofCycle != cycle) return;
+        const std::size_t i = indexOf(result.id);
+        if (!result.failure.empty()) result = SourceResult{result.id, {}, {}, std::move(result.failure)};
+        const int count = result.matches.count();
+        slots[i].text = std::move(result.page);
+        slots[i].matches = std::move(result.matches);
+        counts[i] = count;
+        failures[i] = std::move(result.failure);
+        observer.sourceReported(ofCycle, result.id, count);
+        changed.notify_all();
+    }
+
+    // A worker has ended, whatever became of its result.
+    void workerEnded(std::atomic<bool>& done) {
+        std::lock_guard lock(mutex);
+        done.store(true);
+        changed.notify_all();
+    }
+
+    bool allReported() const {
+        return std::all_of(counts.begin(), counts.end(), [](const auto& c) { return c.has_value(); });
+    }
+
+    SessionObserver& observer;
+    mutable std::mutex mutex;  // guards everything below
+    mutable std::condition_variable changed;  // a source reported or a worker ended
+    int page = 0;
+    std::uint64_t cycle = 0;
+    bool open = false;
+    bool closing = false;  // the session is gone or going: nothing reaches the observer any more
+    std::vector<SourceSlot> slots;               // by SourceId
+    std::vector<std::optional<int>> counts;      // by SourceId
+    std::vector<std::string> failures;           // by SourceId
+};
+
+namespace {
+
+// What a worker's pipeline threw, as the line its source fails with.
+SourceResult failedBy(SourceId id, std::string why) { return SourceResult{id, {}, {}, std::move(why)}; }
+
+}  // namespace
+
+SearchSession::SearchSession(SessionSettings settings, SessionObserver& observer)
+    : settings_(std::move(settings)),
+      reports_(std::make_shared<Reports>(observer, settings_.sites.sourceCount())) {}
+
+SearchSession::~SearchSession() {
+    {
+        std::lock_guard lock(reports_->mutex);
+        reports_->closing = true;  // whatever is still running reports into nothing
+    }
+    stopAllWorkers(kEndGrace);
+    for (Worker& worker : workers_) worker.thread.detach();  // they end on their own, holding what they use
+}
+
+CycleStart SearchSession::startSearch(std::string_view keyword) { return openCycle(CycleKind::NewSearch, 1, keyword); }
+
+CycleStart SearchSession::nextPage(std::string_view keyword) { return turnToPage(page() + 1, keyword); }
+
+CycleStart SearchSession::previousPage(std::string_view keyword) {
+    const int current = page();
+    if (current <= 1) {
+        CycleStart refused;
+        refused.refusal = Text(kFirstPageMessage);
+        refused.page = current;
+        return refused;
+    }
+    return turnToPage(current - 1, keyword);
+}
+
+CycleStart SearchSession::turnToPage(int page, std::string_view keyword) {
+    return openCycle(CycleKind::PageTurn, std::max(page, 1), keyword);
+}
+
+CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view keyword) {
+    supersedeWorkers(currentCycle() + 1);
+    CycleStart start;
+    start.started = true;
+    start.page = page;
+    start.pageLabel = pageLabel(page);
+    start.requests = cycleRequests(kind, page, keyword, settings_.sites);
+    {
+        Reports& r = *reports_;
+        std::lock_guard lock(r.mutex);
+        r.page = page;
+        start.cycle = ++r.cycle;
+        r.open = true;
+        r.slots.assign(settings_.sites.sourceCount(), SourceSlot{});
+        r.counts.assign(settings_.sites.sourceCount(), std::nullopt);
+        r.failures.assign(settings_.sites.sourceCount(), std::string());
+        r.observer.cycleStarted(start.cycle, page, start.pageLabel);
+    }
+    for (const SourceRequest& request : start.requests) startWorker(request, start.cycle);
+    return start;
+}
+
+void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycle) {
+    if (workersRunning() >= kMaxUnfinishedWorkers) {
+        reports_->accept(cycle, failedBy(request.id, "not asked: too many earlier searches are still ending"));
+        return;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    // Everything the worker uses is its own or shared with it, never the session's.
+    auto work = [reports = reports_, worker = settings_.worker, sources = settings_.sites.sources, request,
+                 host = settings_.sites.host(request.id),
+                 fetch = FetchSettings{settings_.sites.proxyOrNone(), settings_.limits}, cycle,
+                 done](std::stop_token stop) {
+        const SourceDefinition& source = (*sources)[indexOf(request.id)];
+        const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
+        const auto arrived = [&] {
+            if (source.emptiesList) reports->pageArrived(cycle);
+        };
+        SourceResult result;
+        try {
+            result = worker ? worker(request, source, host, stoppable, arrived) : SourceResult{request.id, {}, {}, {}};
+        } catch (const std::bad_alloc&) {
+            result = failedBy(request.id, "out of memory while reading its page");
+        } catch (const std::exception& error) {
+            result = failedBy(request.id, error.what());
+        }
+        if (!stop.stop_requested()) reports->accept(cycle, std::move(result));
+        reports->workerEnded(*done);
+    };
+    try {
+        workers_.push_back(Worker{cycle, std::jthread(std::move(work)), done});
+    } catch (const std::system_error& error) {
+        reports_->accept(cycle, failedBy(request.id, std::string("no thread could be started: ") + error.what()));
+    }
+}
+
+std::vector<ResultRow> SearchSession::collectResults() {
+    stopWorkers();  // whatever they bring now would be discarded
+    std::lock_guard collating(collationMutex_);
+    std::uint64_t cycle = 0;
+    std::vector<ResultRow> rows;
+    Reports& r = *reports_;
+    {
+        // Collated in place, under the lock: no copy of pages that may be tens of megabytes. A worker that
+        // reports meanwhile waits, then finds its cycle closed and is discarded. Sources that have not
+        // reported hold an empty slot.
+        std::lock_guard lock(r.mutex);
+        r.open = false;
+        cycle = r.cycle;
+        rows = collateRows(r.slots, *settings_.sites.sources);
+    }
+    r.observer.rowsCollated(cycle, rows);
+    return rows;
+}
+
+int SearchSession::page() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->page;
+}
+
+std::uint64_t SearchSession::currentCycle() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->cycle;
+}
+
+bool SearchSession::cycleOpen() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->open;
+}
+
+std::vector<Text> SearchSession::statusTexts() const {
+    std::vector<Text> texts;
+    for (const std::optional<int>& count : reportedCounts())
+        texts.push_back(count ? reportStatus(*count) : Text(kFetchingStatus));
+    return texts;
+}
+
+std::vector<std::optional<int>> SearchSession::reportedCounts() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->counts;
+}
+
+std::vector<std::string> SearchSession::failures() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->failures;
+}
+
+bool SearchSession::allReported() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->allReported();
+}
+
+bool SearchSession::waitUntilAllReported(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(reports_->mutex);
+    return reports_->changed.wait_for(lock, timeout, [this] { return reports_->allReported(); });
+}
+
+std::size_t SearchSession::workersRunning() const {
+    return static_cast<std::size_t>(
+        std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.done->load(); }));
+}
+
+void SearchSession::stopWorkers() {
+    for (Worker& worker : workers_) worker.thread.request_stop();
+}
+
+template <typename Pick>
+void SearchSession::reapWorkers(std::chrono::milliseconds grace, Pick ending) {
+    {
+        std::unique_lock lock(reports_->mutex);
+        reports_->changed.wait_for(lock, grace, [&] {
+            return std::none_of(workers_.begin(), workers_.end(),
+                                [&](const Worker& w) { return ending(w) && !w.done->load(); });
+        });
+    }
+    std::erase_if(workers_, [](const Worker& w) { return w.done->load(); });  // joins threads that have ended
+}
+
+std::size_t SearchSession::stopAllWorkers(std::chrono::milliseconds grace) {
+    stopWorkers();
+    reapWorkers(grace, [](const Worker&) { return true; });
+    return workersRunning();
+}
+
+void SearchSession::supersedeWorkers(std::uint64_t newCycle) {
+    stopWorkers();
+    // The workers of every cycle before the one being superseded now were asked to stop an action ago:
+    // they have ended or are about to. A short wait for them keeps the threads few however fast actions
+    // follow each other, and one that is still busy is left to end on its own.
+    reapWorkers(kSupersedeGrace, [newCycle](const Worker& w) { return w.cycle + 1 < newCycle; });
+}
+
+}  // namespace musha

@@ -1,0 +1,10 @@
+#include "search/session_observer.h"
+
+namespace musha {
+
+void SessionObserver::cycleStarted(std::uint64_t, int, const Text&) {}
+void SessionObserver::sourceReported(std::uint64_t, SourceId, int) {}
+void SessionObserver::listEmptied(std::uint64_t) {}
+void SessionObserver::rowsCollated(std::uint64_t, const std::vector<ResultRow>&) {}
+
+}  // namespace musha

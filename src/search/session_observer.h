@@ -1,0 +1,35 @@
+// What a SearchSession tells its front end. Every event carries the number of the cycle it belongs to; a
+// front end that queues events to its own thread applies only those of the cycle it last saw start.
+//
+// Threads: cycleStarted runs on the thread that called the action, before any worker of the cycle
+// starts; sourceReported and listEmptied run on the reporting worker's thread; rowsCollated on the thread
+// that called collectResults. Worker events are delivered with the session's lock held, and only while
+// their cycle is open, so none of them arrives after the next cycle has started or after the cycle was
+// collected. An observer must therefore return quickly and must not call back into the session (a GUI
+// posts the event to its own thread; a terminal front end writes a line).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sources/result_row.h"
+#include "sources/source_id.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+
+    // A new fetch cycle: the six status labels read "正在获取...", the page label is `pageLabel`.
+    virtual void cycleStarted(std::uint64_t cycle, int page, const Text& pageLabel);
+    // A source reported: its label now reads reportStatus(count).
+    virtual void sourceReported(std::uint64_t cycle, SourceId id, int count);
+    // The Octopus page arrived: the result list is emptied.
+    virtual void listEmptied(std::uint64_t cycle);
+    // The cycle was collated into `rows` and closed.
+    virtual void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>& rows);
+};
+
+}  // namespace musha

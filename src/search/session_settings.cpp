@@ -1,0 +1,15 @@
+#include "search/session_settings.h"
+
+#include "sources/source_pipeline.h"
+
+namespace musha {
+
+SessionSettings pipelineSessionSettings(SiteConfig sites, HttpLimits limits) {
+    const SourceWorker worker = [](const SourceRequest& request, const SourceDefinition& source, std::string_view host,
+                                   const FetchSettings& settings, const std::function<void()>& pageArrived) {
+        return runSourceWorker(request, source, host, settings, pageArrived);
+    };
+    return SessionSettings{std::move(sites), std::move(limits), worker};
+}
+
+}  // namespace musha

@@ -1,0 +1,12 @@
+// Session settings whose workers run the source pipeline: what the programs use.
+//
+//   SearchSession session(pipelineSessionSettings(config, limits), observer);
+#pragma once
+
+#include "search/search_session.h"
+
+namespace musha {
+
+SessionSettings pipelineSessionSettings(SiteConfig sites = defaultSiteConfig(), HttpLimits limits = {});
+
+}  // namespace musha

@@ -1,0 +1,21 @@
+#include "search/status_text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace musha {
+
+Text reportStatus(int count) {
+    return "\xB5\xC3\xB5\xBD\xBD\xE1\xB9\xFB" + std::to_string(count) + "\xCC\xF5";  // 得到结果 N 条
+}
+
+Text pageLabel(int page) {
+    return "\xB5\xDA" + std::to_string(page) + "\xD2\xB3\xD7\xCA\xD4\xB4\xBD\xE1\xB9\xFB";  // 第 N 页资源结果
+}
+
+bool allSourcesReported(const std::array<Text, kSourceCount>& statusLabels) {
+    return std::none_of(statusLabels.begin(), statusLabels.end(),
+                        [](const Text& label) { return label == kFetchingStatus; });
+}
+
+}  // namespace musha

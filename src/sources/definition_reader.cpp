@@ -1,0 +1,360 @@
+#include "sources/definition_reader.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "files/toml_errors.h"
+
+#include "net/address_rules.h"
+#include "text/encoding.h"
+#include "text/regex_engine.h"
+#include "text/template_text.h"
+
+namespace musha {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view file, const toml::source_region& where, std::string_view key,
+                       std::string_view problem) {
+    failAt<DefinitionError>(file, where, key, problem);
+}
+
+// The keys of one table, read by name: each read checks the type, and `finish` rejects any key not read.
+class TableReader {
+public:
+    TableReader(std::string_view file, const toml::table& table, std::string prefix)
+        : file_(file), table_(table), prefix_(std::move(prefix)) {}
+
+    std::string key(std::string_view name) const { return prefix_ + std::string(name); }
+    const toml::table& table() const { return table_; }
+    std::string_view file() const { return file_; }
+
+    const toml::node* node(std::string_view name) {
+        known_.insert(std::string(name));
+        return table_.get(name);
+    }
+
+    std::optional<std::string> string(std::string_view name) {
+        const toml::node* n = node(name);
+        if (n == nullptr) return std::nullopt;
+        if (!n->is_string()) fail(file_, n->source(), key(name), "must be a string");
+        return *n->value<std::string>();
+    }
+
+    std::string requiredString(std::string_view name) {
+        if (auto s = string(name)) return *s;
+        fail(file_, table_.source(), key(name), "is missing");
+    }
+
+    std::optional<std::int64_t> integer(std::string_view name) {
+        const toml::node* n = node(name);
+        if (n == nullptr) return std::nullopt;
+        if (!n->is_integer()) fail(file_, n->source(), key(name), "must be an integer");
+        return *n->value<std::int64_t>();
+    }
+
+    std::optional<bool> boolean(std::string_view name) {
+        const toml::node* n = node(name);
+        if (n == nullptr) return std::nullopt;
+        if (!n->is_boolean()) fail(file_, n->source(), key(name), "must be true or false");
+        return *n->value<bool>();
+    }
+
+    const toml::table* subtable(std::string_view name) {
+        const toml::node* n = node(name);
+        if (n == nullptr) return nullptr;
+        if (!n->is_table()) fail(file_, n->source(), key(name), "must be a table");
+        return n->as_table();
+    }
+
+    const toml::table& requiredTable(std::string_view name) {
+        if (const toml::table* t = subtable(name)) return *t;
+        fail(file_, table_.source(), key(name), "is missing");
+    }
+
+    // An array of tables ([[name]]); empty when absent.
+    std::vector<const toml::table*> tables(std::string_view name) {
+        const toml::node* n = node(name);
+        std::vector<const toml::table*> out;
+        if (n == nullptr) return out;
+        if (!n->is_array_of_tables()) fail(file_, n->source(), key(name), "must be a list of tables ([[" + key(name) + "]])");
+        for (const toml::node& item : *n->as_array()) out.push_back(item.as_table());
+        return out;
+    }
+
+    [[noreturn]] void problem(std::string_view name, std::string_view what) {
+        const toml::node* n = table_.get(name);
+        fail(file_, n != nullptr ? n->source() : table_.source(), key(name), what);
+    }
+
+    void finish() const {
+        for (auto&& [name, n] : table_)
+            if (!known_.contains(std::string(name.str()))) fail(file_, name.source(), key(name.str()), "unknown key");
+    }
+
+private:
+    std::string_view file_;
+    const toml::table& table_;
+    std::string prefix_;
+    std::set<std::string> known_;
+};
+
+template <typename Enum>
+Enum choice(TableReader& r, std::string_view name, Enum fallback,
+            std::initializer_list<std::pair<std::string_view, Enum>> choices) {
+    const std::optional<std::string> value = r.string(name);
+    if (!value) return fallback;
+    for (const auto& [word, e] : choices)
+        if (*value == word) return e;
+    std::string allowed;
+    for (const auto& [word, e] : choices) allowed += (allowed.empty() ? "" : ", ") + std::string(word);
+    r.problem(name, "\"" + *value + "\" is not one of " + allowed);
+}
+
+// An address fetched as written: an http(s) site, its host[:port] valid (address_rules.h).
+void checkAddress(TableReader& r, std::string_view name, const std::string& address,
+                  std::initializer_list<std::string_view> leadingPlaces) {
+    if (const auto problem = addressProblem(address, leadingPlaces)) r.problem(name, "\"" + address + "\" " + *problem);
+}
+
+RequestRecipe readRequest(TableReader& parent, std::string_view name, const toml::table& table) {
+    TableReader r(parent.file(), table, std::string(name) + ".");
+    RequestRecipe request;
+    request.method = r.string("method").value_or("GET");
+    if (request.method != "GET" && request.method != "POST") r.problem("method", "must be GET or POST");
+    request.address = r.requiredString("address");
+    // {placeholder} is what the configuration names for a page turn, fetched as it stands.
+    checkAddress(r, "address", request.address, {"site", "placeholder"});
+    request.body = r.string("body").value_or("");
+    // The request carries no method: a form body makes it a POST.
+    if (request.method == "POST" && request.body.empty()) r.problem("method", "a POST needs a body");
+    if (request.method == "GET" && !request.body.empty()) r.problem("body", "a GET sends no body");
+    r.finish();
+    return request;
+}
+
+std::vector<CleanUpStep> readCleanUp(TableReader& root) {
+    std::vector<CleanUpStep> steps;
+    int index = 0;
+    for (const toml::table* table : root.tables("clean")) {
+        TableReader r(root.file(), *table, "clean[" + std::to_string(index++) + "].");
+        steps.push_back({utf8ToGbk(r.requiredString("words")), utf8ToGbk(r.string("by").value_or(""))});
+        r.finish();
+    }
+    return steps;
+}
+
+int readGroup(TableReader& r, std::string_view name, int groups, int fallback) {
+    const std::optional<std::int64_t> group = r.integer(name);
+    if (!group) return fallback;
+    if (*group < 1 || *group > groups)
+        r.problem(name, "group " + std::to_string(*group) + " is beyond the pattern's " + std::to_string(groups) +
+                            " groups");
+    return static_cast<int>(*group);
+}
+
+CellMapping readCells(TableReader& root, int groups) {
+    TableReader r(root.file(), root.requiredTable("cells"), "cells.");
+    CellMapping cells;
+    cells.titleGroup = readGroup(r, "title", groups, 1);
+    cells.addressGroup = readGroup(r, "address", groups, 1);
+    cells.addressPrefix = utf8ToGbk(r.string("address_prefix").value_or(""));
+    if (const toml::node* size = r.node("size")) {
+        if (size->is_integer())
+            cells.sizeGroup = readGroup(r, "size", groups, 0);
+        else if (size->is_string())
+            cells.sizeText = utf8ToGbk(*size->value<std::string>());
+        else
+            r.problem("size", "must be a group number or a text");
+    }
+    if (const toml::table* cut = r.subtable("size_cut")) {
+        if (r.table().contains("size")) r.problem("size_cut", "cannot stand beside cells.size");
+        TableReader c(root.file(), *cut, "cells.size_cut.");
+        SizeCut sizeCut;
+        sizeCut.left = utf8ToGbk(c.requiredString("left"));
+        sizeCut.right = utf8ToGbk(c.requiredString("right"));
+        sizeCut.consumed = utf8ToGbk(c.string("consumed").value_or(gbkAsUtf8(sizeCut.left)));
+        for (std::string_view name : {"left", "right", "consumed"})
+            if (c.table().contains(name) && c.table().get(name)->value<std::string>()->empty())
+                c.problem(name, "must not be empty");
+        const std::int64_t bound = c.integer("max_bytes").value_or(64);
+        if (bound < 1 || bound > 4096) c.problem("max_bytes", "must be 1 to 4096");
+        sizeCut.maxBytes = static_cast<std::size_t>(bound);
+        c.finish();
+        cells.sizeCut = std::move(sizeCut);
+    }
+    r.finish();
+    return cells;
+}
+
+PreviewStep readPreviewStep(TableReader& r) {
+    PreviewStep step;
+    if (auto input = r.string("cut")) {
+        step.kind = PreviewStep::Kind::Cut;
+        step.input = *input;
+        step.first = utf8ToGbk(r.requiredString("left"));
+        step.second = utf8ToGbk(r.requiredString("right"));
+    } else if (auto replaced = r.string("replace")) {
+        step.kind = PreviewStep::Kind::Replace;
+        step.input = *replaced;
+        step.first = utf8ToGbk(r.requiredString("word"));
+        step.second = utf8ToGbk(r.string("by").value_or(""));
+    } else if (auto text = r.string("text")) {
+        step.kind = PreviewStep::Kind::Text;
+        step.text = utf8ToGbk(*text);
+    } else {
+        // Named by the key that is no part of any step, the word the author meant as the step.
+        for (auto&& [name, n] : r.table()) {
+            static constexpr std::string_view kStepKeys[] = {"left", "right", "word", "by", "as"};
+            if (std::find(std::begin(kStepKeys), std::end(kStepKeys), name.str()) == std::end(kStepKeys))
+                fail(r.file(), name.source(), r.key(name.str()), "unknown step (a step is cut, replace or text)");
+        }
+        fail(r.file(), r.table().source(), r.key("cut"), "is missing (a step is cut, replace or text)");
+    }
+    step.as = r.string("as").value_or("out");
+    r.finish();
+    return step;
+}
+
+PreviewRecipe readPreview(TableReader& root) {
+    PreviewRecipe preview;
+    const toml::table* table = root.subtable("preview");
+    if (table == nullptr) return preview;
+    TableReader r(root.file(), *table, "preview.");
+    preview.unavailable = utf8ToGbk(r.string("unavailable").value_or(""));
+    if (auto detail = r.string("detail")) {
+        checkAddress(r, "detail", *detail, {"site"});
+        preview.available = true;
+        preview.detail = *detail;
+    }
+    if (auto after = r.string("identifier_after")) preview.identifierAfter = utf8ToGbk(*after);
+    if (auto until = r.string("identifier_until")) preview.identifierUntil = utf8ToGbk(*until);
+    std::set<std::string> values = {"page"};
+    int index = 0;
+    for (const toml::table* stepTable : r.tables("step")) {
+        TableReader s(root.file(), *stepTable, "preview.step[" + std::to_string(index++) + "].");
+        PreviewStep step = readPreviewStep(s);
+        if (step.kind != PreviewStep::Kind::Text && !values.contains(step.input))
+            s.problem(step.kind == PreviewStep::Kind::Cut ? "cut" : "replace",
+                      "\"" + step.input + "\" is no value written before this step");
+        values.insert(step.as);
+        preview.steps.push_back(std::move(step));
+    }
+    if (preview.available && !values.contains("out")) r.problem("step", "no step writes \"out\", the fragment");
+    r.finish();
+    return preview;
+}
+
+void readPattern(TableReader& root, SourceDefinition& d) {
+    TableReader r(root.file(), root.requiredTable("pattern"), "pattern.");
+    const std::string regex = r.requiredString("regex");
+    d.caseSensitive = !r.boolean("ignore_case").value_or(true);
+    d.multiline = r.boolean("multiline").value_or(true);
+    r.finish();
+    // Checked with a plain host in its place: what the matcher will run.
+    const std::string sample = expandTemplate(regex, [](std::string_view name) -> std::optional<std::string> {
+        if (name == "host") return "host.invalid";
+        return std::nullopt;
+    });
+    const regex::PatternReport report = regex::inspectPattern(sample, {d.caseSensitive, d.multiline, true});
+    if (!report.accepted)
+        r.problem("regex", "PCRE2 rejects it at offset " + std::to_string(report.errorOffset) + ": " + report.error);
+    // A pattern that matches empty text gives a row at every character of a page that lacks its hits.
+    if (report.matchesEmpty) r.problem("regex", "can match empty text: every row needs at least one character");
+    d.pattern = utf8ToGbk(regex);
+    d.groups = report.groups;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A name is shown in a table cell and a tab-separated line: a control character would break them.
+bool holdsControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return true;
+        // U+0080 to U+009F, the C1 controls, in UTF-8.
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isSourceId(std::string_view id) {
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+SourceDefinition parseSourceDefinition(std::string_view content, std::string_view fileName, std::string_view origin) {
+    const toml::table root = parseTomlOrThrow<DefinitionError>(content, fileName);
+    TableReader r(fileName, root, "");
+    SourceDefinition d;
+    d.file = std::string(fileName);
+    d.origin = origin.empty() ? d.file : std::string(origin);
+    d.id = r.requiredString("id");
+    d.idLine = static_cast<int>(root.get("id")->source().begin.line);
+    if (!isSourceId(d.id)) r.problem("id", "\"" + d.id + "\" is not made of a-z, 0-9, _ and -");
+    const std::string name = r.requiredString("name");
+    if (name.empty()) r.problem("name", "must not be empty");
+    if (holdsControlCharacter(name)) r.problem("name", "must not hold a control character (tab, line feed, escape, ...)");
+    d.name = utf8ToGbk(name);
+    d.nameLine = static_cast<int>(root.get("name")->source().begin.line);
+    d.host = r.string("host").value_or("");
+    if (!d.host.empty() && !isPlainHost(d.host)) r.problem("host", "\"" + d.host + "\" is not a plain host[:port]");
+    d.scheme = r.string("scheme").value_or("http");
+    if (d.scheme != "http" && d.scheme != "https") r.problem("scheme", "must be http or https");
+    d.fetch = choice(r, "fetch", FetchKind::WebClientBytes,
+                     {{"text", FetchKind::WebClientText}, {"bytes", FetchKind::WebClientBytes}, {"xmlhttp", FetchKind::XmlHttp}});
+    d.decoding = choice(r, "decoding", Decoding::Utf8,
+                        {{"utf8", Decoding::Utf8}, {"json", Decoding::JsonEscapes}, {"gbk", Decoding::Gbk}});
+    d.emptiesList = r.boolean("empties_list").value_or(false);
+    d.action = r.string("action").value_or("");
+    d.newSearch = readRequest(r, "new_search", r.requiredTable("new_search"));
+    const toml::table* pageTurn = r.subtable("page_turn");
+    d.pageTurn = pageTurn != nullptr ? readRequest(r, "page_turn", *pageTurn) : d.newSearch;
+    d.cleanUp = readCleanUp(r);
+    readPattern(r, d);
+    d.cells = readCells(r, d.groups);
+    d.preview = readPreview(r);
+    r.finish();
+    return d;
+}
+
+void checkDistinctIds(const std::vector<SourceDefinition>& definitions) {
+    for (std::size_t i = 0; i < definitions.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (definitions[i].id == definitions[j].id) {
+                std::ostringstream message;
+                message << definitions[i].file << ":" << definitions[i].idLine << ": id: \"" << definitions[i].id
+                        << "\" is already defined by " << definitions[j].origin;
+                throw DefinitionError(oneLine(message.str()));
+            }
+}
+
+void checkDistinctNames(const std::vector<SourceDefinition>& sources) {
+    constexpr std::string_view kBuiltIn = "built in";
+    for (std::size_t j = 0; j < sources.size(); ++j)
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const SourceDefinition& named = sources[j];
+            const SourceDefinition& other = sources[i];
+            const bool sameName = i < j && named.name == other.name;
+            const bool nameIsId = i != j && equalIgnoringAsciiCase(gbkAsUtf8(named.name), other.id);
+            if (!sameName && !nameIsId) continue;
+            const bool blameOther = sameName && named.origin == kBuiltIn;
+            const SourceDefinition& blamed = blameOther ? other : named;
+            const SourceDefinition& kept = blameOther ? named : other;
+            std::ostringstream message;
+            message << blamed.file << ":" << blamed.nameLine << ": name: \"" << gbkAsUtf8(blamed.name)
+                    << "\" is already the " << (sameName ? "name" : "id") << " of " << kept.id << " (" << kept.origin << ")";
+            throw DefinitionError(oneLine(message.str()));
+        }
+}
+
+}  // namespace musha

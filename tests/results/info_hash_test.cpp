@@ -1,0 +1,87 @@
+#include "results/info_hash.h"
+#include "results/same_torrent.h"
+
+#include <gtest/gtest.h>
+
+#include "../text/gbk_literal.h"
+
+namespace musha {
+namespace {
+
+using testing::gbk;
+
+constexpr std::string_view kHash = "c12fe1c06bba254a9dc9f519b335aa7c1367a88a";
+constexpr std::string_view kBase32 = "YEX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK";  // the same 20 bytes
+
+TEST(InfoHash, HexAndBase32InEitherCaseGiveLowerCaseHex) {
+    const std::string magnet = "magnet:?xt=urn:btih:";
+    const struct {
+        std::string address;
+        std::optional<std::string> hash;
+    } cases[] = {
+        {magnet + std::string(kHash), std::string(kHash)},
+        {magnet + "C12FE1C06BBA254A9DC9F519B335AA7C1367A88A", std::string(kHash)},
+        {magnet + std::string(kBase32), std::string(kHash)},
+        {magnet + "yex6dqdlxisuvhoj6um3gnnkpqjwpkek", std::string(kHash)},
+        {"magnet:?XT=URN:BTIH:" + std::string(kHash) + "&dn=a%20b", std::string(kHash)},
+        {"http://h31bt.invalid/x?dn=t&xt=urn:btih:" + std::string(kBase32), std::string(kHash)},
+        {magnet, std::nullopt},
+        {magnet + std::string(kHash.substr(1)), std::nullopt},                  // 39 digits
+        {magnet + "g12fe1c06bba254a9dc9f519b335aa7c1367a88a", std::nullopt},    // not hex
+        {magnet + "1EX6DQDLXISUVHOJ6UM3GNNKPQJWPKEK", std::nullopt},            // 1 is no base32
+        {"12345678", std::nullopt},                                             // a 资源海 seed
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<InfoHash> hash = infoHashOf(c.address);
+        EXPECT_EQ(hash ? std::optional(hash->hex()) : std::nullopt, c.hash) << c.address;
+    }
+}
+
+ResultRow row(const std::string& title, const std::string& size, const std::string& address, const char* source) {
+    return {gbk(title), gbk(size), address, gbk(source)};
+}
+
+TEST(SameTorrent, RowsOfOneHashBecomeTheFirstRowWithTheLargestSizeAndEverySource) {
+    const std::string hex = "magnet:?xt=urn:btih:" + std::string(kHash);
+    const std::string base32 = "magnet:?xt=urn:btih:" + std::string(kBase32);
+    const std::string other = "magnet:?xt=urn:btih:" + std::string(40, 'a');
+    const std::vector<ResultRow> rows = {
+        row("first", "未知", hex, "章鱼"),
+        row("other", "1 GB", other, "章鱼"),
+        row("second", "1.5 GB", base32, "乐搜"),
+        row("seed", "2 GB", "12345678", "资源海"),
+        row("seed again", "2 GB", "12345678", "资源海"),
+        row("third", "700 MB", hex + "&dn=x", "bt工厂"),
+        row("fourth", "2 GB", "magnet:?xt=urn:btih:" + std::string(kHash.substr(0, 39)), "磁力"),
+        row("fifth", "3 GB", hex, "乐搜"),
+    };
+    const MergedRows merged = mergeSameTorrent(rows);
+    std::vector<ResultRow> shown;
+    for (const ResultRow* row : merged.rows) shown.push_back(*row);
+
+    const std::vector<ResultRow> expected = {
+        row("first", "3 GB", hex, "章鱼, 乐搜, bt工厂"),
+        rows[1],
+        rows[3],
+        rows[4],  // seed identifiers carry no info-hash: never merged
+        rows[6],  // a broken hash is no hash
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(merged.mergedAway, 3u);
+    EXPECT_EQ(merged.sourcesOf(0), (std::vector<Text>{gbk("章鱼"), gbk("乐搜"), gbk("bt工厂")}));
+    EXPECT_TRUE(merged.sourcesOf(2).empty());  // a row that stands alone
+    EXPECT_EQ(merged.rows[1], &rows[1]);       // and is not copied
+}
+
+TEST(SameTorrent, NoKnownSizeKeepsTheFirstRowsSize) {
+    const std::string hex = "magnet:?xt=urn:btih:" + std::string(kHash);
+    const std::vector<ResultRow> rows = {row("a", "未知", hex, "磁力"), row("b", "", hex, "bt工厂")};
+    const MergedRows merged = mergeSameTorrent(rows);
+    ASSERT_EQ(merged.rows.size(), 1u);
+    EXPECT_EQ(merged.rows[0]->size, gbk("未知"));
+    EXPECT_EQ(merged.rows[0]->source, gbk("磁力, bt工厂"));
+}
+
+}  // namespace
+}  // namespace musha

@@ -1,0 +1,81 @@
+#include "results/row_arrangement.h"
+
+#include <gtest/gtest.h>
+
+#include "../text/gbk_literal.h"
+
+namespace musha {
+namespace {
+
+using testing::gbk;
+
+TEST(FilterWords, IncludeEveryWordExcludeDashWords) {
+    const struct {
+        const char* words;
+        const char* title;
+        bool kept;
+    } cases[] = {
+        {"", "anything", true},
+        {"   ", "anything", true},
+        {"1080p", "Movie 1080P BluRay", true},
+        {"1080P", "movie 1080p", true},
+        {"movie 1080p", "Movie 720p", false},
+        {"movie　1080p", "Movie 1080p", true},    // a full-width blank separates too
+        {"movie\t-cam", "Movie CAM rip", false},
+        {"-cam", "Movie TS", true},
+        {"-", "anything", true},                  // a lone dash is no word
+        {"中文 -预告", "中文字幕 正片", true},
+        {"中文 -预告", "中文 预告片", false},
+        {"文", "中文", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseFilterWords(gbk(c.words)).keeps(gbk(c.title)), c.kept) << c.words << " / " << c.title;
+    // The tail byte of 中 and the lead byte of 文 stand side by side in "中文", but begin no character.
+    EXPECT_FALSE(parseFilterWords("\xD0\xCE").keeps(gbk("中文")));
+}
+
+TEST(FilterWords, WordsSplitAtHalfAndFullWidthBlanks) {
+    const FilterWords words = parseFilterWords(gbk(" a　b\t-c -  d"));
+    EXPECT_EQ(words.included, (std::vector<Text>{"a", "b", "d"}));
+    EXPECT_EQ(words.excluded, std::vector<Text>{"c"});
+}
+
+TEST(SortOrder, HeaderClicksCycleAscendingDescendingCollation) {
+    SortOrder order;
+    order = nextSortOrder(order, SortColumn::Title);
+    EXPECT_EQ(order, (SortOrder{SortColumn::Title, false}));
+    order = nextSortOrder(order, SortColumn::Title);
+    EXPECT_EQ(order, (SortOrder{SortColumn::Title, true}));
+    EXPECT_EQ(nextSortOrder(order, SortColumn::Size), (SortOrder{SortColumn::Size, false}));
+    EXPECT_EQ(nextSortOrder(order, SortColumn::Title), SortOrder{});
+}
+
+TEST(SortOrder, CommandLineNames) {
+    EXPECT_EQ(parseSortOrder("title"), (SortOrder{SortColumn::Title, false}));
+    EXPECT_EQ(parseSortOrder("-size"), (SortOrder{SortColumn::Size, true}));
+    EXPECT_EQ(parseSortOrder("Size"), std::nullopt);
+    EXPECT_EQ(parseSortOrder("-"), std::nullopt);
+    EXPECT_EQ(parseSortOrder(""), std::nullopt);
+}
+
+TEST(ArrangeRows, SortsTheKeptRowsUnknownSizesLastEqualsInCollationOrder) {
+    const std::vector<ResultRow> rows = {
+        {"beta", "2 GB", "", ""},           // 0
+        {"Alpha", gbk("未知"), "", ""},      // 1
+        {"gamma cam", "500 MB", "", ""},    // 2
+        {"alpha", "2048 MB", "", ""},       // 3: the same size as row 0
+        {gbk("中文"), "1 KB", "", ""},       // 4
+        {"delta", "", "", ""},              // 5
+    };
+    using Order = std::vector<std::size_t>;
+    const FilterWords none;
+    EXPECT_EQ(arrangeRows(rows, none, {}), (Order{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Title, false}), (Order{1, 3, 0, 5, 2, 4}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Title, true}), (Order{4, 2, 5, 0, 1, 3}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Size, false}), (Order{4, 2, 0, 3, 1, 5}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Size, true}), (Order{0, 3, 2, 4, 1, 5}));
+    EXPECT_EQ(arrangeRows(rows, parseFilterWords("a -cam"), {SortColumn::Size, true}), (Order{0, 3, 1, 5}));
+}
+
+}  // namespace
+}  // namespace musha

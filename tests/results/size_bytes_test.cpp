@@ -1,0 +1,44 @@
+#include "results/size_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include "../text/gbk_literal.h"
+
+namespace musha {
+namespace {
+
+using testing::gbk;
+
+TEST(SizeBytes, SizeCellsAsSitesWriteThem) {
+    constexpr std::uint64_t KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024;
+    const struct {
+        std::string cell;
+        std::optional<std::uint64_t> bytes;
+    } cases[] = {
+        {"1.5 GB", GiB * 3 / 2},
+        {"698 MB", 698 * MiB},
+        {"24.2MB", static_cast<std::uint64_t>(24.2 * MiB)},
+        {"1,024 KB", MiB},
+        {"3.2 GiB", static_cast<std::uint64_t>(3.2 * GiB)},
+        {"  2 gb ", 2 * GiB},
+        {"700M", 700 * MiB},
+        {"1 TB", GiB * 1024},
+        {"512 B", 512},
+        {"4096", 4096},
+        {gbk("未知"), std::nullopt},
+        {gbk("找不到左边的文本"), std::nullopt},
+        {"", std::nullopt},
+        {"GB", std::nullopt},
+        {"1.5 GBs", std::nullopt},
+        {"1.5 XB", std::nullopt},
+        {"1.2.3 GB", std::nullopt},
+        {"1 GB 2", std::nullopt},
+        {"-1 GB", std::nullopt},
+        {",5 MB", std::nullopt},
+        {"99999999999999999999 PB", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseSizeBytes(c.cell), c.bytes) << c.cell;
+}
+
+}  // namespace
+}  // namespace musha

@@ -1,0 +1,213 @@
+#include "search/collation.h"
+
+#include <gtest/gtest.h>
+
+#include "builtin_size_markers.h"
+
+#include <string>
+#include <vector>
+
+#include "search/status_text.h"
+#include "text/encoding.h"
+#include "text/text_helpers.h"
+
+namespace musha {
+namespace {
+
+using namespace musha::test;
+
+// `count` matches whose groups read "<source>-<match>-<group>".
+MatchList matchesOf(SourceId id, int count, int groups) {
+    std::vector<std::vector<Text>> rows;
+    for (int i = 1; i <= count; ++i) {
+        std::vector<Text> row;
+        for (int g = 1; g <= groups; ++g)
+            row.push_back(std::string(sourceIdName(id)) + "-" + std::to_string(i) + "-" + std::to_string(g));
+        rows.push_back(row);
+    }
+    return MatchList(groups, rows);
+}
+
+int groupsOf(SourceId id) {
+    switch (id) {
+        case SourceId::H31bt: return 4;
+        case SourceId::ResourceSea: return 7;
+        default: return 2;
+    }
+}
+
+TEST(Collation, MatchCountsThreeZeroTwoZeroOneFourGiveTenRowsInSourceOrder) {
+    const int counts[] = {3, 0, 2, 0, 1, 4};
+    SourceSlots slots;
+    for (SourceId id : kAllSources) {
+        slots[indexOf(id)].text = "page";
+        slots[indexOf(id)].matches = matchesOf(id, counts[indexOf(id)], groupsOf(id));
+    }
+    const std::vector<ResultRow> rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 10u);
+
+    struct Expected {
+        std::size_t row;
+        SourceId id;
+        Text title, size, address;
+    };
+    const Text missing(kLeftMarkerMissing), unknown(kUnknownSize), magnet(kMagnetPrefix);
+    const Expected table[] = {
+        {0, SourceId::Octopus, "Octopus-1-2", missing, magnet + "Octopus-1-1"},
+        {2, SourceId::Octopus, "Octopus-3-2", missing, magnet + "Octopus-3-1"},
+        {3, SourceId::Cili, "Cili-1-2", unknown, magnet + "Cili-1-1"},
+        {4, SourceId::Cili, "Cili-2-2", unknown, magnet + "Cili-2-1"},
+        {5, SourceId::BtFactory, "BtFactory-1-2", unknown, magnet + "BtFactory-1-1"},
+        {6, SourceId::ResourceSea, "ResourceSea-1-2", "ResourceSea-1-7", "ResourceSea-1-1"},
+        {9, SourceId::ResourceSea, "ResourceSea-4-2", "ResourceSea-4-7", "ResourceSea-4-1"},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(rows[e.row], (ResultRow{e.title, e.size, e.address, Text(displayName(e.id))}));
+    }
+    EXPECT_EQ(rows[1].source, displayName(SourceId::Octopus));
+    EXPECT_EQ(rows[7].source, displayName(SourceId::ResourceSea));
+    EXPECT_EQ(rows[8].source, displayName(SourceId::ResourceSea));
+}
+
+TEST(Collation, H31btRowsTakeTitleFromGroupThreeAndAddressFromGroupFour) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::H31bt)] = {"page", matchesOf(SourceId::H31bt, 1, 4)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (ResultRow{"H31bt-1-3", Text(kUnknownSize), "H31bt-1-4", "h31bt"}));
+}
+
+TEST(Collation, OctopusSizesPairWithRowsByPositionAndRunOut) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Octopus)] = {
+        "x text-align: right;\">n1.5 GBn</td> y text-align: right;\">n700 MBn</td>",
+        matchesOf(SourceId::Octopus, 3, 2)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].size, "1.5 GB");
+    EXPECT_EQ(rows[1].size, "700 MB");
+    EXPECT_EQ(rows[2].size, kLeftMarkerMissing);
+}
+
+TEST(Collation, LesouSizeBetweenMarkerAndAmpersand) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Lesou)] = {std::string(kLesouSizeLeft) + "1.2 GB&nbsp;", matchesOf(SourceId::Lesou, 1, 2)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1", Text(displayName(SourceId::Lesou))}));
+}
+
+TEST(Collation, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
+    // 文件大小： a hundred thousand times, then one closed field: every row's cut would run to that "&".
+    Text flood;
+    for (int i = 0; i < 100'000; ++i) flood += kLesouSizeLeft;
+    SourceSlots slots;
+    slots[indexOf(SourceId::Lesou)] = {flood + "1.2 GB&nbsp;", matchesOf(SourceId::Lesou, 50, 2)};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 50u);
+    for (const ResultRow& row : rows) {
+        // Whole two-byte characters, as many as the bound holds.
+        ASSERT_LE(row.size.size(), kMaxSizeCellBytes);
+        EXPECT_GE(row.size.size(), kMaxSizeCellBytes - 1);
+        EXPECT_EQ(utf8ToGbk(gbkAsUtf8(row.size)), row.size);  // no character cut in half
+    }
+    EXPECT_EQ(rows[0].size, flood.substr(0, kMaxSizeCellBytes));
+}
+
+TEST(Collation, SizeCellJustWithinTheBoundIsWhole) {
+    const Text size(kMaxSizeCellBytes, 'x');
+    SourceSlots slots;
+    slots[indexOf(SourceId::Lesou)] = {std::string(kLesouSizeLeft) + size + "&", matchesOf(SourceId::Lesou, 1, 2)};
+    EXPECT_EQ(collateRows(slots)[0].size, size);
+}
+
+TEST(Collation, EmptyPageAddsNoRowsWhateverItsMatches) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Cili)] = {"", matchesOf(SourceId::Cili, 5, 2)};  // stale matches of a past run
+    slots[indexOf(SourceId::BtFactory)] = {"page without hits", MatchList()};
+    EXPECT_TRUE(collateRows(slots).empty());
+}
+
+TEST(Collation, EmptyGroupOneStillGetsTheMagnetPrefix) {
+    SourceSlots slots;
+    slots[indexOf(SourceId::Cili)] = {"page", MatchList(2, {{"", "title"}})};
+    slots[indexOf(SourceId::BtFactory)] = {"page", MatchList(2, {{"", "other"}})};
+    const auto rows = collateRows(slots);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].address, kMagnetPrefix);
+    EXPECT_EQ(rows[1].address, kMagnetPrefix);
+}
+
+TEST(PollRule, CollectsOnlyWhenNoLabelIsStillFetching) {
+    std::array<Text, kSourceCount> labels;
+    labels.fill(reportStatus(0));
+    EXPECT_TRUE(allSourcesReported(labels));
+    labels[3] = Text(kFetchingStatus);
+    EXPECT_FALSE(allSourcesReported(labels));
+}
+
+TEST(StatusText, ReportAndPageLabel) {
+    EXPECT_EQ(gbkAsUtf8(reportStatus(25)), "得到结果25条");
+    EXPECT_EQ(gbkAsUtf8(reportStatus(0)), "得到结果0条");
+    EXPECT_EQ(gbkAsUtf8(pageLabel(2)), "第2页资源结果");
+    EXPECT_EQ(gbkAsUtf8(kFetchingStatus), "正在获取...");
+    EXPECT_EQ(gbkAsUtf8(kFirstPageMessage), "已是第一页");
+    EXPECT_EQ(gbkAsUtf8(kUnknownSize), "未知");
+    EXPECT_EQ(gbkAsUtf8(kLesouSizeLeft), "文件大小：");
+}
+
+// Cells are text: a page's control characters become blanks, whatever cell they stand in, and GBK
+// characters around them stay as they are.
+TEST(Collation, ControlCharactersInCellsBecomeBlanks) {
+    struct Case {
+        const char* what;
+        Text written, collated;
+    };
+    const Case table[] = {
+        {"line feed", "magnet:?xt=urn:btih:abc\nrm -rf ~ #", "magnet:?xt=urn:btih:abc rm -rf ~ #"},
+        {"carriage return", "a\r\nb", "a  b"},
+        {"tab", "a\tb", "a b"},
+        {"escape sequences", "\x1B]0;owned\x07t\x1B[31mred\x1B[0m", " ]0;owned t [31mred [0m"},
+        {"DEL and other C0", "a\x7F\x01\x1F", "a   "},
+        {"GBK around them", "\xD6\xD0\n\xCE\xC4\x81\x40", "\xD6\xD0 \xCE\xC4\x81\x40"},  // 中 文 丂
+        {"nothing to blank", "\xD6\xD0\xCE\xC4 1080p", "\xD6\xD0\xCE\xC4 1080p"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        // ResourceSea: the address is group 1, the title group 2, the size group 7.
+        SourceSlots slots;
+        slots[indexOf(SourceId::ResourceSea)] = {"page", MatchList(7, {{c.written, c.written, "", "", "", "", c.written}})};
+        const std::vector<ResultRow> rows = collateRows(slots);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], (ResultRow{c.collated, c.collated, c.collated, Text(displayName(SourceId::ResourceSea))}));
+    }
+}
+
+// What blanking byte by byte relies on: a GBK text without control bytes never turns into a control
+// character (C0, DEL or C1) on its way to UTF-8, whatever its bytes (one byte, or any pair).
+TEST(Collation, NoGbkTextWithoutControlBytesConvertsToAControlCharacter) {
+    const auto holdsControl = [](std::string_view utf8) {
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if (c < 0x20 || c == 0x7F) return true;
+            if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) return true;
+        }
+        return false;
+    };
+    int found = 0;
+    const auto check = [&](const Text& gbk) {
+        if (holdsControl(gbkAsUtf8(gbk)) && found++ < 5) ADD_FAILURE() << "bytes " << testing::PrintToString(gbk);
+    };
+    for (int first = 0x20; first <= 0xFF; ++first) {
+        if (first == 0x7F) continue;
+        const Text one(1, static_cast<char>(first));
+        check(one);
+        for (int second = 0x20; second <= 0xFF; ++second)
+            if (second != 0x7F) check(one + static_cast<char>(second));
+    }
+    EXPECT_EQ(found, 0);
+}
+
+}  // namespace
+}  // namespace musha

@@ -1,0 +1,176 @@
+// Fetch cycles against the simulated sites over real HTTP: stalled and slow sites, late answers of an
+// older cycle, collecting before every source has reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/config_file.h"
+#include "search/search_session.h"
+#include "search/session_settings.h"
+#include "search/status_text.h"
+#include "sim/site_simulator.h"
+#include "text/encoding.h"
+#include "wait_until.h"
+
+namespace musha {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Recorder : public SessionObserver {
+public:
+    void cycleStarted(std::uint64_t cycle, int, const Text&) override { add("start", cycle, ""); }
+    void sourceReported(std::uint64_t cycle, SourceId id, int count) override {
+        add("report", cycle, std::string(sourceIdName(id)) + " " + std::to_string(count));
+    }
+    void listEmptied(std::uint64_t cycle) override { add("emptied", cycle, ""); }
+    void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>&) override { add("rows", cycle, ""); }
+
+    struct Event {
+        std::string kind;
+        std::uint64_t cycle;
+        std::string detail;
+    };
+    std::vector<Event> events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    void add(std::string kind, std::uint64_t cycle, std::string detail) {
+        std::lock_guard lock(mutex_);
+        events_.push_back({std::move(kind), cycle, std::move(detail)});
+    }
+    mutable std::mutex mutex_;
+    std::vector<Event> events_;
+};
+
+SessionSettings settingsFor(const sim::SiteSimulator& sites, std::chrono::milliseconds stall) {
+    SessionSettings s = pipelineSessionSettings();
+    s.sites = parseSiteConfig(sites.configToml(), "sim.toml");
+    s.limits.connectTimeout = 5s;
+    s.limits.stallTimeout = stall;
+    s.limits.totalTimeout = 20s;
+    return s;
+}
+
+std::vector<std::string> titlesOf(const std::vector<ResultRow>& rows, SourceId id) {
+    std::vector<std::string> titles;
+    for (const ResultRow& row : rows)
+        if (row.source == displayName(id)) titles.push_back(gbkAsUtf8(row.title));
+    return titles;
+}
+
+std::vector<std::string> expectedTitles(SourceId id, const std::string& keyword, int hits) {
+    std::vector<std::string> titles;
+    for (const auto& hit : sim::SiteSimulator::expectedHits(id, keyword, 1, hits)) titles.push_back(hit.title);
+    return titles;
+}
+
+// A wait that fails the test when its condition never comes.
+void waitFor(const std::function<bool()>& condition) { EXPECT_TRUE(testing::waitUntil(condition)); }
+
+TEST(SearchCycles, StalledSiteEndsAtTheStallLimitWhileTheOtherFiveReport) {
+    sim::SiteSimulator sites;
+    sites.setBehaviour(SourceId::Lesou, {.stall = true});
+    Recorder recorder;
+    SearchSession session(settingsFor(sites, 500ms), recorder);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(60s));
+    const auto counts = session.reportedCounts();
+    for (SourceId id : kAllSources) EXPECT_EQ(*counts[indexOf(id)], id == SourceId::Lesou ? 0 : 20);
+    const auto rows = session.collectResults();
+    EXPECT_EQ(rows.size(), 100u);
+    EXPECT_TRUE(titlesOf(rows, SourceId::Lesou).empty());
+}
+
+TEST(SearchCycles, LateAnswerOfAnEarlierCycleNeverShows) {
+    sim::SiteSimulator sites;
+    sites.setBehaviour(SourceId::Octopus, {.hits = 20, .delay = 1000ms});
+    Recorder recorder;
+    SearchSession session(settingsFor(sites, 10s), recorder);
+    session.startSearch("old");
+    waitFor([&] { return sites.requestTargets(SourceId::Octopus).size() == 1; });
+
+    // The new cycle stays open past the old Octopus answer: its Cili site is slower still.
+    sites.setBehaviour(SourceId::Octopus, {.hits = 5});
+    sites.setBehaviour(SourceId::Cili, {.hits = 20, .delay = 2000ms});
+    const CycleStart second = session.startSearch("new");
+    ASSERT_TRUE(session.waitUntilAllReported(60s));
+    EXPECT_EQ(*session.reportedCounts()[indexOf(SourceId::Octopus)], 5);
+    const auto rows = session.collectResults();
+    EXPECT_EQ(titlesOf(rows, SourceId::Octopus), expectedTitles(SourceId::Octopus, "new", 5));
+    waitFor([&] { return sites.requestTargets(SourceId::Octopus).size() == 2; });
+
+    const std::vector<std::string> seen = {"/ajax/search_next?s=old&p=1", "/ajax/search_next?s=new&p=1"};
+    EXPECT_EQ(sites.requestTargets(SourceId::Octopus), seen);
+    bool secondStarted = false;
+    for (const auto& e : recorder.events()) {
+        if (e.kind == "start" && e.cycle == second.cycle) secondStarted = true;
+        if (secondStarted) {
+            EXPECT_EQ(e.cycle, second.cycle) << e.kind << " " << e.detail;
+        }
+    }
+}
+
+TEST(SearchCycles, CollectBeforeAllReportedListsTheReportedAndClosesTheCycle) {
+    sim::SiteSimulator sites;
+    sites.setBehaviour(SourceId::Octopus, {.stall = true});
+    Recorder recorder;
+    std::uint64_t cycle = 0;
+    {
+        SearchSession session(settingsFor(sites, 1500ms), recorder);
+        cycle = session.startSearch("abc").cycle;
+        waitFor([&] {
+            const auto c = session.reportedCounts();
+            return std::count_if(c.begin(), c.end(), [](const auto& v) { return v.has_value(); }) == 5;
+        });
+        const auto rows = session.collectResults();
+        EXPECT_FALSE(session.cycleOpen());
+        EXPECT_EQ(rows.size(), 100u);
+        EXPECT_TRUE(titlesOf(rows, SourceId::Octopus).empty());
+        EXPECT_EQ(titlesOf(rows, SourceId::ResourceSea), expectedTitles(SourceId::ResourceSea, "abc", 20));
+        EXPECT_EQ(session.statusTexts()[indexOf(SourceId::Octopus)], kFetchingStatus);
+    }  // joins the stalled Octopus worker, whose answer comes after the collection
+    for (const auto& e : recorder.events()) {
+        EXPECT_NE(e.detail.rfind("Octopus", 0), 0u) << "late Octopus report in cycle " << e.cycle;
+        EXPECT_NE(e.kind, "emptied") << "late list emptying in cycle " << e.cycle;
+    }
+    EXPECT_EQ(recorder.events().back().kind, "rows");
+    EXPECT_EQ(recorder.events().back().cycle, cycle);
+}
+
+// The size cuts consume a page by position, but of a copy: the reported pages stay as they came, so a
+// second collection of the same cycle gives every row again, sizes included.
+TEST(SearchCycles, CollectingTwiceGivesTheSameRows) {
+    sim::SiteSimulator sites;
+    Recorder recorder;
+    SearchSession session(settingsFor(sites, 10s), recorder);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(60s));
+    const auto rows = session.collectResults();
+    ASSERT_EQ(rows.size(), 120u);
+    EXPECT_EQ(gbkAsUtf8(rows.front().size), sim::SiteSimulator::expectedHits(SourceId::Octopus, "abc", 1, 20)[0].size);
+    EXPECT_EQ(session.collectResults(), rows);
+}
+
+TEST(SearchCycles, OctopusArrivalEmptiesTheListBeforeItReports) {
+    sim::SiteSimulator sites;
+    Recorder recorder;
+    SearchSession session(settingsFor(sites, 10s), recorder);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(60s));
+    const auto events = recorder.events();
+    const auto emptied = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "emptied"; });
+    const auto reported = std::find_if(events.begin(), events.end(),
+                                       [](const auto& e) { return e.detail.rfind("Octopus", 0) == 0; });
+    ASSERT_NE(emptied, events.end());
+    EXPECT_LT(emptied, reported);
+}
+
+}  // namespace
+}  // namespace musha

@@ -1,0 +1,146 @@
+#include "search/search_session.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "search/session_settings.h"
+#include "search/status_text.h"
+
+namespace musha {
+namespace {
+
+// Records every event as a line.
+class Recorder : public SessionObserver {
+public:
+    void cycleStarted(std::uint64_t cycle, int page, const Text&) override {
+        add("start " + std::to_string(cycle) + " page " + std::to_string(page));
+    }
+    void sourceReported(std::uint64_t cycle, SourceId id, int count) override {
+        add("report " + std::to_string(cycle) + " " + std::string(sourceIdName(id)) + " " + std::to_string(count));
+    }
+    void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>& rows) override {
+        add("rows " + std::to_string(cycle) + " " + std::to_string(rows.size()));
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    void add(std::string line) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(std::move(line));
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// Every site on a closed loopback port: each worker fails at once and reports 0.
+SessionSettings closedSites() {
+    SessionSettings s = pipelineSessionSettings();
+    std::fill(s.sites.hosts.begin(), s.sites.hosts.end(), "127.0.0.1:1");
+    s.limits.connectTimeout = std::chrono::milliseconds(2000);
+    return s;
+}
+
+constexpr auto kWait = std::chrono::seconds(30);
+
+TEST(SearchSession, PreviousPageBeforeAnySearchIsRefusedAndChangesNothing) {
+    Recorder recorder;
+    SearchSession session(closedSites(), recorder);
+    const CycleStart refused = session.previousPage("abc");
+    EXPECT_FALSE(refused.started);
+    EXPECT_EQ(refused.refusal, kFirstPageMessage);
+    EXPECT_TRUE(refused.requests.empty());
+    EXPECT_EQ(session.page(), 0);
+    EXPECT_EQ(session.currentCycle(), 0u);
+    EXPECT_TRUE(recorder.lines().empty());
+}
+
+TEST(SearchSession, PreviousPageOnPageOneIsRefusedAndKeepsTheCycle) {
+    Recorder recorder;
+    SearchSession session(closedSites(), recorder);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(kWait));
+    const auto statuses = session.statusTexts();
+    const auto events = recorder.lines().size();
+
+    const CycleStart refused = session.previousPage("abc");
+    EXPECT_FALSE(refused.started);
+    EXPECT_EQ(refused.refusal, kFirstPageMessage);
+    EXPECT_EQ(session.page(), 1);
+    EXPECT_EQ(session.currentCycle(), 1u);
+    EXPECT_TRUE(session.cycleOpen());
+    EXPECT_EQ(session.statusTexts(), statuses);
+    EXPECT_EQ(recorder.lines().size(), events);
+}
+
+TEST(SearchSession, ActionsMoveThePageAndOpenANewCycleEach) {
+    Recorder recorder;
+    SearchSession session(closedSites(), recorder);
+
+    CycleStart c = session.nextPage("abc");  // before any search: page 0 -> 1, a page turn
+    EXPECT_EQ(c.page, 1);
+    EXPECT_EQ(c.requests.front().id, SourceId::Lesou);
+    c = session.nextPage("abc");
+    EXPECT_EQ(c.page, 2);
+    EXPECT_EQ(c.pageLabel, pageLabel(2));
+    c = session.previousPage("abc");
+    EXPECT_EQ(c.page, 1);
+    EXPECT_EQ(c.requests.front().id, SourceId::Lesou);  // a page turn, not a new search
+    c = session.startSearch("abc");
+    EXPECT_EQ(c.page, 1);
+    EXPECT_EQ(c.requests.front().id, SourceId::Octopus);
+    EXPECT_EQ(c.cycle, 4u);
+    EXPECT_EQ(session.page(), 1);
+}
+
+TEST(SearchSession, UnreachableSitesReportZeroAndCollateToNoRows) {
+    Recorder recorder;
+    SearchSession session(closedSites(), recorder);
+    session.startSearch("");
+    ASSERT_TRUE(session.waitUntilAllReported(kWait));
+    for (const Text& status : session.statusTexts()) EXPECT_EQ(status, reportStatus(0));
+    EXPECT_TRUE(session.collectResults().empty());
+    EXPECT_FALSE(session.cycleOpen());
+
+    const auto lines = recorder.lines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.front(), "start 1 page 1");
+    EXPECT_EQ(lines.back(), "rows 1 0");
+}
+
+// The session runs the worker its settings give: here one without sockets, which answers every source with
+// one hit in the markup its definition reads, so the rows show the session, the collation and the
+// definitions together. Only the source whose definition says so empties the list on arrival.
+class EmptyingRecorder : public Recorder {
+public:
+    void listEmptied(std::uint64_t cycle) override { emptied.push_back(cycle); }
+    std::vector<std::uint64_t> emptied;  // read after the workers reported
+};
+
+TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
+    SessionSettings settings;
+    settings.worker = [](const SourceRequest& request, const SourceDefinition&, std::string_view,
+                         const FetchSettings&, const std::function<void()>& arrived) {
+        arrived();
+        return SourceResult{request.id, "page of " + request.address, MatchList(7, {{"hash", "title", "t", "", "", "", "9 GB"}})};
+    };
+    EmptyingRecorder recorder;
+    SearchSession session(settings, recorder);
+    session.startSearch("abc");
+    ASSERT_TRUE(session.waitUntilAllReported(kWait));
+    EXPECT_EQ(session.statusTexts()[indexOf(SourceId::Cili)], reportStatus(1));
+    const std::vector<ResultRow> rows = session.collectResults();
+    ASSERT_EQ(rows.size(), kSourceCount);
+    EXPECT_EQ(rows[indexOf(SourceId::Cili)].address, "magnet:?xt=urn:btih:hash");
+    EXPECT_EQ(rows[indexOf(SourceId::ResourceSea)].size, "9 GB");
+    EXPECT_EQ(rows[indexOf(SourceId::H31bt)].title, "t");
+    EXPECT_EQ(recorder.emptied, std::vector<std::uint64_t>{1});
+}
+
+}  // namespace
+}  // namespace musha
