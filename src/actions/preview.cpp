@@ -5,7 +5,6 @@
 #include <string>
 
 #include "net/page_fetch.h"
-#include "sources/builtin_sources.h"
 #include "text/encoding.h"
 #include "text/template_text.h"
 #include "text/text_helpers.h"
@@ -14,10 +13,6 @@
 namespace musha {
 
 namespace {
-
-std::string siteAddress(const SourceDefinition& source, const SiteConfig& config, SourceId id) {
-    return config.scheme(id, source.scheme) + "://" + config.host(id);
-}
 
 // The length replaceWord(source, word, replacement) would have, or nullopt once it passes `ceiling`:
 // occurrences are counted, not replaced, and the count stops as soon as the answer is known.
@@ -87,8 +82,8 @@ Preview runPreviewSteps(const PreviewRecipe& recipe, std::string_view page, cons
     return {out == values.end() ? Text() : out->second, {}};
 }
 
-TemplateLookup sitePlaces(const SourceDefinition& source, const SiteConfig& config, SourceId id) {
-    return [site = siteAddress(source, config, id), host = config.host(id)](std::string_view name) -> std::optional<std::string> {
+TemplateLookup sitePlaces(const Source& source) {
+    return [site = source.site(), host = source.host](std::string_view name) -> std::optional<std::string> {
         if (name == "site") return site;
         if (name == "host") return host;
         if (name == "domain") return siteDomain(host);
@@ -97,16 +92,6 @@ TemplateLookup sitePlaces(const SourceDefinition& source, const SiteConfig& conf
 }
 
 }  // namespace
-
-std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName) {
-    return sourceOfDisplayName(gbkName, defaultSiteConfig());
-}
-
-std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName, const SiteConfig& config) {
-    for (SourceId id : config.sourceIds())
-        if (config.source(id).name == gbkName) return id;
-    return std::nullopt;
-}
 
 std::optional<Text> previewIdentifier(std::string_view rowAddress) {
     return previewIdentifier(PreviewRecipe{}, rowAddress);
@@ -125,32 +110,33 @@ std::string siteDomain(std::string_view host) {
     return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
 }
 
-std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddress, const SiteConfig& config) {
-    const SourceDefinition& source = config.source(id);
-    if (!source.preview.available) return std::nullopt;
-    const std::optional<Text> identifier = previewIdentifier(source.preview, rowAddress);
+std::optional<std::string> detailAddress(const Source& source, std::string_view rowAddress) {
+    const PreviewRecipe& recipe = source.definition->preview;
+    if (!recipe.available) return std::nullopt;
+    const std::optional<Text> identifier = previewIdentifier(recipe, rowAddress);
     if (!identifier) return std::nullopt;
-    const TemplateLookup site = sitePlaces(source, config, id);
-    return expandTemplate(source.preview.detail, [&](std::string_view name) -> std::optional<std::string> {
+    const TemplateLookup site = sitePlaces(source);
+    return expandTemplate(recipe.detail, [&](std::string_view name) -> std::optional<std::string> {
         if (name == "id") return *identifier;
         return site(name);
     });
 }
 
-Preview buildPreview(SourceId id, std::string_view detailPageGbk, const SiteConfig& config) {
-    const SourceDefinition& source = config.source(id);
-    if (!source.preview.available) return {};
-    return runPreviewSteps(source.preview, detailPageGbk, sitePlaces(source, config, id));
+Preview buildPreview(const Source& source, std::string_view detailPageGbk) {
+    const PreviewRecipe& recipe = source.definition->preview;
+    if (!recipe.available) return {};
+    return runPreviewSteps(recipe, detailPageGbk, sitePlaces(source));
 }
 
-Preview makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits) {
+Preview makePreview(const Source& source, std::string_view rowAddress, const std::optional<std::string>& proxy,
+                    const HttpLimits& limits) {
     try {
-        const SourceDefinition& source = config.source(id);
-        if (!source.preview.available) return {source.preview.unavailable, {}};
-        const std::optional<std::string> address = detailAddress(id, rowAddress, config);
+        const PreviewRecipe& recipe = source.definition->preview;
+        if (!recipe.available) return {recipe.unavailable, {}};
+        const std::optional<std::string> address = detailAddress(source, rowAddress);
         if (!address) return {Text(kNoPreviewIdentifier), {}};
-        const Text page = utf8ToGbk(xmlHttpGet(*address, config.proxyOrNone(), limits));
-        return buildPreview(id, page, config);
+        const Text page = utf8ToGbk(xmlHttpGet(*address, proxy, limits));
+        return buildPreview(source, page);
     } catch (const std::bad_alloc&) {
         // What the preview held is given back by now; the program goes on without it.
         return {{}, "the preview ran out of memory"};

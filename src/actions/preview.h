@@ -1,8 +1,8 @@
 // The preview of a hit: its source's detail page, cut down to the fragment the preview window shows.
 //
-//   auto id = sourceOfDisplayName(row.source);                        // GBK "乐搜" -> SourceId::Lesou
-//   detailAddress(*id, "magnet:?xt=urn:btih:ab12", config)           // "http://<lesou host>/Show.php?m=ab12"
-//   Preview preview = makePreview(*id, row.address, config, limits);   // blocking: fetch and build
+//   const Source* lesou = config.sourceNamed(row.source);              // GBK "乐搜"
+//   detailAddress(*lesou, "magnet:?xt=urn:btih:ab12")                  // "http://<lesou host>/Show.php?m=ab12"
+//   Preview preview = makePreview(*lesou, row.address, config.proxyOrNone(), limits);   // blocking
 //   preview.failure.empty() ? show(preview.html) : say(preview.failure);
 //
 // The detail address and the fragment follow the source's preview recipe (source_definition.h): the
@@ -22,10 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/site_config.h"
 #include "net/http_limits.h"
+#include "sources/source_catalog.h"
 #include "sources/source_definition.h"
-#include "sources/source_id.h"
 #include "text/gbk_text.h"
 
 namespace musha {
@@ -51,12 +50,6 @@ struct Preview {
 inline constexpr std::size_t kPreviewGrowthFloor = std::size_t{16} << 20;  // 16 MiB
 constexpr std::size_t previewGrowthCeiling(std::size_t pageBytes) { return kPreviewGrowthFloor + 2 * pageBytes; }
 
-// The source whose rows carry the GBK display name `gbkName` ("章鱼", "h31bt", "磁力", "乐搜", "bt工厂",
-// "资源海"), compared byte for byte; nullopt for any other text, the empty one included.
-std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName);
-// The source of `config` whose definition gives its rows the name `gbkName` (any source a user added too).
-std::optional<SourceId> sourceOfDisplayName(std::string_view gbkName, const SiteConfig& config);
-
 // Piece 2 of `rowAddress` split at "btih:"; nullopt when there is no piece 2 (no "btih:", or nothing
 // after the first one).
 std::optional<Text> previewIdentifier(std::string_view rowAddress);
@@ -67,18 +60,20 @@ std::optional<Text> previewIdentifier(const PreviewRecipe& recipe, std::string_v
 // without the port; "" when the name has a single label. "www.btfactory.test:8080" -> "btfactory.test".
 std::string siteDomain(std::string_view host);
 
-// The detail address of a row of `id`: the recipe's detail template with the site and the identifier.
+// The detail address of a row of `source`: its recipe's detail template with the site and the identifier.
 // nullopt for a source without a detail page, and when the row has no identifier.
-std::optional<std::string> detailAddress(SourceId id, std::string_view rowAddress, const SiteConfig& config);
+std::optional<std::string> detailAddress(const Source& source, std::string_view rowAddress);
 
-// The fragment built from the detail page `detailPageGbk` (already converted to GBK) of a row of `id`;
-// "" for a source without a detail page. Fails when the steps would grow past previewGrowthCeiling.
-Preview buildPreview(SourceId id, std::string_view detailPageGbk, const SiteConfig& config);
+// The fragment built from the detail page `detailPageGbk` (already converted to GBK) of a row of
+// `source`; "" for a source without a detail page. Fails when the steps would grow past
+// previewGrowthCeiling.
+Preview buildPreview(const Source& source, std::string_view detailPageGbk);
 
-// Blocking: detailAddress, xmlHttpGet (through config.proxyOrNone(), within `limits`), utf8ToGbk,
-// buildPreview. kNoPreviewIdentifier without any request when the row has no identifier;
-// the definition's text for a source without a detail page (kNoPreviewForSource for ResourceSea).
-// Running out of memory is a failure too ("the preview ran out of memory"), never an exception.
-Preview makePreview(SourceId id, std::string_view rowAddress, const SiteConfig& config, const HttpLimits& limits = {});
+// Blocking: detailAddress, xmlHttpGet (through `proxy`, within `limits`), utf8ToGbk, buildPreview.
+// kNoPreviewIdentifier without any request when the row has no identifier; the definition's text for a
+// source without a detail page (kNoPreviewForSource for ResourceSea). Running out of memory is a failure
+// too ("the preview ran out of memory"), never an exception.
+Preview makePreview(const Source& source, std::string_view rowAddress, const std::optional<std::string>& proxy,
+                    const HttpLimits& limits = {});
 
 }  // namespace musha

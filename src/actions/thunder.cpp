@@ -12,9 +12,9 @@ constexpr std::string_view kScriptCallRest = "','',location.href";
 
 }  // namespace
 
-std::string thunderRequestAddress(const SiteConfig& config) {
-    return "http://" + config.host(SourceId::ResourceSea) + "/download/";
-}
+bool offersThunder(const Source& source) { return source.action() == kThunderAction; }
+
+std::string thunderRequestAddress(const Source& source) { return source.site() + "/download/"; }
 
 Text thunderRequestBody(std::string_view seedId) { return "id=" + std::string(seedId) + "&access=2"; }
 
@@ -27,10 +27,10 @@ bool isMissingThunderAddress(std::string_view address) {
            address.ends_with(kLeftMarkerMissing);
 }
 
-Text fetchThunderAddress(std::string_view seedId, const SiteConfig& config, const HttpLimits& limits) {
+Text fetchThunderAddress(std::string_view seedId, const Source& source, const std::optional<std::string>& proxy,
+                         const HttpLimits& limits) {
     const WebClient web(limits);
-    const Text answer =
-        web.fetchText(thunderRequestAddress(config), "POST", config.proxyOrNone(), "", thunderRequestBody(seedId));
+    const Text answer = web.fetchText(thunderRequestAddress(source), "POST", proxy, "", thunderRequestBody(seedId));
     return thunderAddressFromAnswer(answer);
 }
 

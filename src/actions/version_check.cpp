@@ -23,7 +23,9 @@ VersionDecision decideVersion(std::string_view announcementPage) {
 }
 
 std::string checkInAddress(const SiteConfig& config) {
-    return "http://" + config.host(SourceId::Octopus) + std::string(kCheckInPath);
+    const auto target = sourceWithId(config.sources, config.checkInSource);
+    if (!config.checkIn || !target) return {};
+    return config.sources[*target].site() + std::string(kCheckInPath);
 }
 
 Text fetchAnnouncement(const SiteConfig& config, const HttpLimits& limits) {
@@ -32,7 +34,9 @@ Text fetchAnnouncement(const SiteConfig& config, const HttpLimits& limits) {
 }
 
 void sendCheckIn(const SiteConfig& config, const HttpLimits& limits) {
-    plainHttpGet(checkInAddress(config), config.proxyOrNone(), limits);
+    const std::string address = checkInAddress(config);
+    if (address.empty()) return;
+    plainHttpGet(address, config.proxyOrNone(), limits);
 }
 
 VersionDecision runVersionCheck(const SiteConfig& config, const HttpLimits& limits) {

@@ -1,5 +1,6 @@
 // The version check at start: the announcement page names the version of the day and where to get it;
-// a build that answers to another version tells the user, otherwise it checks in with the Octopus site.
+// a build that answers to another version tells the user, otherwise it checks in with the site of the
+// source the configuration names (章鱼's by default; `[app] check_in = false` sends none).
 //
 //   VersionDecision d = decideVersion(page);   // GBK "沐砂★4.5★http://x/musha.zip★2014★说明"
 //   d.newVersion == true; d.downloadAddress == "http://x/musha.zip"
@@ -43,7 +44,9 @@ struct VersionDecision {
 
 VersionDecision decideVersion(std::string_view announcementPage);
 
-// "http://" + the Octopus host + "/client?v=130805&c=718364927146&so=0&t=#" (the "#" is never sent).
+// The site of the source config.checkInSource + "/client?v=130805&c=718364927146&so=0&t=#" (the "#" is
+// never sent): "http://" + 章鱼's host + ... by default. "" when the check-in is off (config.checkIn is
+// false) or no source has that id.
 std::string checkInAddress(const SiteConfig& config);
 
 // Blocking: the announcement page by WebClient::fetchText (GET) through config.proxyOrNone(); "" without
@@ -51,6 +54,7 @@ std::string checkInAddress(const SiteConfig& config);
 Text fetchAnnouncement(const SiteConfig& config, const HttpLimits& limits = {});
 
 // Blocking: plainHttpGet of checkInAddress through config.proxyOrNone(); the answer is dropped unread.
+// Nothing is sent when the address is "".
 void sendCheckIn(const SiteConfig& config, const HttpLimits& limits = {});
 
 // Blocking: fetchAnnouncement, decideVersion, and sendCheckIn unless a new version is announced. An empty

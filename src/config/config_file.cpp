@@ -29,23 +29,20 @@ std::string readString(std::string_view file, const std::string& key, const toml
 void readSites(std::string_view file, const toml::table& sites, SiteConfig& config) {
     for (auto&& [name, node] : sites) {
         const std::string key = "sites." + std::string(name.str());
-        bool known = false;
-        for (SourceId id : config.sourceIds()) {
-            if (name.str() != config.source(id).id) continue;
-            std::string host = readString(file, key, node);
-            // "https://" (any letter case) names the scheme; a plain host keeps the definition's (http for
-            // the six).
-            if (const auto bare = withoutHttpsScheme(host)) {
-                config.schemes[indexOf(id)] = "https";
-                host = std::string(*bare);
-            }
-            if (!isPlainHost(host))
-                fail(file, node.source(), key,
-                     "\"" + readString(file, key, node) + "\" is not a plain host[:port] or https://host[:port]");
-            config.hosts[indexOf(id)] = std::move(host);
-            known = true;
+        const auto place = sourceWithId(config.sources, name.str());
+        if (!place) fail(file, name.source(), key, "unknown key");
+        Source& source = config.sources[*place];
+        std::string host = readString(file, key, node);
+        // "https://" (any letter case) names the scheme; a plain host keeps the definition's (http for the
+        // six).
+        if (const auto bare = withoutHttpsScheme(host)) {
+            source.scheme = "https";
+            host = std::string(*bare);
         }
-        if (!known) fail(file, name.source(), key, "unknown key");
+        if (!isPlainHost(host))
+            fail(file, node.source(), key,
+                 "\"" + readString(file, key, node) + "\" is not a plain host[:port] or https://host[:port]");
+        source.host = std::move(host);
     }
 }
 
@@ -54,42 +51,48 @@ void readSources(std::string_view file, const toml::table& sources, SiteConfig& 
         const std::string key = "sources." + std::string(name.str());
         if (name.str() != "disabled") fail(file, name.source(), key, "unknown key");
         if (!node.is_array()) fail(file, node.source(), key, "must be a list of source ids");
-        const std::vector<SourceId> ids = config.sourceIds();
         for (const toml::node& item : *node.as_array()) {
             if (!item.is_string()) fail(file, item.source(), key, "must be a list of source ids");
             const std::string id = *item.value<std::string>();
-            const auto known =
-                std::find_if(ids.begin(), ids.end(), [&](SourceId s) { return config.source(s).id == id; });
-            if (known == ids.end()) fail(file, item.source(), key, "\"" + id + "\" is no source");
-            config.disabled[indexOf(*known)] = true;
+            const auto place = sourceWithId(config.sources, id);
+            if (!place) fail(file, item.source(), key, "\"" + id + "\" is no source");
+            config.sources[*place].enabled = false;
         }
     }
+}
+
+bool readBoolean(std::string_view file, const std::string& key, const toml::node& node) {
+    if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
+    return *node.value<bool>();
 }
 
 void readApp(std::string_view file, const toml::table& app, SiteConfig& config) {
     for (auto&& [name, node] : app) {
         const std::string key = "app." + std::string(name.str());
-        if (name.str() == "cili_page_turn_placeholder")
-            config.ciliPageTurnPlaceholder = readString(file, key, node);
-        else if (name.str() == "announcement_url")
+        if (name.str() == "cili_page_turn_placeholder") {
+            // 磁力's page turn fetches this address as it stands.
+            if (const auto cili = sourceWithId(config.sources, "cili"))
+                config.sources[*cili].placeholder = readString(file, key, node);
+        } else if (name.str() == "announcement_url") {
             config.announcementUrl = readString(file, key, node);
-        else if (name.str() == "note_page_url")
+        } else if (name.str() == "note_page_url") {
             config.notePageUrl = readString(file, key, node);
-        else if (name.str() == "sources_dir")
+        } else if (name.str() == "sources_dir") {
             config.sourcesDir = readString(file, key, node);
-        else if (name.str() == "proxy") {
+        } else if (name.str() == "proxy") {
             config.proxy = readString(file, key, node);
             if (!config.proxy.empty() && !isPlainHost(config.proxy))
                 fail(file, node.source(), key, "\"" + config.proxy + "\" is not a plain host:port");
+        } else if (name.str() == "check_in") {
+            config.checkIn = readBoolean(file, key, node);
+        } else if (name.str() == "check_in_source") {
+            config.checkInSource = readString(file, key, node);
         } else if (name.str() == "global_enter_hotkey") {
-            if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
-            config.globalEnterHotkey = *node.value<bool>();
+            config.globalEnterHotkey = readBoolean(file, key, node);
         } else if (name.str() == "history") {
-            if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
-            config.keepHistory = *node.value<bool>();
+            config.keepHistory = readBoolean(file, key, node);
         } else if (name.str() == "preview_images") {
-            if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
-            config.previewImages = *node.value<bool>();
+            config.previewImages = readBoolean(file, key, node);
         } else {
             fail(file, name.source(), key, "unknown key");
         }
@@ -112,13 +115,13 @@ void useUserSources(SiteConfig& config, const std::string& folder) {
     try {
         std::vector<SourceDefinition> user = readDefinitionFolder(folder);
         if (user.empty()) return;
-        SourceCatalog catalog = withUserDefinitions(*config.sources, std::move(user));
+        SourceCatalog catalog = withUserDefinitions(std::move(config.sources), std::move(user));
         if (catalog.size() > kMaxSources)
             throw ConfigError(folder + ": " + std::to_string(catalog.size()) +
                               " sources with the six built-in ones; musha searches at most " +
                               std::to_string(kMaxSources));
-        checkDistinctNames(catalog);
-        config.useSources(std::make_shared<const SourceCatalog>(std::move(catalog)));
+        checkDistinctNames(definitionsOf(catalog));
+        config.sources = std::move(catalog);
     } catch (const DefinitionError& error) {
         throw ConfigError(error.what());  // refused like any other fault of the configuration
     }
@@ -137,6 +140,10 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, 
     useUserSources(config, sourcesFolder(config, fileName, defaultSourcesFolder));
     if (const toml::table* sites = root["sites"].as_table()) readSites(fileName, *sites, config);
     if (const toml::table* sources = root["sources"].as_table()) readSources(fileName, *sources, config);
+    // The check-in goes to a source of this configuration, which may be one the user added.
+    if (const toml::node* target = root["app"]["check_in_source"].node();
+        target != nullptr && !sourceWithId(config.sources, config.checkInSource))
+        fail(fileName, target->source(), "app.check_in_source", "\"" + config.checkInSource + "\" is no source");
     return config;
 }
 

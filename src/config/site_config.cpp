@@ -1,32 +1,32 @@
 #include "config/site_config.h"
 
 #include <algorithm>
-
-#include "sources/builtin_sources.h"
+#include <stdexcept>
 
 namespace musha {
+
+std::size_t SiteConfig::positionOf(std::string_view id) const {
+    if (const auto place = sourceWithId(sources, id)) return *place;
+    throw std::out_of_range("no source has the id \"" + std::string(id) + "\"");
+}
+
+const Source* SiteConfig::sourceNamed(std::string_view gbkName) const {
+    const auto named = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.name() == gbkName; });
+    return named == sources.end() ? nullptr : &*named;
+}
 
 std::optional<std::string> SiteConfig::proxyOrNone() const {
     if (proxy.empty()) return std::nullopt;
     return proxy;
 }
 
-void SiteConfig::useSources(std::shared_ptr<const SourceCatalog> catalog) {
-    const std::size_t kept = std::min(hosts.size(), catalog->size());
-    hosts.resize(catalog->size());
-    schemes.resize(catalog->size());
-    disabled.resize(catalog->size());
-    for (std::size_t i = kept; i < catalog->size(); ++i) hosts[i] = (*catalog)[i].host;
-    sources = std::move(catalog);
-}
-
-SiteConfig defaultSiteConfig() {
-    SiteConfig config;
-    for (SourceId id : config.sourceIds()) config.hosts[indexOf(id)] = config.source(id).host;
-    return config;
-}
+SiteConfig defaultSiteConfig() { return SiteConfig{}; }
 
 // A source a user added comes with a real host, so only a configuration of the six alone can reach none.
-bool reachesNoSite(const SiteConfig& config) { return config.hosts == defaultSiteConfig().hosts; }
+bool reachesNoSite(const SiteConfig& config) {
+    const SourceCatalog builtin = builtinCatalog();
+    return std::equal(config.sources.begin(), config.sources.end(), builtin.begin(), builtin.end(),
+                      [](const Source& a, const Source& b) { return a.host == b.host; });
+}
 
 }  // namespace musha

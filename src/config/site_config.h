@@ -1,61 +1,48 @@
 // The settings that point musha at its search sites, and the few application switches beside them.
 //
-//   SiteConfig config = defaultSiteConfig();            // hosts in the reserved ".invalid" domain
-//   config.hosts[indexOf(SourceId::Lesou)] = "127.0.0.1:8081";
-//   std::string_view h = config.host(SourceId::Lesou);
-//   for (SourceId id : config.sourceIds()) ask(config.source(id));   // the six, then any a user added
+//   SiteConfig config = defaultSiteConfig();              // hosts in the reserved ".invalid" domain
+//   config.source("lesou").host = "127.0.0.1:8081";
+//   for (const Source& s : config.sources) ask(s);          // the six, then any a user added
 //
 // Loading from a TOML file is in config_file.h.
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "net/address_rules.h"
 #include "sources/source_catalog.h"
-#include "sources/source_id.h"
 
 namespace musha {
 
 struct SiteConfig {
-    // The definitions of the sources searched, indexed by SourceId (source_catalog.h); never null.
-    std::shared_ptr<const SourceCatalog> sources = builtinCatalog();
-    // host[:port] of each source, no scheme, indexed by SourceId; one per definition.
-    std::vector<std::string> hosts = std::vector<std::string>(kSourceCount);
-    // The scheme [sites] gave a source ("https" for "https://host"); "": the definition's own.
-    std::vector<std::string> schemes = std::vector<std::string>(kSourceCount);
-    // Sources turned off in [sources] disabled: they send no request and the window does not show them.
-    std::vector<bool> disabled = std::vector<bool>(kSourceCount);
-    // What the Cili slot gets on page turns (fetched as it stands); empty: Cili sends no request then.
-    std::string ciliPageTurnPlaceholder;
+    // The sources searched, each with its host, scheme, switch and placeholder (source_catalog.h).
+    SourceCatalog sources = builtinCatalog();
     std::string announcementUrl;  // version-announcement page; empty: no check
     std::string notePageUrl;      // the page the link label opens
+    // The check-in sent at start when no new version is announced, to the site of the source with id
+    // checkInSource; off when checkIn is false (or no such source is searched).
+    bool checkIn = true;
+    std::string checkInSource = "octopus";
     bool globalEnterHotkey = false;
     bool keepHistory = true;      // the window keeps the keywords searched (see search_history.h)
     bool previewImages = false;   // the preview loads the fragment's pictures from their sites
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
     std::string sourcesDir;       // where a user's own definitions are read from; empty: the default folder
 
-    const std::string& host(SourceId id) const { return hosts[indexOf(id)]; }
-    const SourceDefinition& source(SourceId id) const { return (*sources)[indexOf(id)]; }
-    std::size_t sourceCount() const { return sources->size(); }
-    std::vector<SourceId> sourceIds() const { return catalogIds(*sources); }
-    // Searched: not turned off in [sources] disabled.
-    bool enabled(SourceId id) const { return !disabled[indexOf(id)]; }
-    // Makes `catalog` the sources searched: a source already here keeps its host, scheme and switch; a new
-    // one starts with its definition's host.
-    void useSources(std::shared_ptr<const SourceCatalog> catalog);
-    // "http" or "https": what [sites] said, else `definitionScheme`.
-    const std::string& scheme(SourceId id, const std::string& definitionScheme) const {
-        return schemes[indexOf(id)].empty() ? definitionScheme : schemes[indexOf(id)];
-    }
+    // The source with id `id`; throws std::out_of_range when none has it.
+    const Source& source(std::string_view id) const { return sources.at(positionOf(id)); }
+    Source& source(std::string_view id) { return sources.at(positionOf(id)); }
+    // The place of the source with id `id` in `sources`; throws std::out_of_range when none has it.
+    std::size_t positionOf(std::string_view id) const;
+    // The source whose rows carry the GBK display name `gbkName`; null for none.
+    const Source* sourceNamed(std::string_view gbkName) const;
     std::optional<std::string> proxyOrNone() const;
 };
 
 // Built-in defaults: every host is a name under ".invalid", which never resolves, so an unconfigured
-// musha reaches no real site; all app settings are empty or off.
+// musha reaches no real site; all app settings are empty or off, the check-in on.
 SiteConfig defaultSiteConfig();
 
 // True while every site's host is still its built-in placeholder: such a musha reaches no site at all,

@@ -1,33 +1,27 @@
 #include "search/cycle_requests.h"
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
 #include "text/keyword_escape.h"
 
 namespace musha {
 
-namespace {
-
-SourceRequest request(CycleKind kind, SourceId id, const std::string& page, const Text& keyword,
-                      const SiteConfig& config) {
-    if (!config.enabled(id)) return {id, "", ""};  // turned off: asked nothing
-    return sourceRequest(config.source(id), id, kind, page, keyword, config.host(id), config.ciliPageTurnPlaceholder,
-                         config.schemes[indexOf(id)]);
-}
-
-}  // namespace
-
 std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config) {
-    static constexpr SourceId kNewSearchOrder[] = {SourceId::Octopus, SourceId::H31bt,     SourceId::Lesou,
-                                                   SourceId::Cili,    SourceId::BtFactory, SourceId::ResourceSea};
-    static constexpr SourceId kPageTurnOrder[] = {SourceId::Lesou,     SourceId::H31bt,       SourceId::Cili,
-                                                  SourceId::BtFactory, SourceId::ResourceSea, SourceId::Octopus};
-    const Text k = escapeKeyword(keyword);
-    const std::string n = std::to_string(page);
+    const std::vector<Source>& sources = config.sources;
+    std::vector<std::size_t> order(sources.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto rank = [&](std::size_t place) {
+        return requestRecipe(*sources[place].definition, kind).start.value_or(std::numeric_limits<int>::max());
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+
+    const Text escaped = escapeKeyword(keyword);
+    const std::string number = std::to_string(page);
     std::vector<SourceRequest> requests;
-    for (SourceId id : kind == CycleKind::NewSearch ? kNewSearchOrder : kPageTurnOrder)
-        requests.push_back(request(kind, id, n, k, config));
-    // Sources a user added start after the six, in their order.
-    for (std::size_t i = kSourceCount; i < config.sourceCount(); ++i)
-        requests.push_back(request(kind, static_cast<SourceId>(i), n, k, config));
+    requests.reserve(order.size());
+    for (std::size_t place : order) requests.push_back(sourceRequest(sources[place], place, kind, number, escaped));
     return requests;
 }
 

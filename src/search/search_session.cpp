@@ -14,7 +14,7 @@ namespace musha {
 // it reaches no observer.
 struct SearchSession::Reports {
     Reports(SessionObserver& observer, std::size_t sources)
-        : observer(observer), slots(sources), counts(sources), failures(sources) {}
+        : observer(observer), rows(sources), counts(sources), failures(sources) {}
 
     // A worker's page arrived: the list is emptied when its source says so and its cycle is open.
     void pageArrived(std::uint64_t ofCycle) {
@@ -27,14 +27,14 @@ struct SearchSession::Reports {
     void accept(std::uint64_t ofCycle, SourceResult result) {
         std::lock_guard lock(mutex);
         if (closing || !open || ofCycle != cycle) return;
-        const std::size_t i = indexOf(result.id);
-        if (!result.failure.empty()) result = SourceResult{result.id, {}, {}, std::move(result.failure)};
-        const int count = result.matches.count();
-        slots[i].text = std::move(result.page);
-        slots[i].matches = std::move(result.matches);
+        const std::size_t i = result.source;
+        if (i >= rows.size()) return;
+        if (!result.failure.empty()) result.rows.clear();  // a failed source brings no rows
+        const int count = static_cast<int>(result.rows.size());
+        rows[i] = std::move(result.rows);
         counts[i] = count;
         failures[i] = std::move(result.failure);
-        observer.sourceReported(ofCycle, result.id, count);
+        observer.sourceReported(ofCycle, i, count);
         changed.notify_all();
     }
 
@@ -56,21 +56,22 @@ struct SearchSession::Reports {
     std::uint64_t cycle = 0;
     bool open = false;
     bool closing = false;  // the session is gone or going: nothing reaches the observer any more
-    std::vector<SourceSlot> slots;               // by SourceId
-    std::vector<std::optional<int>> counts;      // by SourceId
-    std::vector<std::string> failures;           // by SourceId
+    // Per source, by its place in the catalog:
+    std::vector<std::vector<ResultRow>> rows;
+    std::vector<std::optional<int>> counts;
+    std::vector<std::string> failures;
 };
 
 namespace {
 
 // What a worker's pipeline threw, as the line its source fails with.
-SourceResult failedBy(SourceId id, std::string why) { return SourceResult{id, {}, {}, std::move(why)}; }
+SourceResult failedBy(std::size_t source, std::string why) { return SourceResult{source, {}, std::move(why)}; }
 
 }  // namespace
 
 SearchSession::SearchSession(SessionSettings settings, SessionObserver& observer)
     : settings_(std::move(settings)),
-      reports_(std::make_shared<Reports>(observer, settings_.sites.sourceCount())) {}
+      reports_(std::make_shared<Reports>(observer, settings_.sites.sources.size())) {}
 
 SearchSession::~SearchSession() {
     {
@@ -113,9 +114,10 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
         r.page = page;
         start.cycle = ++r.cycle;
         r.open = true;
-        r.slots.assign(settings_.sites.sourceCount(), SourceSlot{});
-        r.counts.assign(settings_.sites.sourceCount(), std::nullopt);
-        r.failures.assign(settings_.sites.sourceCount(), std::string());
+        const std::size_t sources = settings_.sites.sources.size();
+        r.rows.assign(sources, {});
+        r.counts.assign(sources, std::nullopt);
+        r.failures.assign(sources, std::string());
         r.observer.cycleStarted(start.cycle, page, start.pageLabel);
     }
     for (const SourceRequest& request : start.requests) startWorker(request, start.cycle);
@@ -124,27 +126,26 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
 
 void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycle) {
     if (workersRunning() >= kMaxUnfinishedWorkers) {
-        reports_->accept(cycle, failedBy(request.id, "not asked: too many earlier searches are still ending"));
+        reports_->accept(cycle, failedBy(request.source, "not asked: too many earlier searches are still ending"));
         return;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
     // Everything the worker uses is its own or shared with it, never the session's.
-    auto work = [reports = reports_, worker = settings_.worker, sources = settings_.sites.sources, request,
-                 host = settings_.sites.host(request.id),
-                 fetch = FetchSettings{settings_.sites.proxyOrNone(), settings_.limits}, cycle,
+    auto work = [reports = reports_, worker = settings_.worker, source = settings_.sites.sources.at(request.source),
+                 request, fetch = FetchSettings{settings_.sites.proxyOrNone(), settings_.limits}, cycle,
                  done](std::stop_token stop) {
-        const SourceDefinition& source = (*sources)[indexOf(request.id)];
         const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
         const auto arrived = [&] {
-            if (source.emptiesList) reports->pageArrived(cycle);
+            if (source.definition->emptiesList) reports->pageArrived(cycle);
         };
-        SourceResult result;
+        SourceResult result{request.source, {}, {}};
         try {
-            result = worker ? worker(request, source, host, stoppable, arrived) : SourceResult{request.id, {}, {}, {}};
+            if (worker) result = worker(request, source, stoppable, arrived);
+            result.source = request.source;  // the worker reports for the source it was started for
         } catch (const std::bad_alloc&) {
-            result = failedBy(request.id, "out of memory while reading its page");
+            result = failedBy(request.source, "out of memory while reading its page");
         } catch (const std::exception& error) {
-            result = failedBy(request.id, error.what());
+            result = failedBy(request.source, error.what());
         }
         if (!stop.stop_requested()) reports->accept(cycle, std::move(result));
         reports->workerEnded(*done);
@@ -152,7 +153,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
     try {
         workers_.push_back(Worker{cycle, std::jthread(std::move(work)), done});
     } catch (const std::system_error& error) {
-        reports_->accept(cycle, failedBy(request.id, std::string("no thread could be started: ") + error.what()));
+        reports_->accept(cycle, failedBy(request.source, std::string("no thread could be started: ") + error.what()));
     }
 }
 
@@ -163,13 +164,12 @@ std::vector<ResultRow> SearchSession::collectResults() {
     std::vector<ResultRow> rows;
     Reports& r = *reports_;
     {
-        // Collated in place, under the lock: no copy of pages that may be tens of megabytes. A worker that
-        // reports meanwhile waits, then finds its cycle closed and is discarded. Sources that have not
-        // reported hold an empty slot.
+        // Collated under the lock: a worker that reports meanwhile waits, then finds its cycle closed and is
+        // discarded. Sources that have not reported have no rows.
         std::lock_guard lock(r.mutex);
         r.open = false;
         cycle = r.cycle;
-        rows = collateRows(r.slots, *settings_.sites.sources);
+        rows = collateRows(r.rows);
     }
     r.observer.rowsCollated(cycle, rows);
     return rows;

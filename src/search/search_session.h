@@ -2,15 +2,15 @@
 //
 //   Observer observer;                                   // a SessionObserver
 //   SearchSession session(pipelineSessionSettings(config), observer);   // search/session_settings.h
-//   session.startSearch(keyword);                        // returns at once; six workers fetch
+//   session.startSearch(keyword);                        // returns at once; one worker per source fetches
 //   session.waitUntilAllReported(std::chrono::seconds(90));
 //   std::vector<ResultRow> rows = session.collectResults();
 //
 // Every action (startSearch, nextPage, an allowed previousPage, turnToPage) opens a new cycle: a new cycle
-// number, the slots emptied, every status "正在获取...", and one worker per source started at once, each on
-// a thread of its own, in the order of cycleRequests. A worker gets its request, the keyword already in
+// number, every source's rows dropped, every status "正在获取...", and one worker per source started at
+// once, each on a thread of its own, in the order of cycleRequests. A worker gets its request, the keyword already in
 // it, and its cycle number by value, and hands back a result of its own; the session accepts it only while
-// its cycle is open, and then the source's slot and status change. A late worker of an earlier cycle, or
+// its cycle is open, and then the source's rows and status change. A late worker of an earlier cycle, or
 // one that reports after collectResults closed its cycle, changes nothing at all.
 //
 // Superseded work ends at once: a new action asks every worker of the earlier cycles to stop, and
@@ -43,7 +43,6 @@
 #include "net/http_limits.h"
 #include "search/cycle_requests.h"
 #include "search/session_observer.h"
-#include "search/source_slot.h"
 #include "sources/result_row.h"
 #include "sources/source_worker.h"
 #include "text/gbk_text.h"
@@ -91,7 +90,9 @@ public:
     int page() const;
     std::uint64_t currentCycle() const;
     bool cycleOpen() const;
-    // Per source (by SourceId, one per definition): the status label text, "正在获取..." or "得到结果N条".
+    // The sources searched, in catalog order: the per-source answers below follow this order.
+    const SourceCatalog& sources() const { return settings_.sites.sources; }
+    // Per source: the status text, "正在获取..." or "得到结果N条".
     std::vector<Text> statusTexts() const;
     // Per source: the count it reported in the current cycle, or nullopt while it has not.
     std::vector<std::optional<int>> reportedCounts() const;

@@ -9,11 +9,11 @@
 // posts the event to its own thread; a terminal front end writes a line).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "sources/result_row.h"
-#include "sources/source_id.h"
 #include "text/gbk_text.h"
 
 namespace musha {
@@ -22,11 +22,11 @@ class SessionObserver {
 public:
     virtual ~SessionObserver() = default;
 
-    // A new fetch cycle: the six status labels read "正在获取...", the page label is `pageLabel`.
+    // A new fetch cycle: every source's status reads "正在获取...", the page label is `pageLabel`.
     virtual void cycleStarted(std::uint64_t cycle, int page, const Text& pageLabel);
-    // A source reported: its label now reads reportStatus(count).
-    virtual void sourceReported(std::uint64_t cycle, SourceId id, int count);
-    // The Octopus page arrived: the result list is emptied.
+    // The source at place `source` of the catalog reported: its status now reads reportStatus(count).
+    virtual void sourceReported(std::uint64_t cycle, std::size_t source, int count);
+    // The page of a source whose definition empties the list arrived (章鱼's): the result list is emptied.
     virtual void listEmptied(std::uint64_t cycle);
     // The cycle was collated into `rows` and closed.
     virtual void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>& rows);

@@ -5,9 +5,9 @@
 namespace musha {
 
 SessionSettings pipelineSessionSettings(SiteConfig sites, HttpLimits limits) {
-    const SourceWorker worker = [](const SourceRequest& request, const SourceDefinition& source, std::string_view host,
-                                   const FetchSettings& settings, const std::function<void()>& pageArrived) {
-        return runSourceWorker(request, source, host, settings, pageArrived);
+    const SourceWorker worker = [](const SourceRequest& request, const Source& source, const FetchSettings& settings,
+                                   const std::function<void()>& pageArrived) {
+        return runSourceWorker(request, source, settings, pageArrived);
     };
     return SessionSettings{std::move(sites), std::move(limits), worker};
 }

@@ -1,6 +1,5 @@
 #include "search/status_text.h"
 
-#include <algorithm>
 #include <string>
 
 namespace musha {
@@ -11,11 +10,6 @@ Text reportStatus(int count) {
 
 Text pageLabel(int page) {
     return "\xB5\xDA" + std::to_string(page) + "\xD2\xB3\xD7\xCA\xD4\xB4\xBD\xE1\xB9\xFB";  // 第 N 页资源结果
-}
-
-bool allSourcesReported(const std::array<Text, kSourceCount>& statusLabels) {
-    return std::none_of(statusLabels.begin(), statusLabels.end(),
-                        [](const Text& label) { return label == kFetchingStatus; });
 }
 
 }  // namespace musha

@@ -3,10 +3,7 @@
 //   reportStatus(25) == "得到结果25条"      pageLabel(2) == "第2页资源结果"
 #pragma once
 
-#include <array>
 #include <string_view>
-
-#include "sources/source_id.h"
 
 #include "text/gbk_text.h"
 
@@ -22,8 +19,5 @@ Text reportStatus(int count);
 
 // "第" + page + "页资源结果".
 Text pageLabel(int page);
-
-// The poll's rule: the cycle is ready to collate once no status label reads "正在获取...".
-bool allSourcesReported(const std::array<Text, kSourceCount>& statusLabels);
 
 }  // namespace musha

@@ -117,14 +117,14 @@ std::string btFactoryDetail(const DetailContext& context) {
 
 }  // namespace
 
-std::string renderDetailPage(SourceId id, const DetailContext& context) {
+std::string renderDetailPage(Site id, const DetailContext& context) {
     switch (id) {
-    case SourceId::Octopus: return octopusDetail(context);
-    case SourceId::H31bt: return h31btDetail(context);
-    case SourceId::Cili: return ciliDetail(context);
-    case SourceId::Lesou: return lesouDetail(context);
-    case SourceId::BtFactory: return btFactoryDetail(context);
-    case SourceId::ResourceSea: break;
+    case Site::Octopus: return octopusDetail(context);
+    case Site::H31bt: return h31btDetail(context);
+    case Site::Cili: return ciliDetail(context);
+    case Site::Lesou: return lesouDetail(context);
+    case Site::BtFactory: return btFactoryDetail(context);
+    case Site::ResourceSea: break;
     }
     return {};
 }

@@ -10,28 +10,28 @@ namespace {
 constexpr std::string_view kMagnetPrefix = "magnet:?xt=urn:btih:";
 constexpr std::string_view kUnknownSize = "未知";
 
-SimHit shown(SourceId id, const SiteHit& hit) {
+SimHit shown(Site id, const SiteHit& hit) {
     SimHit row;
     row.title = shownTitle(id, hit);
     switch (id) {
-    case SourceId::Octopus:
-    case SourceId::Lesou:
+    case Site::Octopus:
+    case Site::Lesou:
         row.size = hit.size;
         row.hash = hit.hash;
         row.link = std::string(kMagnetPrefix) + hit.hash;
         break;
-    case SourceId::H31bt:
+    case Site::H31bt:
         row.size = kUnknownSize;
         row.hash = hit.hash;
         row.link = h31btLink(hit);
         break;
-    case SourceId::Cili:
-    case SourceId::BtFactory:
+    case Site::Cili:
+    case Site::BtFactory:
         row.size = kUnknownSize;
         row.hash = hit.hash;
         row.link = std::string(kMagnetPrefix) + hit.hash;
         break;
-    case SourceId::ResourceSea:
+    case Site::ResourceSea:
         row.size = hit.size;
         row.hash = hit.seed;
         row.link = hit.seed;
@@ -47,7 +47,7 @@ SimHit shown(SourceId id, const SiteHit& hit) {
 
 }  // namespace
 
-std::vector<SimHit> SiteSimulator::expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits,
+std::vector<SimHit> SiteSimulator::expectedHits(Site id, std::string_view keywordUtf8, int page, int hits,
                                                 bool sharedHashes) {
     std::vector<SimHit> rows;
     for (const SiteHit& hit : generateHits(id, keywordUtf8, page, hits, sharedHashes)) rows.push_back(shown(id, hit));

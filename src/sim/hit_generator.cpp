@@ -69,16 +69,16 @@ std::string twoDigits(int n) {
     return buffer;
 }
 
-std::uint64_t seedOf(SourceId id, std::string_view keyword, std::string_view what) {
+std::uint64_t seedOf(Site id, std::string_view keyword, std::string_view what) {
     constexpr std::string_view kSeparator("\0", 1);
-    std::uint64_t seed = fnv1a(indexOf(id) < kSourceCount ? sourceConfigKey(id) : "added " + std::to_string(indexOf(id)));
+    std::uint64_t seed = fnv1a(indexOf(id) < kSiteCount ? sourceId(id) : "added " + std::to_string(indexOf(id)));
     seed = fnv1a(kSeparator, seed);
     seed = fnv1a(keyword, seed);
     seed = fnv1a(kSeparator, seed);
     return fnv1a(what, seed);
 }
 
-SiteHit makeHit(SourceId id, std::string_view keyword, int number) {
+SiteHit makeHit(Site id, std::string_view keyword, int number) {
     NumberStream numbers(seedOf(id, keyword, std::to_string(number)));
 
     static constexpr std::array<const char*, 3> kTags = {"BD", "HDTV", "WEB-DL"};
@@ -111,19 +111,19 @@ SiteHit makeHit(SourceId id, std::string_view keyword, int number) {
     return hit;
 }
 
-bool sharesHashes(SourceId id, int number) {
-    return number % 5 == 0 && id != SourceId::Octopus && id != SourceId::ResourceSea;
+bool sharesHashes(Site id, int number) {
+    return number % 5 == 0 && id != Site::Octopus && id != Site::ResourceSea;
 }
 
 // The Octopus hit's hash as this site writes it.
-std::string sharedHash(SourceId id, std::string_view keyword, int number) {
-    std::string hash = makeHit(SourceId::Octopus, keyword, number).hash;
+std::string sharedHash(Site id, std::string_view keyword, int number) {
+    std::string hash = makeHit(Site::Octopus, keyword, number).hash;
     switch (id) {
-        case SourceId::Cili:
+        case Site::Cili:
             for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             return hash;
-        case SourceId::H31bt:
-        case SourceId::Lesou: return base32OfHex(hash);
+        case Site::H31bt:
+        case Site::Lesou: return base32OfHex(hash);
         default: return hash;
     }
 }
@@ -154,7 +154,7 @@ std::string siteKeyword(std::string_view keyword) {
     return out;
 }
 
-std::vector<SiteHit> generateHits(SourceId id, std::string_view keyword, int page, int hits, bool sharedHashes) {
+std::vector<SiteHit> generateHits(Site id, std::string_view keyword, int page, int hits, bool sharedHashes) {
     std::vector<SiteHit> out;
     if (hits <= 0) return out;
     const std::string shown = siteKeyword(keyword);
@@ -168,7 +168,7 @@ std::vector<SiteHit> generateHits(SourceId id, std::string_view keyword, int pag
     return out;
 }
 
-std::string decoyHash(SourceId id, std::string_view keyword, int page, int which) {
+std::string decoyHash(Site id, std::string_view keyword, int page, int which) {
     NumberStream numbers(seedOf(id, keyword, "decoy " + std::to_string(page) + " " + std::to_string(which)));
     return infoHash(numbers);
 }

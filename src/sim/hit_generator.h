@@ -1,7 +1,7 @@
 // The hits a simulated site holds for a keyword and a page. They are derived from the source, the keyword
 // and the hit's number alone, so a page and the expectation of a test always agree, run after run.
 //
-//   for (const SiteHit& hit : generateHits(SourceId::Lesou, "abc", 2, 20))
+//   for (const SiteHit& hit : generateHits(Site::Lesou, "abc", 2, 20))
 //       page += row(hit.title(), hit.size, hit.hash);    // hits 21 to 40 of the keyword
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::sim {
 
@@ -37,13 +37,13 @@ std::string siteKeyword(std::string_view keyword);
 // torrent as the Octopus hit of its number: it carries that hit's info hash, spelled in upper-case
 // hexadecimal (Cili), lower-case hexadecimal (BtFactory) or base32 (H31bt, Lesou). Titles and sizes stay
 // the site's own.
-std::vector<SiteHit> generateHits(SourceId id, std::string_view keyword, int page, int hits,
+std::vector<SiteHit> generateHits(Site id, std::string_view keyword, int page, int hits,
                                   bool sharedHashes = false);
 
 // The 40 hexadecimal digits of an info hash as 32 upper-case base32 characters.
 std::string base32OfHex(std::string_view hex);
 
 // A 40-digit hash for the site's decoys (rows that are not hits), distinct from every hit's hash.
-std::string decoyHash(SourceId id, std::string_view keyword, int page, int which);
+std::string decoyHash(Site id, std::string_view keyword, int page, int which);
 
 }  // namespace musha::sim

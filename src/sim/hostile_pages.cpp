@@ -16,10 +16,10 @@ constexpr int kBacktrackLines = 4;
 
 // Where a row of the page begins: the start of the line holding `key` (for Octopus, just behind the
 // escaped line feed before it).
-std::size_t rowStart(SourceId id, const std::string& page, std::string_view key) {
+std::size_t rowStart(Site id, const std::string& page, std::string_view key) {
     const std::size_t at = page.find(key);
     if (at == std::string::npos) return page.size() / 2;
-    if (id == SourceId::Octopus) {
+    if (id == Site::Octopus) {
         const std::size_t feed = page.rfind("\\n", at);
         return feed == std::string::npos ? at : feed + 2;
     }
@@ -27,10 +27,10 @@ std::size_t rowStart(SourceId id, const std::string& page, std::string_view key)
     return feed == std::string::npos ? at : feed + 1;
 }
 
-std::size_t middleRowStart(SourceId id, const std::string& page, const std::vector<SiteHit>& hits) {
+std::size_t middleRowStart(Site id, const std::string& page, const std::vector<SiteHit>& hits) {
     if (hits.empty()) return page.size() / 2;
     const SiteHit& hit = hits[hits.size() / 2];
-    return rowStart(id, page, id == SourceId::ResourceSea ? "/seed/" + hit.seed : hit.hash);
+    return rowStart(id, page, id == Site::ResourceSea ? "/seed/" + hit.seed : hit.hash);
 }
 
 std::string repeatedTo(std::string_view unit, std::size_t bytes) {
@@ -41,14 +41,14 @@ std::string repeatedTo(std::string_view unit, std::size_t bytes) {
 }
 
 // The opening of a row, up to where its first lazy group would start to look for the closing text.
-std::string rowOpening(SourceId id, std::string_view host) {
+std::string rowOpening(Site id, std::string_view host) {
     switch (id) {
-        case SourceId::Octopus: return "<a href=\"/detail/x\" target=\"_blank\" data-id=\"";
-        case SourceId::H31bt: return "<a href=\"/Show/x.html\" target=\"_blank\" title=\"t\"><B>";
-        case SourceId::Cili: return "<a href=\"show-x.html\" target=\"_blank\">";
-        case SourceId::Lesou: return "<h2><a href=\"Show.php?m=x\" target=\"_blank\">";
-        case SourceId::BtFactory: return "<tr><td><a href=\"http://" + std::string(host) + "/magnet/detail/hash/x\" title=\"";
-        case SourceId::ResourceSea:
+        case Site::Octopus: return "<a href=\"/detail/x\" target=\"_blank\" data-id=\"";
+        case Site::H31bt: return "<a href=\"/Show/x.html\" target=\"_blank\" title=\"t\"><B>";
+        case Site::Cili: return "<a href=\"show-x.html\" target=\"_blank\">";
+        case Site::Lesou: return "<h2><a href=\"Show.php?m=x\" target=\"_blank\">";
+        case Site::BtFactory: return "<tr><td><a href=\"http://" + std::string(host) + "/magnet/detail/hash/x\" title=\"";
+        case Site::ResourceSea:
             return "<a href=\"http://" + std::string(host) +
                    "/seed/1\" class=\"question-hyperlink\" title=\"t\" target=\"_blank\">t</a></h3><div "
                    "class=\"started\"><span title=\"";
@@ -93,9 +93,9 @@ void appendLittleEndian(std::string& out, std::uint32_t value) {
 
 }  // namespace
 
-std::string withBlockBeforeRows(SourceId id, std::string page, std::string_view block) {
+std::string withBlockBeforeRows(Site id, std::string page, std::string_view block) {
     std::size_t at = 0;
-    if (id == SourceId::Octopus) {
+    if (id == Site::Octopus) {
         at = page.find(kOctopusHtmlStart);
         at = at == std::string::npos ? 0 : at + kOctopusHtmlStart.size();
     } else {
@@ -106,19 +106,19 @@ std::string withBlockBeforeRows(SourceId id, std::string page, std::string_view 
     return page;
 }
 
-std::string withBlockAfterRows(SourceId id, std::string page, std::string_view block) {
-    std::size_t at = page.find(id == SourceId::Octopus ? kOctopusTableEnd : std::string_view("</body>"));
+std::string withBlockAfterRows(Site id, std::string page, std::string_view block) {
+    std::size_t at = page.find(id == Site::Octopus ? kOctopusTableEnd : std::string_view("</body>"));
     if (at == std::string::npos) at = page.size();
     page.insert(at, block);
     return page;
 }
 
-std::string withZeroByte(SourceId id, std::string page, const std::vector<SiteHit>& hits) {
+std::string withZeroByte(Site id, std::string page, const std::vector<SiteHit>& hits) {
     page.insert(middleRowStart(id, page, hits), 1, '\0');
     return page;
 }
 
-std::string withInvalidUtf8(SourceId id, std::string page, const std::vector<SiteHit>& hits) {
+std::string withInvalidUtf8(Site id, std::string page, const std::vector<SiteHit>& hits) {
     constexpr std::string_view kInvalid = "<p>\xFF\xFE \x80\xBF \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE4\xB8x</p>\n";
     page.insert(middleRowStart(id, page, hits), kInvalid);
     return page;
@@ -136,19 +136,19 @@ std::string cutInCharacter(std::string page) {
     return page;
 }
 
-std::string backtrackBlock(SourceId id, std::string_view host) {
+std::string backtrackBlock(Site id, std::string_view host) {
     const std::string line = repeatedTo(rowOpening(id, host), kBacktrackLineBytes) + "\n";
     std::string block;
     for (int i = 0; i < kBacktrackLines; ++i) block += line;
-    return id == SourceId::Octopus ? jsonEscape(block) : block;
+    return id == Site::Octopus ? jsonEscape(block) : block;
 }
 
 std::string escapeFlood(std::size_t bytes) {
     return repeatedTo("\\u4e2d\\u6587\\ud83d\\ude00\\u00e9\\u0041\\uzzzz\\uFFFF\\u12\\u", bytes);
 }
 
-std::string sizeMarkerFlood(SourceId id, std::size_t bytes) {
-    if (id == SourceId::Octopus) return repeatedTo("<td class=\\\"size\\\" style=\\\"text-align: right;\\\">\\n", bytes);
+std::string sizeMarkerFlood(Site id, std::size_t bytes) {
+    if (id == Site::Octopus) return repeatedTo("<td class=\\\"size\\\" style=\\\"text-align: right;\\\">\\n", bytes);
     return repeatedTo("文件大小：", bytes) + "\n";
 }
 

@@ -31,7 +31,7 @@ std::string dateOf(const SiteHit& hit) {
 }
 
 struct Decoys {
-    SourceId id;
+    Site id;
     const PageContext& context;
     std::string hash(int which) const { return decoyHash(id, context.keyword, context.page, which); }
 };
@@ -39,7 +39,7 @@ struct Decoys {
 }  // namespace
 
 std::string renderLesouPage(const PageContext& context, const std::vector<SiteHit>& hits) {
-    const Decoys decoys{SourceId::Lesou, context};
+    const Decoys decoys{Site::Lesou, context};
     const std::string kw = htmlEscape(siteKeyword(context.keyword));
     std::string page = documentStart("乐搜", kw);
     page += "<div id=\"header\"><a href=\"/\">乐搜</a><form action=\"/search.php\" method=\"get\">"
@@ -52,7 +52,7 @@ std::string renderLesouPage(const PageContext& context, const std::vector<SiteHi
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const SiteHit& hit = hits[i];
         page += "<div class=\"result\">\n<h2><a href=\"Show.php?m=" + hit.hash + "\" target=\"_blank\">" +
-                titleMarkup(SourceId::Lesou, hit) + "</a></h2>\n";
+                titleMarkup(Site::Lesou, hit) + "</a></h2>\n";
         page += "<p class=\"info\">文件大小：" + hit.size + "&nbsp;&nbsp;文件数：" +
                 std::to_string(1 + hit.number % 9) + "&nbsp;&nbsp;收录时间：" + dateOf(hit) + "</p>\n</div>\n";
         if (i + 1 == kDecoyAfter) {
@@ -68,7 +68,7 @@ std::string renderLesouPage(const PageContext& context, const std::vector<SiteHi
 }
 
 std::string renderH31btPage(const PageContext& context, const std::vector<SiteHit>& hits) {
-    const Decoys decoys{SourceId::H31bt, context};
+    const Decoys decoys{Site::H31bt, context};
     const std::string kw = htmlEscape(siteKeyword(context.keyword));
     std::string page = documentStart("h31bt", kw);
     page += "<div class=\"search_info\">搜索 <font color=\"red\">" + kw + "</font> 的结果 [第" +
@@ -83,7 +83,7 @@ std::string renderH31btPage(const PageContext& context, const std::vector<SiteHi
         const bool upper = hit.number % 2 == 0;
         page += "<div class=\"ResultList\"><div class=\"DivLeft\"><a href=\"/Show/" + hit.hash +
                 ".html\" target=\"_blank\" title=\"" + htmlEscape(hit.title()) + "\">" +
-                (upper ? "<B>" : "<b>") + titleMarkup(SourceId::H31bt, hit) + (upper ? "</B>" : "</b>") +
+                (upper ? "<B>" : "<b>") + titleMarkup(Site::H31bt, hit) + (upper ? "</B>" : "</b>") +
                 "</a></div><div class=\"DivRight\">" + (hit.number % 3 == 0 ? "\t" : " ") + "<a href=\"" +
                 h31btLink(hit) + "\" alt=\"磁力链接\"><img src=\"/images/magnet.gif\"></a></div></div>\n";
         if (i + 1 == kDecoyAfter) {
@@ -101,7 +101,7 @@ std::string renderH31btPage(const PageContext& context, const std::vector<SiteHi
 }
 
 std::string renderCiliPage(const PageContext& context, const std::vector<SiteHit>& hits) {
-    const Decoys decoys{SourceId::Cili, context};
+    const Decoys decoys{Site::Cili, context};
     const std::string kw = htmlEscape(siteKeyword(context.keyword));
     std::string page = documentStart("磁力", kw);
     page += "<div class=\"search-tips\">找到 <span class=\"keyword\">" + kw + "</span> 的相关结果</div>\n";
@@ -111,7 +111,7 @@ std::string renderCiliPage(const PageContext& context, const std::vector<SiteHit
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const SiteHit& hit = hits[i];
         page += "<div class=\"item\">\n<a href=\"show-" + hit.hash + ".html\" target=\"_blank\">\n\t" +
-                titleMarkup(SourceId::Cili, hit) + "</a>\n";
+                titleMarkup(Site::Cili, hit) + "</a>\n";
         page += "<div class=\"attr\"><span>大小：" + hit.size + "</span><span>时间：" + dateOf(hit) +
                 "</span></div>\n</div>\n";
         if (i + 1 == kDecoyAfter) {
@@ -127,7 +127,7 @@ std::string renderCiliPage(const PageContext& context, const std::vector<SiteHit
 }
 
 std::string renderBtFactoryPage(const PageContext& context, const std::vector<SiteHit>& hits) {
-    const Decoys decoys{SourceId::BtFactory, context};
+    const Decoys decoys{Site::BtFactory, context};
     const std::string kw = htmlEscape(siteKeyword(context.keyword));
     const std::string host(context.host);
     std::string page = documentStart("bt工厂", kw);
@@ -154,7 +154,7 @@ std::string renderBtFactoryPage(const PageContext& context, const std::vector<Si
 }
 
 std::string renderResourceSeaPage(const PageContext& context, const std::vector<SiteHit>& hits) {
-    const Decoys decoys{SourceId::ResourceSea, context};
+    const Decoys decoys{Site::ResourceSea, context};
     const std::string kw = htmlEscape(siteKeyword(context.keyword));
     const std::string host(context.host);
     std::string page = documentStart("资源海", kw);

@@ -1,6 +1,6 @@
 // The answers of the simulated sites to the item actions and the version check.
 //
-//   std::string page = renderDetailPage(SourceId::Cili, {"127.0.0.1:4711", hash, "", knownHit});
+//   std::string page = renderDetailPage(Site::Cili, {"127.0.0.1:4711", hash, "", knownHit});
 //   std::string answer = renderThunderAnswer("127.0.0.1:4712", "12345678");
 //   std::string gbk = renderAnnouncementPage("4.4", "http://127.0.0.1:4710/download/musha-4.4.zip");
 //
@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "sim/hit_generator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::sim {
 
@@ -28,7 +28,7 @@ struct DetailContext {
     std::optional<SiteHit> listed;  // the hit with this hash that a search page of the site listed
 };
 
-std::string renderDetailPage(SourceId id, const DetailContext& context);
+std::string renderDetailPage(Site id, const DetailContext& context);
 
 // A small SVG picture, what the detail pages' pictures load.
 std::string renderPicture();

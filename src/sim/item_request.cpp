@@ -59,23 +59,23 @@ std::optional<DetailQuery> withoutName(std::optional<std::string> hash) {
 
 }  // namespace
 
-std::optional<DetailQuery> parseDetailRequest(SourceId id, std::string_view method, std::string_view target) {
+std::optional<DetailQuery> parseDetailRequest(Site id, std::string_view method, std::string_view target) {
     if (method != "GET") return std::nullopt;
     switch (id) {
-    case SourceId::Octopus: return withoutName(hashBetween(target, "/ajax/detail?_id=", "&target=new"));
-    case SourceId::H31bt: return h31btDetail(target);
-    case SourceId::Cili: return withoutName(hashBetween(target, "/show-", ".html"));
-    case SourceId::Lesou: return withoutName(hashBetween(target, "/Show.php?m=", ""));
-    case SourceId::BtFactory: return withoutName(hashBetween(target, "/magnet/detail/hash/", ""));
-    case SourceId::ResourceSea: return std::nullopt;
+    case Site::Octopus: return withoutName(hashBetween(target, "/ajax/detail?_id=", "&target=new"));
+    case Site::H31bt: return h31btDetail(target);
+    case Site::Cili: return withoutName(hashBetween(target, "/show-", ".html"));
+    case Site::Lesou: return withoutName(hashBetween(target, "/Show.php?m=", ""));
+    case Site::BtFactory: return withoutName(hashBetween(target, "/magnet/detail/hash/", ""));
+    case Site::ResourceSea: return std::nullopt;
     }
     return std::nullopt;
 }
 
-bool isPictureRequest(SourceId id, std::string_view method, std::string_view target) {
+bool isPictureRequest(Site id, std::string_view method, std::string_view target) {
     if (method != "GET") return false;
-    if (id == SourceId::Octopus) return target.starts_with("/preview?_id=");
-    if (id == SourceId::H31bt) return target.starts_with("/Handler/");
+    if (id == Site::Octopus) return target.starts_with("/preview?_id=");
+    if (id == Site::H31bt) return target.starts_with("/Handler/");
     return false;
 }
 

@@ -2,7 +2,7 @@
 // show, ResourceSea's download form, and on the Octopus site the version announcement and the client
 // check-in. Read from the raw request as the site receives it.
 //
-//   parseDetailRequest(SourceId::Lesou, "GET", "/Show.php?m=0123...cdef")  == DetailQuery{"0123...cdef", ""}
+//   parseDetailRequest(Site::Lesou, "GET", "/Show.php?m=0123...cdef")  == DetailQuery{"0123...cdef", ""}
 //   parseDownloadRequest("POST", "/download/", "id=12345678&access=2")    == "12345678"
 //
 // The detail paths, H a 40-digit hexadecimal info hash (either letter case), N a name of letters, digits,
@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::sim {
 
@@ -35,10 +35,10 @@ struct DetailQuery {
     bool operator==(const DetailQuery&) const = default;
 };
 
-std::optional<DetailQuery> parseDetailRequest(SourceId id, std::string_view method, std::string_view target);
+std::optional<DetailQuery> parseDetailRequest(Site id, std::string_view method, std::string_view target);
 
 // True for a picture of an Octopus or H31bt detail page.
-bool isPictureRequest(SourceId id, std::string_view method, std::string_view target);
+bool isPictureRequest(Site id, std::string_view method, std::string_view target);
 
 // The seed asked for by a ResourceSea download form post.
 std::optional<std::string> parseDownloadRequest(std::string_view method, std::string_view target,

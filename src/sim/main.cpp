@@ -45,17 +45,17 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     musha::sim::SiteSimulator sites;
-    for (musha::SourceId id : musha::kAllSources) {
+    for (musha::sim::Site id : musha::sim::kSites) {
         sites.setBehaviour(id, {.hits = hits,
                                 .delay = std::chrono::milliseconds(delayMs),
                                 .sharedHashes = sharedHashes,
-                                .redesigned = redesigned && id == musha::SourceId::Lesou});
+                                .redesigned = redesigned && id == musha::sim::Site::Lesou});
     }
     if (!announced.empty()) sites.setAnnouncedVersion(announced);
     std::cout << sites.configToml(announced.empty() ? "" : sites.announcementUrl()) << std::flush;
     std::fclose(stdout);  // the configuration is whole: a program reading it (musha --demo) stops reading
-    for (musha::SourceId id : musha::kAllSources) {
-        std::cerr << musha::sourceIdName(id) << " (" << musha::gbkAsUtf8(musha::displayName(id))
+    for (musha::sim::Site id : musha::sim::kSites) {
+        std::cerr << musha::sim::siteName(id) << " (" << musha::gbkAsUtf8(musha::sim::displayName(id))
                   << "): http://" << sites.host(id) << "\n";
     }
     if (!announced.empty())

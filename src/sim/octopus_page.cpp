@@ -12,7 +12,7 @@ namespace musha::sim {
 
 std::string renderOctopusPage(const PageContext& context, const std::vector<SiteHit>& hits) {
     const std::string kw = htmlEscape(siteKeyword(context.keyword));
-    const auto decoy = [&](int which) { return decoyHash(SourceId::Octopus, context.keyword, context.page, which); };
+    const auto decoy = [&](int which) { return decoyHash(Site::Octopus, context.keyword, context.page, which); };
     std::string html = "<div class=\"search-list\">\n<table class=\"table\">\n"
                        "<tr><th>名称</th><th style=\"text-align: center;\">大小</th></tr>\n";
     // "rel" stands between "_blank\"" and "data-id": not matched. Its size cell carries no size marker.
@@ -22,7 +22,7 @@ std::string renderOctopusPage(const PageContext& context, const std::vector<Site
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const SiteHit& hit = hits[i];
         html += "<tr>\n<td class=\"name\"><a href=\"/detail/" + hit.hash + "\" target=\"_blank\" data-id=\"" +
-                hit.hash + "\" data-title=\"" + titleMarkup(SourceId::Octopus, hit) + "\">" +
+                hit.hash + "\" data-title=\"" + titleMarkup(Site::Octopus, hit) + "\">" +
                 highlightedTitle(hit, "<em>", "</em>") + "</a></td>\n"
                 "<td class=\"size\" style=\"text-align: right;\">\n" + hit.size + "\n</td>\n</tr>\n";
         if (i + 1 == 3) {

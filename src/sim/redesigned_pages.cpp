@@ -14,7 +14,7 @@ std::string renderRedesignedLesouPage(const PageContext& context, const std::vec
                        " - 乐搜</title></head>\n<body>\n<ol class=\"results\">\n";
     page += "<li class=\"ad\"><a class=\"name\" href=\"http://ad.lesou.invalid/\">[推广] 极速下载器</a></li>\n";
     for (const SiteHit& hit : hits) {
-        page += "<li class=\"hit\"><a class=\"name\" href=\"/m/" + hit.hash + "\">" + titleMarkup(SourceId::Lesou, hit) +
+        page += "<li class=\"hit\"><a class=\"name\" href=\"/m/" + hit.hash + "\">" + titleMarkup(Site::Lesou, hit) +
                 "</a> <span class=\"meta\">大小：" + hit.size + "</span></li>\n";
     }
     page += "</ol>\n</body>\n</html>\n";

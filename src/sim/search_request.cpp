@@ -57,27 +57,27 @@ std::optional<SearchQuery> keywordThenPage(std::string_view target, std::string_
 
 }  // namespace
 
-std::optional<SearchQuery> parseSearchRequest(SourceId id, std::string_view method, std::string_view target,
+std::optional<SearchQuery> parseSearchRequest(Site id, std::string_view method, std::string_view target,
                                               std::string_view body) {
-    if (id == SourceId::ResourceSea) {
+    if (id == Site::ResourceSea) {
         if (method != "POST" || target != "/gougou/" || !consumePrefix(body, "q=")) return std::nullopt;
         return makeQuery(body, "", true);
     }
     if (method != "GET") return std::nullopt;
     switch (id) {
-    case SourceId::Octopus:
+    case Site::Octopus:
         return keywordThenPage(target, "/ajax/search_next?s=", "&p=");
-    case SourceId::Lesou:
+    case Site::Lesou:
         return keywordThenPage(target, "/search.php?wd=", "&p=");
-    case SourceId::BtFactory:
+    case Site::BtFactory:
         return keywordThenPage(target, "/search/", "/currentPage/");
-    case SourceId::H31bt: {
+    case Site::H31bt: {
         if (!consumePrefix(target, "/bt.aspx?page=")) return std::nullopt;
         const std::size_t at = target.find("&key=");
         if (at == std::string_view::npos || at == 0) return std::nullopt;
         return makeQuery(target.substr(at + 5), target.substr(0, at));
     }
-    case SourceId::Cili:
+    case Site::Cili:
         if (!consumePrefix(target, "/search.php?act=result&keyword=")) return std::nullopt;
         return makeQuery(target, "");
     default:

@@ -1,8 +1,8 @@
 // Which search a request asks a simulated site for, read from the raw request as the site receives it.
 //
-//   parseSearchRequest(SourceId::Octopus, "GET", "/ajax/search_next?s=a%20b&p=2", "")
+//   parseSearchRequest(Site::Octopus, "GET", "/ajax/search_next?s=a%20b&p=2", "")
 //       == SearchQuery{"a b", 2}
-//   parseSearchRequest(SourceId::ResourceSea, "POST", "/gougou/", "q=a b")  == SearchQuery{"a b", 1}
+//   parseSearchRequest(Site::ResourceSea, "POST", "/gougou/", "q=a b")  == SearchQuery{"a b", 1}
 //
 // A site answers only its own search request, in exactly its own form:
 //   Octopus      GET  /ajax/search_next?s=K&p=N
@@ -22,13 +22,13 @@
 #include <string>
 #include <string_view>
 
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::sim {
 
 // The site the simulator serves beside the six, for a source a user adds (SiteSimulator::addedSiteHost):
-// the SourceId such a source gets after the six.
-inline constexpr SourceId kAddedSite = static_cast<SourceId>(kSourceCount);
+// the Site such a source gets after the six.
+inline constexpr Site kAddedSite = static_cast<Site>(kSiteCount);
 
 struct SearchQuery {
     std::string keyword;  // UTF-8, decoded
@@ -37,7 +37,7 @@ struct SearchQuery {
     bool operator==(const SearchQuery&) const = default;
 };
 
-std::optional<SearchQuery> parseSearchRequest(SourceId id, std::string_view method, std::string_view target,
+std::optional<SearchQuery> parseSearchRequest(Site id, std::string_view method, std::string_view target,
                                               std::string_view body);
 
 }  // namespace musha::sim

@@ -2,20 +2,20 @@
 
 namespace musha::sim {
 
-std::string renderSearchPage(SourceId id, const PageContext& context, const std::vector<SiteHit>& hits) {
+std::string renderSearchPage(Site id, const PageContext& context, const std::vector<SiteHit>& hits) {
     switch (id) {
-    case SourceId::Octopus: return renderOctopusPage(context, hits);
-    case SourceId::H31bt: return renderH31btPage(context, hits);
-    case SourceId::Cili: return renderCiliPage(context, hits);
-    case SourceId::Lesou: return renderLesouPage(context, hits);
-    case SourceId::BtFactory: return renderBtFactoryPage(context, hits);
-    case SourceId::ResourceSea: return renderResourceSeaPage(context, hits);
+    case Site::Octopus: return renderOctopusPage(context, hits);
+    case Site::H31bt: return renderH31btPage(context, hits);
+    case Site::Cili: return renderCiliPage(context, hits);
+    case Site::Lesou: return renderLesouPage(context, hits);
+    case Site::BtFactory: return renderBtFactoryPage(context, hits);
+    case Site::ResourceSea: return renderResourceSeaPage(context, hits);
     }
     return renderNotFoundPage();
 }
 
-std::string_view searchContentType(SourceId id) {
-    return id == SourceId::Octopus ? "application/json; charset=utf-8" : "text/html; charset=utf-8";
+std::string_view searchContentType(Site id) {
+    return id == Site::Octopus ? "application/json; charset=utf-8" : "text/html; charset=utf-8";
 }
 
 std::string renderNotFoundPage() {

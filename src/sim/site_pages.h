@@ -1,7 +1,7 @@
 // The answers of the simulated sites, as UTF-8 bytes.
 //
-//   std::string page = renderSearchPage(SourceId::BtFactory, {"127.0.0.1:4711", "abc", 1},
-//                                       generateHits(SourceId::BtFactory, "abc", 1, 20));
+//   std::string page = renderSearchPage(Site::BtFactory, {"127.0.0.1:4711", "abc", 1},
+//                                       generateHits(Site::BtFactory, "abc", 1, 20));
 //
 // Each search page holds one row per hit in exactly the form the source's pattern reads, the site's own
 // keyword highlighting, the size fields of Octopus and Lesou between the markers the collation cuts at,
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sim/hit_generator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::sim {
 
@@ -24,10 +24,10 @@ struct PageContext {
     int page = 1;
 };
 
-std::string renderSearchPage(SourceId id, const PageContext& context, const std::vector<SiteHit>& hits);
+std::string renderSearchPage(Site id, const PageContext& context, const std::vector<SiteHit>& hits);
 
 // The Content-Type of the source's search answer.
-std::string_view searchContentType(SourceId id);
+std::string_view searchContentType(Site id);
 
 // The page for anything a site is not asked for (sent with status 404): no hits of any source.
 std::string renderNotFoundPage();

@@ -23,7 +23,7 @@ namespace musha::sim {
 namespace {
 
 constexpr std::string_view kLoopback = "127.0.0.1";
-constexpr std::size_t kPortal = kSourceCount;      // the server after the six sites
+constexpr std::size_t kPortal = kSiteCount;      // the server after the six sites
 constexpr std::size_t kAddedServer = kPortal + 1;  // the site beside the six, for a source a user adds
 constexpr int kAddedSiteHits = 20;
 constexpr std::size_t kStallLength = 1 << 20;      // the body length a stalled answer announces
@@ -55,17 +55,17 @@ struct SiteSimulator::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;  // signalled when stopping
     bool stopping = false;
-    std::array<SiteBehaviour, kSourceCount> behaviours{};
-    std::array<Received, kSourceCount + 2> received;
-    std::array<Server, kSourceCount + 2> servers;
-    std::array<ListedHits, kSourceCount> listed;
+    std::array<SiteBehaviour, kSiteCount> behaviours{};
+    std::array<Received, kSiteCount + 2> received;
+    std::array<Server, kSiteCount + 2> servers;
+    std::array<ListedHits, kSiteCount> listed;
     std::string announcedVersion = "4.4";
     std::optional<std::string> announcementBody;
-    std::array<std::size_t, kSourceCount> sent{};
+    std::array<std::size_t, kSiteCount> sent{};
     // Made on first use; last, so that they stop before the state their threads use goes.
-    std::array<std::unique_ptr<RefusingPort>, kSourceCount> refusing;
-    std::array<std::unique_ptr<ResetServer>, kSourceCount> resetting;
-    std::array<std::unique_ptr<SilentServer>, kSourceCount> silent;
+    std::array<std::unique_ptr<RefusingPort>, kSiteCount> refusing;
+    std::array<std::unique_ptr<ResetServer>, kSiteCount> resetting;
+    std::array<std::unique_ptr<SilentServer>, kSiteCount> silent;
 
     ~Impl() { stop(); }
 
@@ -120,7 +120,7 @@ struct SiteSimulator::Impl {
     SiteBehaviour record(std::size_t server, const httplib::Request& req) {
         std::lock_guard lock(mutex);
         keepReceived(server, req.target, req.body);
-        return server >= kSourceCount ? SiteBehaviour{} : behaviours[server];
+        return server >= kSiteCount ? SiteBehaviour{} : behaviours[server];
     }
 
     void answer(std::size_t server, const httplib::Request& req, httplib::Response& res) {
@@ -136,7 +136,7 @@ struct SiteSimulator::Impl {
         // The delay is the site's time to answer, counted from the request: a large page is made while
         // it runs, so that making it does not lengthen the delay.
         const auto due = std::chrono::steady_clock::now() + behaviour.delay;
-        const auto id = static_cast<SourceId>(server);
+        const auto id = static_cast<Site>(server);
         const std::string host = hostOf(server);
         std::optional<SearchQuery> query;
         std::vector<SiteHit> hits;
@@ -147,7 +147,7 @@ struct SiteSimulator::Impl {
                 hits = generateHits(id, query->keyword, query->page, behaviour.hits, behaviour.sharedHashes);
                 remember(id, hits);
                 const PageContext context{host, query->keyword, query->page};
-                page = behaviour.redesigned && id == SourceId::Lesou ? renderRedesignedLesouPage(context, hits)
+                page = behaviour.redesigned && id == Site::Lesou ? renderRedesignedLesouPage(context, hits)
                                                                      : renderSearchPage(id, context, hits);
             }
         }
@@ -193,7 +193,7 @@ struct SiteSimulator::Impl {
 
     void answerSearch(std::size_t server, const SiteBehaviour& behaviour, const std::vector<SiteHit>& hits,
                       std::string page, const httplib::Request& req, httplib::Response& res) {
-        const auto id = static_cast<SourceId>(server);
+        const auto id = static_cast<Site>(server);
         const std::string type(searchContentType(id));
         switch (behaviour.hostility) {
             case Hostility::None:
@@ -219,7 +219,7 @@ struct SiteSimulator::Impl {
                 break;
             case Hostility::Backtrack: {
                 const std::string block = backtrackBlock(id, hostOf(server));
-                page = id == SourceId::Octopus ? withBlockAfterRows(id, std::move(page), block)
+                page = id == Site::Octopus ? withBlockAfterRows(id, std::move(page), block)
                                                : withBlockBeforeRows(id, std::move(page), block);
                 break;
             }
@@ -268,7 +268,7 @@ struct SiteSimulator::Impl {
 
     // The whole answer of a site to a request its raw server read, as the site would give it.
     std::string rawAnswer(std::size_t server, const RawRequest& request) {
-        const auto id = static_cast<SourceId>(server);
+        const auto id = static_cast<Site>(server);
         if (const auto query = parseSearchRequest(id, request.method, request.target, request.body)) {
             const SiteBehaviour behaviour = behaviourOf(server);
             return renderSearchPage(id, {request.host, query->keyword, query->page},
@@ -322,7 +322,7 @@ struct SiteSimulator::Impl {
 
     // Called with the mutex held.
     int currentPort(std::size_t server) const {
-        if (server < kSourceCount) {
+        if (server < kSiteCount) {
             const Hostility hostility = behaviours[server].hostility;
             if (hostility == Hostility::Refused && refusing[server]) return refusing[server]->port();
             if (hostility == Hostility::Reset && resetting[server]) return resetting[server]->port();
@@ -332,7 +332,7 @@ struct SiteSimulator::Impl {
     }
 
     // The detail pages, pictures, download form, announcement and check-in; false for anything else.
-    bool answerItemRequest(SourceId id, const std::string& host, const httplib::Request& req,
+    bool answerItemRequest(Site id, const std::string& host, const httplib::Request& req,
                            httplib::Response& res) {
         if (const auto detail = parseDetailRequest(id, req.method, req.target)) {
             const DetailContext context{host, detail->hash, detail->name, listedHit(id, detail->hash)};
@@ -343,13 +343,13 @@ struct SiteSimulator::Impl {
             res.set_content(renderPicture(), "image/svg+xml");
             return true;
         }
-        if (id == SourceId::ResourceSea) {
+        if (id == Site::ResourceSea) {
             const auto seed = parseDownloadRequest(req.method, req.target, req.body);
             if (!seed) return false;
             res.set_content(renderThunderAnswer(host, *seed), std::string(kHtml));
             return true;
         }
-        if (id != SourceId::Octopus || req.method != "GET") return false;
+        if (id != Site::Octopus || req.method != "GET") return false;
         if (req.target == kAnnouncementPath) {
             res.set_content(announcement(), std::string(kGbkText));
             return true;
@@ -366,7 +366,7 @@ struct SiteSimulator::Impl {
     }
 
     std::string downloadAddress(const std::string& version) const {
-        return "http://" + hostOf(indexOf(SourceId::Octopus)) + "/download/musha-" + version + ".zip";
+        return "http://" + hostOf(indexOf(Site::Octopus)) + "/download/musha-" + version + ".zip";
     }
 
     std::string announcement() {
@@ -375,15 +375,15 @@ struct SiteSimulator::Impl {
         return renderAnnouncementPage(announcedVersion, downloadAddress(announcedVersion));
     }
 
-    void remember(SourceId id, const std::vector<SiteHit>& hits) {
-        if (id == SourceId::ResourceSea) return;  // no detail pages
+    void remember(Site id, const std::vector<SiteHit>& hits) {
+        if (id == Site::ResourceSea) return;  // no detail pages
         std::lock_guard lock(mutex);
         ListedHits& known = listed[indexOf(id)];
         if (known.size() + hits.size() > kListedLimit) known.clear();
         for (const SiteHit& hit : hits) known.insert_or_assign(hit.hash, hit);
     }
 
-    std::optional<SiteHit> listedHit(SourceId id, const std::string& key) const {
+    std::optional<SiteHit> listedHit(Site id, const std::string& key) const {
         std::lock_guard lock(mutex);
         const ListedHits& known = listed[indexOf(id)];
         const auto found = known.find(key);
@@ -396,7 +396,7 @@ SiteSimulator::SiteSimulator() : impl_(std::make_unique<Impl>()) { impl_->start(
 
 SiteSimulator::~SiteSimulator() = default;
 
-std::string SiteSimulator::host(SourceId id) const {
+std::string SiteSimulator::host(Site id) const {
     std::lock_guard lock(impl_->mutex);
     return std::string(kLoopback) + ":" + std::to_string(impl_->currentPort(indexOf(id)));
 }
@@ -405,23 +405,23 @@ std::string SiteSimulator::portalHost() const {
     return std::string(kLoopback) + ":" + std::to_string(impl_->servers[kPortal].port);
 }
 
-void SiteSimulator::setBehaviour(SourceId id, SiteBehaviour behaviour) {
+void SiteSimulator::setBehaviour(Site id, SiteBehaviour behaviour) {
     std::lock_guard lock(impl_->mutex);
     impl_->prepareEndpoint(indexOf(id), behaviour.hostility);
     impl_->behaviours[indexOf(id)] = std::move(behaviour);
 }
 
-SiteBehaviour SiteSimulator::behaviour(SourceId id) const {
+SiteBehaviour SiteSimulator::behaviour(Site id) const {
     std::lock_guard lock(impl_->mutex);
     return impl_->behaviours[indexOf(id)];
 }
 
-std::vector<std::string> SiteSimulator::requestTargets(SourceId id) const {
+std::vector<std::string> SiteSimulator::requestTargets(Site id) const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received[indexOf(id)].targets;
 }
 
-std::vector<std::string> SiteSimulator::requestBodies(SourceId id) const {
+std::vector<std::string> SiteSimulator::requestBodies(Site id) const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received[indexOf(id)].bodies;
 }
@@ -440,7 +440,7 @@ std::vector<std::string> SiteSimulator::portalTargets() const {
     return impl_->received[kPortal].targets;
 }
 
-std::size_t SiteSimulator::bodyBytesSent(SourceId id) const {
+std::size_t SiteSimulator::bodyBytesSent(Site id) const {
     std::lock_guard lock(impl_->mutex);
     return impl_->sent[indexOf(id)];
 }
@@ -457,7 +457,7 @@ void SiteSimulator::setAnnouncementBody(std::string bytes) {
 }
 
 std::string SiteSimulator::announcementUrl() const {
-    return "http://" + host(SourceId::Octopus) + std::string(kAnnouncementPath);
+    return "http://" + host(Site::Octopus) + std::string(kAnnouncementPath);
 }
 
 std::string SiteSimulator::announcedDownloadAddress() const {
@@ -468,14 +468,14 @@ std::string SiteSimulator::announcedDownloadAddress() const {
 std::vector<std::string> SiteSimulator::checkIns() const {
     std::lock_guard lock(impl_->mutex);
     std::vector<std::string> found;
-    for (const std::string& target : impl_->received[indexOf(SourceId::Octopus)].targets)
+    for (const std::string& target : impl_->received[indexOf(Site::Octopus)].targets)
         if (target.starts_with(kCheckInPrefix)) found.push_back(target);
     return found;
 }
 
 std::string SiteSimulator::configToml(std::string_view announcementUrl) const {
     std::string toml = "# musha configuration for the site simulator on loopback\n[sites]\n";
-    for (SourceId id : kAllSources) toml += std::string(sourceConfigKey(id)) + " = \"" + host(id) + "\"\n";
+    for (Site id : kSites) toml += std::string(sourceId(id)) + " = \"" + host(id) + "\"\n";
     toml += "\n[app]\n";
     toml += "cili_page_turn_placeholder = \"" + portalHost() + "\"\n";
     // The address is ours: a plain http address, nothing in it to escape for TOML.

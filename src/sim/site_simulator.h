@@ -2,10 +2,10 @@
 // ends and the musha-sites program.
 //
 //   musha::sim::SiteSimulator sites;                        // six sites, a portal, a seventh site
-//   sites.setBehaviour(SourceId::Cili, {.hits = 5, .delay = std::chrono::milliseconds(300)});
+//   sites.setBehaviour(Site::Cili, {.hits = 5, .delay = std::chrono::milliseconds(300)});
 //   std::string toml = sites.configToml();                  // a musha config.toml pointing at them
-//   ... run a search against sites.host(SourceId::Lesou) ...
-//   auto rows = SiteSimulator::expectedHits(SourceId::Lesou, "中文", 1, 20);   // what the client must show
+//   ... run a search against sites.host(Site::Lesou) ...
+//   auto rows = SiteSimulator::expectedHits(Site::Lesou, "中文", 1, 20);   // what the client must show
 //
 // Each site answers exactly its own search request (see sim/search_request.h) with a page in its own
 // format (see sim/site_pages.h) holding `hits` hits derived from keyword and page. The item actions'
@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::sim {
 
@@ -111,7 +111,7 @@ public:
 
     // "127.0.0.1:PORT". While the site's hostility is Refused, Reset or Silent (set before the address is
     // asked for), the port of its refusing port, resetting server or silent server.
-    std::string host(SourceId id) const;
+    std::string host(Site id) const;
     std::string portalHost() const;       // "127.0.0.1:PORT" of the portal: the Cili page-turn placeholder
     // "127.0.0.1:PORT" of a seventh site beside the six, for a source a user adds (kAddedSite in
     // sim/search_request.h): GET /find?q=K&page=N answers 20 hits in a markup of its own;
@@ -120,16 +120,16 @@ public:
     std::vector<std::string> addedSiteTargets() const;
 
     // Thread-safe; applies to requests that arrive afterwards.
-    void setBehaviour(SourceId id, SiteBehaviour behaviour);
-    SiteBehaviour behaviour(SourceId id) const;
+    void setBehaviour(Site id, SiteBehaviour behaviour);
+    SiteBehaviour behaviour(Site id) const;
 
     // What each site has received so far, in order of arrival: the raw request targets (path and query as
     // on the request line), and the request bodies ("" for a GET), one per target.
-    std::vector<std::string> requestTargets(SourceId id) const;
-    std::vector<std::string> requestBodies(SourceId id) const;
+    std::vector<std::string> requestTargets(Site id) const;
+    std::vector<std::string> requestBodies(Site id) const;
     std::vector<std::string> portalTargets() const;
     // The body bytes the site has sent so far (for a stream, the pieces the connection took).
-    std::size_t bodyBytesSent(SourceId id) const;
+    std::size_t bodyBytesSent(Site id) const;
 
     // The version announcement, served by the Octopus site at announcementUrl(): five GBK pieces,
     // "沐砂资源搜索★" + version + "★" + announcedDownloadAddress() + "★2014.1.1★感谢使用沐砂". The version is
@@ -151,7 +151,7 @@ public:
 
     // The hits of page `page` of the source's answer to `keywordUtf8` with `hits` hits per page, in page
     // order, as a correct client shows them. Deterministic: the same on every call and in every process.
-    static std::vector<SimHit> expectedHits(SourceId id, std::string_view keywordUtf8, int page, int hits,
+    static std::vector<SimHit> expectedHits(Site id, std::string_view keywordUtf8, int page, int hits,
                                             bool sharedHashes = false);
 
 private:

@@ -81,28 +81,28 @@ std::string highlightedTitle(const SiteHit& hit, std::string_view open, std::str
     return out;
 }
 
-std::string titleMarkup(SourceId id, const SiteHit& hit) {
+std::string titleMarkup(Site id, const SiteHit& hit) {
     switch (id) {
-    case SourceId::Lesou:
-    case SourceId::H31bt:
+    case Site::Lesou:
+    case Site::H31bt:
         return highlightedTitle(hit, "<font color=\"red\">", "</font>");
-    case SourceId::Cili:
+    case Site::Cili:
         return highlightedTitle(hit, "<span class=\"keyword\">", "</span>");
     default:
         return htmlEscape(hit.title());
     }
 }
 
-std::string shownTitle(SourceId id, const SiteHit& hit) {
+std::string shownTitle(Site id, const SiteHit& hit) {
     const std::string markup = titleMarkup(id, hit);
     switch (id) {
-    case SourceId::Octopus:
+    case Site::Octopus:
         return octopusClientView(jsonEscape(markup));
-    case SourceId::Lesou:
+    case Site::Lesou:
         return cleaned(markup, {{"<font", ""}, {"color=\"red\">", ""}, {"</font>", ""}, {"Show.php?m=", "-"}});
-    case SourceId::H31bt:
+    case Site::H31bt:
         return cleaned(markup, {{"[", "."}, {"</font>", ""}, {"<font", ""}, {"color=\"red\">", ""}});
-    case SourceId::Cili:
+    case Site::Cili:
         return cleaned(markup, {{"</span>", ""}, {"<span", ""}, {"class=\"keyword\">", ""}});
     default:
         return markup;

@@ -9,18 +9,23 @@ std::vector<SourceDefinition> readBuiltinDefinitions() {
     for (const EmbeddedDefinition& embedded : embeddedDefinitionTexts())
         definitions.push_back(parseSourceDefinition(embedded.text, embedded.fileName, "built in"));
     checkDistinctIds(definitions);
-    if (definitions.size() != kSourceCount) throw DefinitionError("the built-in source definitions are not six");
-    for (SourceId id : kAllSources)
-        if (definitions[indexOf(id)].id != sourceConfigKey(id))
-            throw DefinitionError(definitions[indexOf(id)].file + ": the built-in definitions are out of order");
     return definitions;
 }
 
-const std::vector<SourceDefinition>& builtinDefinitions() {
-    static const std::vector<SourceDefinition> definitions = readBuiltinDefinitions();
+const std::vector<std::shared_ptr<const SourceDefinition>>& builtinDefinitions() {
+    static const std::vector<std::shared_ptr<const SourceDefinition>> definitions = [] {
+        std::vector<std::shared_ptr<const SourceDefinition>> shared;
+        for (SourceDefinition& d : readBuiltinDefinitions())
+            shared.push_back(std::make_shared<const SourceDefinition>(std::move(d)));
+        return shared;
+    }();
     return definitions;
 }
 
-const SourceDefinition& sourceDefinition(SourceId id) { return builtinDefinitions()[indexOf(id)]; }
+const SourceDefinition* builtinDefinition(std::string_view id) {
+    for (const auto& definition : builtinDefinitions())
+        if (definition->id == id) return definition.get();
+    return nullptr;
+}
 
 }  // namespace musha

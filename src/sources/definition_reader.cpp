@@ -129,6 +129,10 @@ RequestRecipe readRequest(TableReader& parent, std::string_view name, const toml
     // {placeholder} is what the configuration names for a page turn, fetched as it stands.
     checkAddress(r, "address", request.address, {"site", "placeholder"});
     request.body = r.string("body").value_or("");
+    if (const auto start = r.integer("start")) {
+        if (*start < 1 || *start > 1000) r.problem("start", "must be 1 to 1000");
+        request.start = static_cast<int>(*start);
+    }
     // The request carries no method: a form body makes it a POST.
     if (request.method == "POST" && request.body.empty()) r.problem("method", "a POST needs a body");
     if (request.method == "GET" && !request.body.empty()) r.problem("body", "a GET sends no body");

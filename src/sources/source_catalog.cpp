@@ -12,8 +12,16 @@
 
 namespace musha {
 
-std::shared_ptr<const SourceCatalog> builtinCatalog() {
-    static const auto catalog = std::make_shared<const SourceCatalog>(builtinDefinitions());
+Source sourceOf(std::shared_ptr<const SourceDefinition> definition) {
+    Source source;
+    source.host = definition->host;
+    source.definition = std::move(definition);
+    return source;
+}
+
+SourceCatalog builtinCatalog() {
+    SourceCatalog catalog;
+    for (const auto& definition : builtinDefinitions()) catalog.push_back(sourceOf(definition));
     return catalog;
 }
 
@@ -47,20 +55,19 @@ std::vector<SourceDefinition> readDefinitionFolder(const std::string& folder) {
 
 SourceCatalog withUserDefinitions(SourceCatalog catalog, std::vector<SourceDefinition> user) {
     for (SourceDefinition& definition : user) {
-        const auto same = std::find_if(catalog.begin(), catalog.end(),
-                                       [&](const SourceDefinition& d) { return d.id == definition.id; });
-        if (same != catalog.end())
-            *same = std::move(definition);
+        auto shared = std::make_shared<const SourceDefinition>(std::move(definition));
+        if (const auto same = sourceWithId(catalog, shared->id))
+            catalog[*same].definition = std::move(shared);
         else
-            catalog.push_back(std::move(definition));
+            catalog.push_back(sourceOf(std::move(shared)));
     }
     return catalog;
 }
 
-std::vector<SourceId> catalogIds(const SourceCatalog& catalog) {
-    std::vector<SourceId> ids;
-    for (std::size_t i = 0; i < catalog.size(); ++i) ids.push_back(static_cast<SourceId>(i));
-    return ids;
+std::vector<SourceDefinition> definitionsOf(const SourceCatalog& catalog) {
+    std::vector<SourceDefinition> definitions;
+    for (const Source& source : catalog) definitions.push_back(*source.definition);
+    return definitions;
 }
 
 namespace {
@@ -74,19 +81,16 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<SourceId> findSource(const SourceCatalog& catalog, std::string_view name) {
-    for (SourceId id : catalogIds(catalog)) {
-        const SourceDefinition& source = catalog[indexOf(id)];
-        if (source.name == name || equalIgnoringAsciiCase(source.id, name) ||
-            equalIgnoringAsciiCase(sourceIdName(catalog, id), name))
-            return id;
-    }
+std::optional<std::size_t> findSource(const SourceCatalog& catalog, std::string_view name) {
+    for (std::size_t i = 0; i < catalog.size(); ++i)
+        if (catalog[i].name() == name || equalIgnoringAsciiCase(catalog[i].id(), name)) return i;
     return std::nullopt;
 }
 
-std::string sourceIdName(const SourceCatalog& catalog, SourceId id) {
-    if (indexOf(id) < kSourceCount) return std::string(sourceIdName(id));
-    return catalog[indexOf(id)].id;
+std::optional<std::size_t> sourceWithId(const SourceCatalog& catalog, std::string_view id) {
+    for (std::size_t i = 0; i < catalog.size(); ++i)
+        if (catalog[i].id() == id) return i;
+    return std::nullopt;
 }
 
 }  // namespace musha

@@ -2,7 +2,7 @@
 // the six built-in ones compiled in (builtin_sources.h). One request builder, one pipeline, one collation
 // and one preview builder run every definition; nothing about a site is code.
 //
-//   const SourceDefinition& lesou = sourceDefinition(SourceId::Lesou);
+//   const SourceDefinition& lesou = *builtinDefinition("lesou");
 //   lesou.newSearch.address;   // "{site}/search.php?wd={keyword}&p=1"
 //   lesou.cells.titleGroup;    // 2
 //
@@ -34,12 +34,14 @@ enum class Decoding {
 };
 
 // The request of one cycle kind. Places: {site} (scheme://host), {host}, {keyword} (escaped), {page},
-// {placeholder} (the configured page-turn placeholder). An address that needs {site} or {host} sends
+// {placeholder} (the source's own page-turn placeholder). An address that needs {site} or {host} sends
 // nothing while the host is empty.
 struct RequestRecipe {
     std::string method = "GET";  // GET or POST
     std::string address;
     std::string body;            // the form body of a POST, same places
+    // When its worker starts in a cycle of this kind: lowest first; none, after every source with one.
+    std::optional<int> start;
 };
 
 // replaceWords(page, words, by): the words of the list each replaced.
@@ -103,7 +105,7 @@ struct SourceDefinition {
     int groups = 0;                    // capture groups of the pattern
     CellMapping cells;
     PreviewRecipe preview;
-    std::string action;                // a site action bound by name ("" for none)
+    std::string action;                // a site action bound by name ("thunder"; "" for none)
     std::string origin;                // "built in", or the file it was read from
     std::string file;                  // the name errors give, and the line of its id
     int idLine = 0;

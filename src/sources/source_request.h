@@ -1,14 +1,14 @@
 // One source's request of a fetch cycle, built from its definition (source_definition.h): the address
 // template of the cycle kind with {site}, {host}, {keyword}, {page} and {placeholder} filled in.
 //
-//   SourceRequest r = sourceRequest(definition, id, CycleKind::NewSearch, "1", escapedKeyword, host, "");
+//   SourceRequest r = sourceRequest(config.sources[2], 2, CycleKind::NewSearch, "1", escapedKeyword);
 //   r.address;   // what is fetched; "" when the address needs the host and the host is empty
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include "sources/source_definition.h"
-#include "sources/source_id.h"
+#include "sources/source_catalog.h"
 #include "text/gbk_text.h"
 
 namespace musha {
@@ -16,17 +16,19 @@ namespace musha {
 enum class CycleKind { NewSearch, PageTurn };
 
 struct SourceRequest {
-    SourceId id;
-    std::string address;  // what is fetched; "" for no request at all
-    Text body;            // the form body of a POST (ResourceSea); "" for a GET
+    std::size_t source = 0;  // the source's place in the catalog searched
+    std::string address;     // what is fetched; "" for no request at all
+    Text body;               // the form body of a POST; "" for a GET
 
     bool operator==(const SourceRequest&) const = default;
 };
 
-// One source's request by its definition; `keyword` already escaped, `page` written out, `scheme` the
-// configured one ("": the definition's).
-SourceRequest sourceRequest(const SourceDefinition& source, SourceId id, CycleKind kind, const std::string& page,
-                            const Text& keyword, const std::string& host, const std::string& placeholder,
-                            const std::string& scheme = "");
+// The request of `source` (at place `place` of its catalog) for a cycle of `kind`; `keyword` already
+// escaped, `page` written out. A source turned off asks nothing.
+SourceRequest sourceRequest(const Source& source, std::size_t place, CycleKind kind, const std::string& page,
+                            const Text& keyword);
+
+// The recipe `source` follows in a cycle of `kind`.
+const RequestRecipe& requestRecipe(const SourceDefinition& source, CycleKind kind);
 
 }  // namespace musha

@@ -1,24 +1,23 @@
 // What one source worker does with its request, as the session sees it: a function from the request to
-// the cleaned page and its matches. The session runs whatever worker its settings give it (the real one
-// is runSourceWorker in sources/source_pipeline.h), so the session knows nothing of fetching or patterns.
+// the source's rows. The session runs whatever worker its settings give it (the real one is
+// runSourceWorker in sources/source_pipeline.h), so the session knows nothing of fetching or reading.
 //
 //   SessionSettings s = pipelineSessionSettings(config, limits);   // search/session_settings.h
-//   s.worker = [](const SourceRequest& r, const SourceDefinition&, std::string_view, const FetchSettings&,
-//                 const std::function<void()>&) {
-//       return SourceResult{r.id, "page", {}};                      // a worker without sockets
-//   };
+//   s.worker = [](const SourceRequest& r, const Source&, const FetchSettings&, const std::function<void()>&) {
+//       return SourceResult{r.source, {ResultRow{"title", "1 GB", "magnet:?xt=urn:btih:ab", "site"}}};
+//   };                                                             // a worker without sockets
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "net/http_limits.h"
-#include "sources/source_definition.h"
+#include "sources/result_row.h"
+#include "sources/source_catalog.h"
 #include "sources/source_request.h"
-#include "text/gbk_text.h"
-#include "text/match_list.h"
 
 namespace musha {
 
@@ -28,19 +27,17 @@ struct FetchSettings {
 };
 
 struct SourceResult {
-    SourceId id = SourceId::Octopus;
-    Text page;          // cleaned page text
-    MatchList matches;
+    std::size_t source = 0;        // the source's place in the catalog searched
+    std::vector<ResultRow> rows;   // in the order its page lists them
     // Why the source failed, one line of UTF-8 naming what went wrong (a cap reached, a certificate
-    // refused, ...); "" when it did not. A failed source brings no page and no matches.
+    // refused, ...); "" when it did not. A failed source brings no rows.
     std::string failure{};
 };
 
-// `source` is the definition of request.id, `host` the source's configured host; `pageArrived`, when set,
-// is called once the page has arrived, before the clean-up. A stop request of settings.limits.stop ends
-// the work at once with an empty result.
-using SourceWorker = std::function<SourceResult(const SourceRequest& request, const SourceDefinition& source,
-                                                std::string_view host,
+// `source` is the catalog's entry for request.source; `pageArrived`, when set, is called once the page
+// has arrived, before it is read. A stop request of settings.limits.stop ends the work at once with an
+// empty result.
+using SourceWorker = std::function<SourceResult(const SourceRequest& request, const Source& source,
                                                 const FetchSettings& settings,
                                                 const std::function<void()>& pageArrived)>;
 

@@ -1,0 +1,38 @@
+// How a source's answer becomes rows. Every kind of answer has a reader of its own; a definition names
+// the one that reads its source (today every definition is read by its pattern: pattern_reader.h).
+//
+//   const SourceReader& reader = readerOf(*source.definition);
+//   PageReading reading = reader.read(std::move(fetched), source, stop);
+//   reading.rows;       // in the order the page lists them, their cells text (cell_text.h)
+//   reading.failure;    // "" or one line naming the key of the definition at fault
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sources/result_row.h"
+#include "sources/source_catalog.h"
+#include "text/gbk_text.h"
+
+namespace musha {
+
+struct PageReading {
+    std::vector<ResultRow> rows;
+    std::string failure{};  // why the page could not be read; then there are no rows
+};
+
+class SourceReader {
+public:
+    virtual ~SourceReader() = default;
+    // The rows of `fetched`, the answer as the source's fetch gave it, which the reader may free as soon as
+    // it has what it needs. A reader bounds what a hostile answer can cost, and a stop request of `stop`
+    // ends it early (its result is then of no use).
+    virtual PageReading read(Bytes fetched, const Source& source, std::stop_token stop) const = 0;
+};
+
+// The reader of the definition's answers. Stateless: one reader serves every thread at once.
+const SourceReader& readerOf(const SourceDefinition& definition);
+
+}  // namespace musha
