@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     const bool arranged = argc > 3 && QString::fromLocal8Bit(argv[3]) == "--arranged";
 
     musha::sim::SiteSimulator sites;
-    for (musha::SourceId id : musha::kAllSources) {
-        const bool slow = during && (id == musha::SourceId::Lesou || id == musha::SourceId::Cili);
+    for (musha::sim::Site id : musha::sim::kSites) {
+        const bool slow = during && (id == musha::sim::Site::Lesou || id == musha::sim::Site::Cili);
         sites.setBehaviour(id, {.hits = arranged ? 10 : 6,
                                 .delay = std::chrono::milliseconds(slow ? 5000 : 0),
                                 .sharedHashes = arranged});

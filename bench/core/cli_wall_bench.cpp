@@ -13,7 +13,7 @@
 #include "search/search_session.h"
 #include "search/session_settings.h"
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kSlowest{600};
 // Six sites answering after 100, 200, ... 600 ms with 50 hits each.
 void slowDownSites(musha::sim::SiteSimulator& sites) {
     int delay = 100;
-    for (musha::SourceId id : musha::kAllSources) {
+    for (musha::sim::Site id : musha::sim::kSites) {
         sites.setBehaviour(id, {.hits = 50, .delay = std::chrono::milliseconds(delay)});
         delay += 100;
     }

@@ -13,7 +13,7 @@
 namespace {
 
 // The size markers of the built-in Octopus definition.
-const musha::SizeCut& octopusSizes() { return *musha::sourceDefinition(musha::SourceId::Octopus).cells.sizeCut; }
+const musha::SizeCut& octopusSizes() { return *musha::sourceDefinition(musha::sim::Site::Octopus).cells.sizeCut; }
 
 std::string octopusPage(int fields) {
     std::string page;

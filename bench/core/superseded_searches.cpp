@@ -32,11 +32,11 @@ int main(int argc, char** argv) {
     const int searches = argc > 1 ? std::atoi(argv[1]) : 1000;
     constexpr int kHits = 20;
     sim::SiteSimulator sites;
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = kHits, .hostility = sim::Hostility::Silent});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = kHits, .hostility = sim::Hostility::Silent});
     SessionObserver nobody;
     const testing::ProcessFigures before = testing::currentProcessFigures();
     std::size_t expected = 0;
-    for (SourceId id : kAllSources) expected += sim::SiteSimulator::expectedHits(id, "abc", 1, kHits).size();
+    for (sim::Site id : sim::kSites) expected += sim::SiteSimulator::expectedHits(id, "abc", 1, kHits).size();
 
     testing::ProcessFigures peak = before, after;
     std::size_t rows = 0;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         searchMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         after = testing::currentProcessFigures();
 
-        for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = kHits});
+        for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = kHits});
         session.startSearch("abc");
         session.waitUntilAllReported(std::chrono::seconds(60));
         rows = session.collectResults().size();

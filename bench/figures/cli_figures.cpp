@@ -60,7 +60,7 @@ CliFigure measureCliSearch(const std::string& cliPath, int hits, int runs) {
     CliFigure figure;
     figure.hitsPerSite = hits;
     int delay = 100;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         sites.setBehaviour(id, {.hits = hits, .delay = std::chrono::milliseconds(delay)});
         figure.slowestDelayMs = delay;
         delay += 160;

@@ -24,12 +24,12 @@ namespace {
 constexpr std::string_view kHost = "127.0.0.1:4711";
 constexpr std::string_view kKeyword = "\xE6\x98\x9F\xE9\x99\x85";  // 星际
 
-std::string renderPage(SourceId id, int hits) {
+std::string renderPage(sim::Site id, int hits) {
     return sim::renderSearchPage(id, {kHost, kKeyword, 1}, sim::generateHits(id, kKeyword, 1, hits));
 }
 
 // The smallest page of at least `bytes`: hits grow in proportion to the size of a small page.
-std::pair<std::string, int> pageOfSize(SourceId id, std::size_t bytes) {
+std::pair<std::string, int> pageOfSize(sim::Site id, std::size_t bytes) {
     const std::size_t perHundred = renderPage(id, 100).size();
     int hits = static_cast<int>(bytes * 100 / perHundred) + 1;
     std::string page = renderPage(id, hits);
@@ -67,7 +67,7 @@ std::vector<PipelineFigure> measurePipelines(const std::vector<std::size_t>& siz
     mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the highest glibc accepts
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<PipelineFigure> figures;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         for (const std::size_t size : sizes) {
             auto [page, hits] = pageOfSize(id, size);
             PipelineFigure figure{id, size, page.size(), hits, 0, 0, 0, {}};
@@ -89,7 +89,7 @@ std::vector<PipelineFigure> measurePipelines(const std::vector<std::size_t>& siz
 
 std::string sourceManifestJson() {
     nlohmann::json sources = nlohmann::json::array();
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         const SourceDefinition& source = sourceDefinition(id);
         nlohmann::json cleanUp = nlohmann::json::array();
         for (const CleanUpStep& step : source.cleanUp)

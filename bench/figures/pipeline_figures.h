@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::report {
 
 struct PipelineFigure {
-    SourceId source;
+    sim::Site source;
     std::size_t targetBytes;  // the page size asked for
     std::size_t pageBytes;    // the page size rendered
     int hits;

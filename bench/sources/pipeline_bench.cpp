@@ -15,17 +15,17 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1:4711";
 
-std::array<std::string, musha::kSourceCount> renderPages(int hits) {
-    std::array<std::string, musha::kSourceCount> pages;
-    for (musha::SourceId id : musha::kAllSources)
+std::array<std::string, musha::sim::kSiteCount> renderPages(int hits) {
+    std::array<std::string, musha::sim::kSiteCount> pages;
+    for (musha::sim::Site id : musha::sim::kSites)
         pages[musha::indexOf(id)] =
             musha::sim::renderSearchPage(id, {kHost, "abc", 1}, musha::sim::generateHits(id, "abc", 1, hits));
     return pages;
 }
 
-musha::SourceSlots runPipeline(const std::array<std::string, musha::kSourceCount>& pages) {
+musha::SourceSlots runPipeline(const std::array<std::string, musha::sim::kSiteCount>& pages) {
     musha::SourceSlots slots;
-    for (musha::SourceId id : musha::kAllSources) {
+    for (musha::sim::Site id : musha::sim::kSites) {
         musha::SourceResult r = musha::processSourcePage(id, pages[musha::indexOf(id)], kHost);
         slots[musha::indexOf(id)] = {std::move(r.page), std::move(r.matches)};
     }

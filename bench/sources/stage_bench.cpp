@@ -37,7 +37,7 @@ double bestMs(const std::function<void()>& work) {
     return best;
 }
 
-std::string pageOf(musha::SourceId id) {
+std::string pageOf(musha::sim::Site id) {
     int hits = 1000;
     std::string page;
     while ((page = musha::sim::renderSearchPage(id, {kHost, "abc", 1}, musha::sim::generateHits(id, "abc", 1, hits)))
@@ -52,7 +52,7 @@ int main() {
     using namespace musha;
     std::printf("%-12s %8s %8s %9s %9s %8s %9s %9s %8s %8s %8s\n", "source", "MiB", "decode", "clean", "clean-bare",
                 "to-utf8", "pattern", "pat-bare", "groups", "rows", "whole");
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         const std::string page = pageOf(id);
         const Text decoded = decodeSourcePage(id, page);
         const Text cleaned = cleanSourcePage(id, decoded);

@@ -56,7 +56,7 @@ double fastest(int runs, const std::function<void()>& prepare, const std::functi
 
 SourceSlots simulatedSlots(const sim::SiteSimulator& sites) {
     SourceSlots sourceSlots;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         const std::string host = sites.host(id);
         const auto hits = sim::generateHits(id, kKeyword, 1, kHitsPerSite, true);
         const std::string page = sim::renderSearchPage(id, {host, kKeyword, 1}, hits);
@@ -78,8 +78,8 @@ bool searchReported(MainWindow& window, SearchSession& session) {
     window.时钟1.stop();  // the benchmark ticks the poll itself
     if (!session.waitUntilAllReported(std::chrono::minutes(2))) return false;
     const auto reported = [&] {
-        std::array<Text, kSourceCount> labels;
-        for (SourceId id : kAllSources) labels[indexOf(id)] = toGbk(window.statusLabel(id)->text());
+        std::array<Text, sim::kSiteCount> labels;
+        for (sim::Site id : sim::kSites) labels[indexOf(id)] = toGbk(window.statusLabel(id)->text());
         return allSourcesReported(labels);
     };
     // The reports reach the status labels through queued signals.
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     sim::SiteSimulator sites;
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = kHitsPerSite, .sharedHashes = true});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = kHitsPerSite, .sharedHashes = true});
     const SourceSlots sourceSlots = simulatedSlots(sites);
 
     // The core, on the same rows.

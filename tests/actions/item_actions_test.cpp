@@ -14,7 +14,7 @@
 namespace musha {
 namespace {
 
-using enum SourceId;
+using enum sim::Site;
 
 class AgainstSites : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
 
 // The first hit a search page of `id` lists for "abc", as the list shows it; the search is sent to the
 // site first, so that the site knows the hit.
-sim::SimHit listedHit(const SiteConfig& config, SourceId id) {
+sim::SimHit listedHit(const SiteConfig& config, sim::Site id) {
     const std::string search = id == H31bt ? "/bt.aspx?page=1&key=abc"
                                : id == Octopus ? "/ajax/search_next?s=abc&p=1"
                                : id == Cili ? "/search.php?act=result&keyword=abc"
@@ -37,10 +37,10 @@ sim::SimHit listedHit(const SiteConfig& config, SourceId id) {
     return sim::SiteSimulator::expectedHits(id, "abc", 1, 20).front();
 }
 
-class PreviewOfListedHit : public AgainstSites, public ::testing::WithParamInterface<SourceId> {};
+class PreviewOfListedHit : public AgainstSites, public ::testing::WithParamInterface<sim::Site> {};
 
 TEST_P(PreviewOfListedHit, ShowsThatHitsDetails) {
-    const SourceId id = GetParam();
+    const sim::Site id = GetParam();
     const sim::SimHit hit = listedHit(config_, id);
     const std::string html = gbkAsUtf8(makePreview(id, utf8ToGbk(hit.link), config_).html);
     EXPECT_EQ(html.find("找不到左边的文本"), std::string::npos) << html;
@@ -130,7 +130,7 @@ TEST_F(AgainstSites, EveryRequestGoesThroughTheProxy) {
         "http://" + sites_.host(Octopus) + "/client?v=130805&c=718364927146&so=0&t=",
     };
     EXPECT_EQ(sites_.portalTargets(), expected);
-    for (SourceId id : kAllSources) EXPECT_TRUE(sites_.requestTargets(id).empty()) << sourceIdName(id);
+    for (sim::Site id : sim::kSites) EXPECT_TRUE(sites_.requestTargets(id).empty()) << sourceIdName(id);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace musha {
 namespace {
 
-using enum SourceId;
+using enum sim::Site;
 
 Text gbk(std::string_view utf8) { return utf8ToGbk(utf8); }
 
@@ -21,7 +21,7 @@ SiteConfig testSites() {
 }
 
 TEST(SourceOfDisplayName, KnowsTheSixGbkNamesExactly) {
-    for (SourceId id : kAllSources) EXPECT_EQ(sourceOfDisplayName(displayName(id)), id);
+    for (sim::Site id : sim::kSites) EXPECT_EQ(sourceOfDisplayName(displayName(id)), id);
     EXPECT_EQ(sourceOfDisplayName(gbk("资源海")), ResourceSea);
     EXPECT_EQ(sourceOfDisplayName(""), std::nullopt);             // no row selected
     EXPECT_EQ(sourceOfDisplayName("章鱼"), std::nullopt);          // UTF-8, not GBK
@@ -31,7 +31,7 @@ TEST(SourceOfDisplayName, KnowsTheSixGbkNamesExactly) {
 
 struct AddressCase {
     const char* name;
-    SourceId id;
+    sim::Site id;
     std::string rowAddressUtf8;
     std::optional<std::string> expectedUtf8;
 };
@@ -84,7 +84,7 @@ TEST(SiteDomain, IsTheHostNameWithoutItsFirstLabelAndPort) {
 
 struct FragmentCase {
     const char* name;
-    SourceId id;
+    sim::Site id;
     std::string pageUtf8;
     std::string expectedUtf8;
 };

@@ -43,7 +43,7 @@ TEST(ThunderCut, OnlyAnAnswerWithoutTheSchemeCountsAsMissing) {
 
 TEST(ThunderRequest, PostsTheSeedUnchangedToTheDownloadForm) {
     SiteConfig sites = defaultSiteConfig();
-    sites.hosts[indexOf(SourceId::ResourceSea)] = "sea.test:8080";
+    sites.hosts[indexOf(sim::Site::ResourceSea)] = "sea.test:8080";
     EXPECT_EQ(thunderRequestAddress(sites), "http://sea.test:8080/download/");
     EXPECT_EQ(thunderRequestBody("12345678"), "id=12345678&access=2");
     EXPECT_EQ(thunderRequestBody(""), "id=&access=2");  // no row selected: sent all the same

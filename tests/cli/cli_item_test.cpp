@@ -12,7 +12,7 @@
 #include "cli_runner.h"
 #include "sim/item_pages.h"
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -34,7 +34,7 @@ protected:
     }
 
     // The first listed row of each source for "abc", as musha-cli search lists it.
-    nlohmann::json firstRowOf(SourceId id) {
+    nlohmann::json firstRowOf(sim::Site id) {
         const CliRun run = runCli("--config " + configPath_ + " search --json abc");
         EXPECT_EQ(run.status, 0) << run.err;
         const nlohmann::json result = nlohmann::json::parse(run.out);
@@ -52,7 +52,7 @@ protected:
 
 struct PreviewCase {
     const char* name;
-    SourceId id;
+    sim::Site id;
     std::string nameOnCommandLine;
 };
 
@@ -75,26 +75,26 @@ TEST_P(CliPreview, PrintsTheListedHitsFragment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, CliPreview,
-    ::testing::Values(PreviewCase{"Octopus", SourceId::Octopus, "章鱼"}, PreviewCase{"H31bt", SourceId::H31bt, "h31bt"},
-                      PreviewCase{"Cili", SourceId::Cili, "磁力"}, PreviewCase{"Lesou", SourceId::Lesou, "乐搜"},
-                      PreviewCase{"BtFactory", SourceId::BtFactory, "bt工厂"},
-                      PreviewCase{"BtFactoryById", SourceId::BtFactory, "BtFactory"},
-                      PreviewCase{"LesouByIdInLowerCase", SourceId::Lesou, "lesou"}),
+    ::testing::Values(PreviewCase{"Octopus", sim::Site::Octopus, "章鱼"}, PreviewCase{"H31bt", sim::Site::H31bt, "h31bt"},
+                      PreviewCase{"Cili", sim::Site::Cili, "磁力"}, PreviewCase{"Lesou", sim::Site::Lesou, "乐搜"},
+                      PreviewCase{"BtFactory", sim::Site::BtFactory, "bt工厂"},
+                      PreviewCase{"BtFactoryById", sim::Site::BtFactory, "BtFactory"},
+                      PreviewCase{"LesouByIdInLowerCase", sim::Site::Lesou, "lesou"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliItems, ThunderPrintsTheAddressTheFormGives) {
-    const std::string seed = firstRowOf(SourceId::ResourceSea)["address"];
+    const std::string seed = firstRowOf(sim::Site::ResourceSea)["address"];
     const CliRun run = item("thunder " + seed);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, sim::thunderAddressFor(sites_.host(SourceId::ResourceSea), seed) + "\n");
-    EXPECT_EQ(sites_.requestBodies(SourceId::ResourceSea).back(), "id=" + seed + "&access=2");
+    EXPECT_EQ(run.out, sim::thunderAddressFor(sites_.host(sim::Site::ResourceSea), seed) + "\n");
+    EXPECT_EQ(sites_.requestBodies(sim::Site::ResourceSea).back(), "id=" + seed + "&access=2");
 }
 
 TEST_F(CliItems, AddressWithoutIdentifierGivesTheMessageWithoutARequest) {
     const CliRun run = item("preview 磁力 'magnet:?xt=urn:btih:'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "这个结果没有可预览的标识\n");
-    EXPECT_TRUE(sites_.requestTargets(SourceId::Cili).empty());
+    EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
 }
 
 TEST(CliItemsDemo, PreviewAndThunderUseTheInProcessSimulator) {

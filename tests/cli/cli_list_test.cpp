@@ -11,7 +11,7 @@
 #include "cli_runner.h"
 #include "results/size_bytes.h"
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -28,7 +28,7 @@ constexpr int kHits = 20;
 class CliList : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (SourceId id : kAllSources) sites_.setBehaviour(id, {.hits = kHits, .sharedHashes = true});
+        for (sim::Site id : sim::kSites) sites_.setBehaviour(id, {.hits = kHits, .sharedHashes = true});
         configPath_ = tempPath("musha-cli-list-config.toml");
         std::ofstream(configPath_) << sites_.configToml();
     }
@@ -41,7 +41,7 @@ protected:
         return nlohmann::json::parse(run.out);
     }
 
-    static std::string name(SourceId id) { return gbkAsUtf8(displayName(id)); }
+    static std::string name(sim::Site id) { return gbkAsUtf8(displayName(id)); }
 
     sim::SiteSimulator sites_;
     std::string configPath_;
@@ -51,18 +51,18 @@ TEST_F(CliList, UniqueMergesHexAndBase32OfOneHashAcrossSites) {
     const nlohmann::json result = searchJson("--unique abc");
     // Hits 5, 10, 15 and 20 of h31bt, 磁力, 乐搜 and bt工厂 go into the Octopus rows of their number.
     ASSERT_EQ(result["rows"].size(), 6u * kHits - 4u * 4u);
-    const auto octopus = sim::SiteSimulator::expectedHits(SourceId::Octopus, "abc", 1, kHits, true);
-    const auto lesou = sim::SiteSimulator::expectedHits(SourceId::Lesou, "abc", 1, kHits, true);
-    const nlohmann::json everySource = {name(SourceId::Octopus), name(SourceId::H31bt), name(SourceId::Cili),
-                                        name(SourceId::Lesou), name(SourceId::BtFactory)};
+    const auto octopus = sim::SiteSimulator::expectedHits(sim::Site::Octopus, "abc", 1, kHits, true);
+    const auto lesou = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, kHits, true);
+    const nlohmann::json everySource = {name(sim::Site::Octopus), name(sim::Site::H31bt), name(sim::Site::Cili),
+                                        name(sim::Site::Lesou), name(sim::Site::BtFactory)};
     for (int n = 1; n <= kHits; ++n) {
         const nlohmann::json& row = result["rows"][n - 1];
         const auto& hit = octopus[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(row["title"], hit.title) << n;
         EXPECT_EQ(row["address"], hit.link) << n;
         if (n % 5 != 0) {
-            EXPECT_EQ(row["source"], name(SourceId::Octopus)) << n;
-            EXPECT_EQ(row["sources"], nlohmann::json{name(SourceId::Octopus)}) << n;
+            EXPECT_EQ(row["source"], name(sim::Site::Octopus)) << n;
+            EXPECT_EQ(row["sources"], nlohmann::json{name(sim::Site::Octopus)}) << n;
             continue;
         }
         EXPECT_EQ(row["sources"], everySource) << n;
@@ -74,7 +74,7 @@ TEST_F(CliList, UniqueMergesHexAndBase32OfOneHashAcrossSites) {
     }
     // 资源海's seed identifiers are never merged: all twenty stand at the end.
     int resourceSea = 0;
-    for (const auto& row : result["rows"]) resourceSea += row["source"] == name(SourceId::ResourceSea);
+    for (const auto& row : result["rows"]) resourceSea += row["source"] == name(sim::Site::ResourceSea);
     EXPECT_EQ(resourceSea, kHits);
 }
 
@@ -116,7 +116,7 @@ TEST_F(CliList, SortBySizeDescendingPutsUnknownSizesLastInTsv) {
 TEST_F(CliList, FilterKeepsTitlesWithEveryWordAndWithoutExcludedOnes) {
     const nlohmann::json result = searchJson("--filter '合集 -第5部' --sort title abc");
     std::multiset<std::string> expected;
-    for (SourceId id : kAllSources)
+    for (sim::Site id : sim::kSites)
         for (const auto& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, kHits, true))
             if (hit.title.find("合集") != std::string::npos && hit.title.find("第5部") == std::string::npos)
                 expected.insert(hit.title);
@@ -135,8 +135,8 @@ TEST_F(CliList, FilterKeepsTitlesWithEveryWordAndWithoutExcludedOnes) {
 TEST_F(CliList, SourcesAsksOnlyTheNamedSites) {
     const nlohmann::json result = searchJson("--sources Lesou,磁力 abc");
     EXPECT_EQ(result["rows"].size(), 2u * kHits);
-    for (SourceId id : kAllSources) {
-        const bool asked = id == SourceId::Lesou || id == SourceId::Cili;
+    for (sim::Site id : sim::kSites) {
+        const bool asked = id == sim::Site::Lesou || id == sim::Site::Cili;
         EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sourceIdName(id);
         EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sourceIdName(id);
     }

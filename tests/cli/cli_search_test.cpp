@@ -13,7 +13,7 @@
 
 #include "cli_runner.h"
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -44,10 +44,10 @@ protected:
     }
 
     // The rows a correct client shows, source after source.
-    static nlohmann::json expectedRows(const std::string& keyword, const std::array<int, kSourceCount>& pages,
+    static nlohmann::json expectedRows(const std::string& keyword, const std::array<int, sim::kSiteCount>& pages,
                                        int hits) {
         nlohmann::json rows = nlohmann::json::array();
-        for (SourceId id : kAllSources) {
+        for (sim::Site id : sim::kSites) {
             if (pages[indexOf(id)] == 0) continue;
             for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, keyword, pages[indexOf(id)], hits))
                 rows.push_back({{"title", hit.title},
@@ -66,8 +66,8 @@ TEST_F(CliAgainstSites, WholeSearchListsEverySourceInOrder) {
     const nlohmann::json result = search("'中文 [a]'", 1);
     EXPECT_EQ(result["keyword"], "中文 [a]");
     EXPECT_EQ(result["page"], 1);
-    ASSERT_EQ(result["sources"].size(), kSourceCount);
-    for (SourceId id : kAllSources) {
+    ASSERT_EQ(result["sources"].size(), sim::kSiteCount);
+    for (sim::Site id : sim::kSites) {
         const auto& s = result["sources"][indexOf(id)];
         EXPECT_EQ(s["id"], sourceIdName(id));
         EXPECT_EQ(s["name"], gbkAsUtf8(displayName(id)));
@@ -80,24 +80,24 @@ TEST_F(CliAgainstSites, WholeSearchListsEverySourceInOrder) {
 TEST_F(CliAgainstSites, PageTurnsPageCiliThroughThePlaceholderAndRepeatResourceSea) {
     const nlohmann::json result = search("abc", 3);
     EXPECT_EQ(result["page"], 3);
-    EXPECT_EQ(result["sources"][indexOf(SourceId::Cili)]["count"], 0);
+    EXPECT_EQ(result["sources"][indexOf(sim::Site::Cili)]["count"], 0);
     // ResourceSea is never paged: its first page again.
     EXPECT_EQ(result["rows"], expectedRows("abc", {3, 3, 0, 3, 3, 1}, 20));
-    EXPECT_TRUE(sites_.requestTargets(SourceId::Cili).empty());
+    EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
     EXPECT_EQ(sites_.portalTargets().size(), 1u);
-    EXPECT_EQ(sites_.requestTargets(SourceId::Lesou), std::vector<std::string>{"/search.php?wd=abc&p=3"});
+    EXPECT_EQ(sites_.requestTargets(sim::Site::Lesou), std::vector<std::string>{"/search.php?wd=abc&p=3"});
 }
 
 TEST_F(CliAgainstSites, SiteAnsweringNothingReportsZeroAndTheOthersStillList) {
-    sites_.setBehaviour(SourceId::H31bt, {.hits = 20, .empty = true});
-    sites_.setBehaviour(SourceId::Lesou, {.hits = 3});
+    sites_.setBehaviour(sim::Site::H31bt, {.hits = 20, .empty = true});
+    sites_.setBehaviour(sim::Site::Lesou, {.hits = 3});
     const nlohmann::json result = search("abc", 1);
-    EXPECT_EQ(result["sources"][indexOf(SourceId::H31bt)]["status"], "得到结果0条");
-    EXPECT_EQ(result["sources"][indexOf(SourceId::Lesou)]["count"], 3);
+    EXPECT_EQ(result["sources"][indexOf(sim::Site::H31bt)]["status"], "得到结果0条");
+    EXPECT_EQ(result["sources"][indexOf(sim::Site::Lesou)]["count"], 3);
     nlohmann::json expected = nlohmann::json::array();
-    for (SourceId id : kAllSources) {
-        if (id == SourceId::H31bt) continue;
-        for (const auto& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, id == SourceId::Lesou ? 3 : 20))
+    for (sim::Site id : sim::kSites) {
+        if (id == sim::Site::H31bt) continue;
+        for (const auto& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, id == sim::Site::Lesou ? 3 : 20))
             expected.push_back({{"title", hit.title}, {"size", hit.size}, {"address", hit.link},
                                 {"source", gbkAsUtf8(displayName(id))}});
     }
@@ -108,7 +108,7 @@ TEST_F(CliAgainstSites, TableOutputNamesEverySource) {
     const CliRun run = runCli("--config " + configPath_ + " search abc");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");  // stderr is not a terminal here: no live status
-    for (SourceId id : kAllSources) EXPECT_NE(run.out.find(gbkAsUtf8(displayName(id))), std::string::npos);
+    for (sim::Site id : sim::kSites) EXPECT_NE(run.out.find(gbkAsUtf8(displayName(id))), std::string::npos);
     EXPECT_NE(run.out.find("120 rows"), std::string::npos);
 }
 

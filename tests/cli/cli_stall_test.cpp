@@ -12,14 +12,14 @@
 #include <string>
 
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha {
 namespace {
 
 TEST(CliWithStalledSite, ListsTheOtherFiveAfterTheStallLimit) {
     sim::SiteSimulator sites;
-    sites.setBehaviour(SourceId::BtFactory, {.stall = true});
+    sites.setBehaviour(sim::Site::BtFactory, {.stall = true});
     const std::string config = ::testing::TempDir() + std::to_string(getpid()) + "-musha-cli-stall.toml";
     std::ofstream(config) << sites.configToml();
 
@@ -35,8 +35,8 @@ TEST(CliWithStalledSite, ListsTheOtherFiveAfterTheStallLimit) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     const auto result = nlohmann::json::parse(out);
-    for (SourceId id : kAllSources)
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == SourceId::BtFactory ? 0 : 20) << sourceIdName(id);
+    for (sim::Site id : sim::kSites)
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == sim::Site::BtFactory ? 0 : 20) << sourceIdName(id);
     EXPECT_EQ(result["rows"].size(), 100u);
 }
 

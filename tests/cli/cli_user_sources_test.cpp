@@ -32,7 +32,7 @@ protected:
     CliUserSources() {
         std::filesystem::remove_all(xdg_);
         std::filesystem::create_directories(folder_);
-        sites_.setBehaviour(SourceId::Lesou, {.redesigned = true});
+        sites_.setBehaviour(sim::Site::Lesou, {.redesigned = true});
     }
     ~CliUserSources() override { std::filesystem::remove_all(xdg_); }
 
@@ -58,7 +58,7 @@ protected:
         return rows;
     }
 
-    static nlohmann::json expected(SourceId id) {
+    static nlohmann::json expected(sim::Site id) {
         nlohmann::json rows = nlohmann::json::array();
         for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, 20))
             rows.push_back({hit.title, hit.size, hit.link});
@@ -80,7 +80,7 @@ TEST_F(CliUserSources, AUserDefinitionFindsEveryHitWhereTheBuiltInFindsNone) {
     const CliRun after = search();
     ASSERT_EQ(after.status, 0) << after.err;
     const nlohmann::json result = nlohmann::json::parse(after.out);
-    EXPECT_EQ(rowsOf(result, "乐搜"), expected(SourceId::Lesou));
+    EXPECT_EQ(rowsOf(result, "乐搜"), expected(sim::Site::Lesou));
     EXPECT_EQ(result["rows"].size(), 6u * 20u);
 }
 
@@ -89,7 +89,7 @@ TEST_F(CliUserSources, ASeventhSourceIsSearchedListedAndCollatedAfterTheSix) {
     const CliRun run = search("tabula = \"" + sites_.addedSiteHost() + "\"\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
-    ASSERT_EQ(result["sources"].size(), kSourceCount + 1);
+    ASSERT_EQ(result["sources"].size(), sim::kSiteCount + 1);
     EXPECT_EQ(result["sources"][0]["id"], "Octopus");
     EXPECT_EQ(result["sources"][6], nlohmann::json({{"id", "tabula"}, {"name", "表格"}, {"status", "得到结果20条"}, {"count", 20}}));
     // Its rows come last, exactly as the site lists them.
@@ -115,10 +115,10 @@ TEST_F(CliUserSources, ASourceTurnedOffIsNeitherAskedNorListed) {
     const CliRun run = runCli("--config " + config_ + " search --json abc", "XDG_CONFIG_HOME=" + xdg_);
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
-    ASSERT_EQ(result["sources"].size(), kSourceCount - 1);
+    ASSERT_EQ(result["sources"].size(), sim::kSiteCount - 1);
     for (const auto& source : result["sources"]) EXPECT_NE(source["id"], "Cili");
     EXPECT_EQ(rowsOf(result, "磁力"), nlohmann::json::array());
-    EXPECT_TRUE(sites_.requestTargets(SourceId::Cili).empty());
+    EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
 }
 
 // A definition whose clean-up would grow the page without end: its source fails with one line on stderr,
@@ -136,7 +136,7 @@ TEST_F(CliUserSources, ASourcePastItsBoundsFailsWithOneLineAndSpoilsNoOther) {
     const nlohmann::json result = nlohmann::json::parse(run.out);
     EXPECT_EQ(result["sources"][3]["count"], 0);
     EXPECT_EQ(rowsOf(result, "乐搜"), nlohmann::json::array());
-    EXPECT_EQ(rowsOf(result, "bt工厂"), expected(SourceId::BtFactory));
+    EXPECT_EQ(rowsOf(result, "bt工厂"), expected(sim::Site::BtFactory));
 }
 
 TEST_F(CliUserSources, ABadDefinitionRefusesToStartWithItsFileAndLine) {

@@ -17,7 +17,7 @@ namespace {
 
 TEST(SiteConfig, DefaultHostsLieInTheReservedInvalidDomain) {
     const SiteConfig c = defaultSiteConfig();
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         EXPECT_TRUE(c.host(id).ends_with(".invalid")) << c.host(id);
         EXPECT_TRUE(isPlainHost(c.host(id)));
     }
@@ -50,12 +50,12 @@ global_enter_hotkey = true
 proxy = "proxy.example:3128"
 )",
                                          "c.toml");
-    EXPECT_EQ(c.host(SourceId::Octopus), "a.example");
-    EXPECT_EQ(c.host(SourceId::H31bt), "b.example:81");
-    EXPECT_EQ(c.host(SourceId::Cili), "127.0.0.1:8000");
-    EXPECT_EQ(c.host(SourceId::Lesou), "d-e.example");
-    EXPECT_EQ(c.host(SourceId::BtFactory), "www.f.example");
-    EXPECT_EQ(c.host(SourceId::ResourceSea), "g.example");
+    EXPECT_EQ(c.host(sim::Site::Octopus), "a.example");
+    EXPECT_EQ(c.host(sim::Site::H31bt), "b.example:81");
+    EXPECT_EQ(c.host(sim::Site::Cili), "127.0.0.1:8000");
+    EXPECT_EQ(c.host(sim::Site::Lesou), "d-e.example");
+    EXPECT_EQ(c.host(sim::Site::BtFactory), "www.f.example");
+    EXPECT_EQ(c.host(sim::Site::ResourceSea), "g.example");
     EXPECT_EQ(c.ciliPageTurnPlaceholder, "portal.example");
     EXPECT_EQ(c.announcementUrl, "http://news.example/v.txt");
     EXPECT_EQ(c.notePageUrl, "http://note.example/");
@@ -65,8 +65,8 @@ proxy = "proxy.example:3128"
 
 TEST(SiteConfig, MissingKeysKeepTheirDefaults) {
     const SiteConfig c = parseSiteConfig("[sites]\nlesou = \"l.example\"\n", "c.toml");
-    EXPECT_EQ(c.host(SourceId::Lesou), "l.example");
-    EXPECT_EQ(c.host(SourceId::Octopus), defaultSiteConfig().host(SourceId::Octopus));
+    EXPECT_EQ(c.host(sim::Site::Lesou), "l.example");
+    EXPECT_EQ(c.host(sim::Site::Octopus), defaultSiteConfig().host(sim::Site::Octopus));
 }
 
 struct BadCase {
@@ -137,25 +137,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SiteConfig, HttpsIsTakenInAnyLetterCase) {
     const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"HTTPS://l.example:8443\"\ncili = \"Https://c.example\"\n", "my.toml");
-    EXPECT_EQ(config.host(SourceId::Lesou), "l.example:8443");
-    EXPECT_EQ(config.scheme(SourceId::Lesou, "http"), "https");
-    EXPECT_EQ(config.host(SourceId::Cili), "c.example");
-    EXPECT_EQ(config.scheme(SourceId::Cili, "http"), "https");
+    EXPECT_EQ(config.host(sim::Site::Lesou), "l.example:8443");
+    EXPECT_EQ(config.scheme(sim::Site::Lesou, "http"), "https");
+    EXPECT_EQ(config.host(sim::Site::Cili), "c.example");
+    EXPECT_EQ(config.scheme(sim::Site::Cili, "http"), "https");
 }
 
 TEST(SiteConfig, HttpsSitesAndDisabledSourcesShapeTheRequests) {
     const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"https://l.example:8443\"\ncili = \"c.example\"\n"
                                               "[sources]\ndisabled = [\"octopus\", \"btfactory\"]\n",
                                               "my.toml");
-    EXPECT_EQ(config.host(SourceId::Lesou), "l.example:8443");
+    EXPECT_EQ(config.host(sim::Site::Lesou), "l.example:8443");
     const auto requests = cycleRequests(CycleKind::NewSearch, 1, "a", config);
-    ASSERT_EQ(requests.size(), kSourceCount);
+    ASSERT_EQ(requests.size(), sim::kSiteCount);
     for (const SourceRequest& r : requests) {
-        if (r.id == SourceId::Lesou) {
+        if (r.id == sim::Site::Lesou) {
             EXPECT_EQ(r.address, "https://l.example:8443/search.php?wd=a&p=1");
-        } else if (r.id == SourceId::Cili) {
+        } else if (r.id == sim::Site::Cili) {
             EXPECT_TRUE(r.address.starts_with("http://c.example/")) << r.address;
-        } else if (r.id == SourceId::Octopus || r.id == SourceId::BtFactory) {
+        } else if (r.id == sim::Site::Octopus || r.id == sim::Site::BtFactory) {
             EXPECT_EQ(r.address, "") << sourceIdName(r.id);
         }
     }
@@ -198,7 +198,7 @@ TEST(ConfigLocation, MissingDefaultFileMeansDefaultsButANamedOneIsAnError) {
 TEST(ConfigLocation, ReadsTheNamedFile) {
     const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-musha-config-test.toml";
     std::ofstream(path) << "[sites]\nlesou = \"l.example:9\"\n";
-    EXPECT_EQ(loadSiteConfig(path, lookupIn({})).host(SourceId::Lesou), "l.example:9");
+    EXPECT_EQ(loadSiteConfig(path, lookupIn({})).host(sim::Site::Lesou), "l.example:9");
     std::remove(path.c_str());
 }
 

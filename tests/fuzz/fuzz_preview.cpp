@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace musha;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     SiteConfig config = defaultSiteConfig();
-    config.hosts[indexOf(SourceId::BtFactory)] = "www.btfactory.test:8080";
+    config.hosts[indexOf(sim::Site::BtFactory)] = "www.btfactory.test:8080";
 
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         const Text html = buildPreview(id, input, config).html;
-        if (id == SourceId::ResourceSea) FUZZ_CHECK(html.empty(), "ResourceSea got a preview fragment");
+        if (id == sim::Site::ResourceSea) FUZZ_CHECK(html.empty(), "ResourceSea got a preview fragment");
         const auto address = detailAddress(id, input, config);
         if (address) FUZZ_CHECK(address->starts_with("http://" + config.host(id) + "/"), "a detail address left its site");
     }

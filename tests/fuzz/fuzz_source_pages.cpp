@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SourceSlots slots;
     std::size_t expectedRows = 0;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         SourceResult result = processSourcePage(id, fetched, kHost);
         FUZZ_CHECK(result.id == id, "a result came back for another source");
         FUZZ_CHECK(result.page.find('\0') == npos, "a cleaned page holds a zero byte");
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<ResultRow> rows = collateRows(slots);
     FUZZ_CHECK(rows.size() == expectedRows, "the rows are not one per match");
     std::size_t row = 0;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         const SourceSlot& slot = slots[indexOf(id)];
         if (slot.text.empty()) continue;
         for (int i = 0; i < slot.matches.count(); ++i, ++row)

@@ -10,7 +10,7 @@
 #include "fuzz_check.h"
 #include "sources/builtin_sources.h"
 #include "sources/source_adapter.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 #include "text/encoding.h"
 #include "text/regex_engine.h"
 #include "text/regex_matcher.h"
@@ -24,7 +24,7 @@ constexpr std::string_view kHost = "www.site.test:8080";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace musha;
     if (size == 0) return 0;
-    const SourceId id = kAllSources[data[0] % kSourceCount];
+    const sim::Site id = sim::kSites[data[0] % sim::kSiteCount];
     const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
     const Text pattern = sourcePattern(id, kHost);
 

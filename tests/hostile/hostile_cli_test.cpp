@@ -13,7 +13,7 @@
 #include "net/http_limits.h"
 #include "sim/site_pages.h"
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -37,7 +37,7 @@ enum class Rows {
 
 struct Scenario {
     const char* name;
-    SourceId site;
+    sim::Site site;
     Hostility hostility;
     Rows rows;
     int hits = 20;
@@ -45,7 +45,7 @@ struct Scenario {
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
-nlohmann::json rowsOf(SourceId id, int hits) {
+nlohmann::json rowsOf(sim::Site id, int hits) {
     nlohmann::json rows = nlohmann::json::array();
     for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, kKeyword, 1, hits))
         rows.push_back({{"title", hit.title}, {"size", hit.size}, {"address", hit.link},
@@ -53,7 +53,7 @@ nlohmann::json rowsOf(SourceId id, int hits) {
     return rows;
 }
 
-nlohmann::json rowsFrom(const nlohmann::json& all, SourceId id) {
+nlohmann::json rowsFrom(const nlohmann::json& all, sim::Site id) {
     nlohmann::json rows = nlohmann::json::array();
     for (nlohmann::json row : all["rows"]) {
         row.erase("size_bytes");  // the four cells are compared here; sizes in bytes are tested with the CLI
@@ -83,7 +83,7 @@ TEST_P(HostileSite, SearchEndsAndSpoilsNoOtherSource) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto result = nlohmann::json::parse(run.out);
 
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         const auto& count = result["sources"][indexOf(id)]["count"];
         ASSERT_TRUE(count.is_number_integer()) << sourceIdName(id) << " reported no count";
         if (id == s.site) continue;
@@ -110,7 +110,7 @@ TEST_P(HostileSite, SearchEndsAndSpoilsNoOtherSource) {
     }
 
     std::size_t received = 0;
-    for (SourceId id : kAllSources) received += std::min(sites.bodyBytesSent(id), HttpLimits{}.maxBodyBytes);
+    for (sim::Site id : sim::kSites) received += std::min(sites.bodyBytesSent(id), HttpLimits{}.maxBodyBytes);
     const std::size_t bound = received * kBytesPerByte + kFixedBase;
     std::cout << "[ memory   ] " << s.name << ": peak RSS " << (run.peakRssBytes >> 10) << " KiB for "
               << (received >> 10) << " KiB received (bound " << (bound >> 10) << " KiB); " << s.name << " count "
@@ -121,34 +121,34 @@ TEST_P(HostileSite, SearchEndsAndSpoilsNoOtherSource) {
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, HostileSite,
     ::testing::Values(
-        Scenario{"ZeroByteMidPage", SourceId::Lesou, Hostility::ZeroByte, Rows::FirstHalf},
-        Scenario{"ZeroByteInBytesFetch", SourceId::BtFactory, Hostility::ZeroByte, Rows::FirstHalf},
-        Scenario{"InvalidUtf8", SourceId::H31bt, Hostility::InvalidUtf8, Rows::Exact},
-        Scenario{"InvalidUtf8InJson", SourceId::Octopus, Hostility::InvalidUtf8, Rows::Exact},
-        Scenario{"CutInCharacter", SourceId::Cili, Hostility::CutInCharacter, Rows::Prefix},
-        Scenario{"CutInEscape", SourceId::Octopus, Hostility::CutInCharacter, Rows::Prefix},
-        Scenario{"RefusedConnection", SourceId::BtFactory, Hostility::Refused, Rows::None},
-        Scenario{"ResetMidBody", SourceId::ResourceSea, Hostility::Reset, Rows::Prefix},
-        Scenario{"ResetMidBodyOfGet", SourceId::Lesou, Hostility::Reset, Rows::Prefix},
-        Scenario{"RedirectLoop", SourceId::Lesou, Hostility::RedirectLoop, Rows::None},
-        Scenario{"RedirectLoopOfXmlHttp", SourceId::Cili, Hostility::RedirectLoop, Rows::None},
-        Scenario{"RedirectToFile", SourceId::H31bt, Hostility::RedirectToFile, Rows::None},
-        Scenario{"RedirectToFileOfXmlHttp", SourceId::Octopus, Hostility::RedirectToFile, Rows::None},
-        Scenario{"ServerErrorWithPage", SourceId::Octopus, Hostility::ServerError, Rows::Exact},
-        Scenario{"UnaskedGzip", SourceId::BtFactory, Hostility::UnaskedGzip, Rows::None},
-        Scenario{"OverCap", SourceId::BtFactory, Hostility::OverCap, Rows::Exact},
-        Scenario{"OverCapOfXmlHttp", SourceId::Cili, Hostility::OverCap, Rows::Exact},
-        Scenario{"ManyHits", SourceId::Cili, Hostility::None, Rows::Exact, 200'000},
-        Scenario{"BacktrackOctopus", SourceId::Octopus, Hostility::Backtrack, Rows::Exact},
-        Scenario{"BacktrackH31bt", SourceId::H31bt, Hostility::Backtrack, Rows::Exact},
-        Scenario{"BacktrackCili", SourceId::Cili, Hostility::Backtrack, Rows::Exact},
-        Scenario{"BacktrackLesou", SourceId::Lesou, Hostility::Backtrack, Rows::Exact},
-        Scenario{"BacktrackBtFactory", SourceId::BtFactory, Hostility::Backtrack, Rows::Exact},
-        Scenario{"BacktrackResourceSea", SourceId::ResourceSea, Hostility::Backtrack, Rows::Exact},
-        Scenario{"EscapeFlood", SourceId::Octopus, Hostility::EscapeFlood, Rows::Exact},
-        Scenario{"SizeMarkerFloodOctopus", SourceId::Octopus, Hostility::SizeMarkerFlood, Rows::CountOnly},
-        Scenario{"SizeMarkerFloodLesou", SourceId::Lesou, Hostility::SizeMarkerFlood, Rows::CountOnly},
-        Scenario{"SizeMarkerFloodManyRows", SourceId::Lesou, Hostility::SizeMarkerFlood, Rows::CountOnly, 2'000}),
+        Scenario{"ZeroByteMidPage", sim::Site::Lesou, Hostility::ZeroByte, Rows::FirstHalf},
+        Scenario{"ZeroByteInBytesFetch", sim::Site::BtFactory, Hostility::ZeroByte, Rows::FirstHalf},
+        Scenario{"InvalidUtf8", sim::Site::H31bt, Hostility::InvalidUtf8, Rows::Exact},
+        Scenario{"InvalidUtf8InJson", sim::Site::Octopus, Hostility::InvalidUtf8, Rows::Exact},
+        Scenario{"CutInCharacter", sim::Site::Cili, Hostility::CutInCharacter, Rows::Prefix},
+        Scenario{"CutInEscape", sim::Site::Octopus, Hostility::CutInCharacter, Rows::Prefix},
+        Scenario{"RefusedConnection", sim::Site::BtFactory, Hostility::Refused, Rows::None},
+        Scenario{"ResetMidBody", sim::Site::ResourceSea, Hostility::Reset, Rows::Prefix},
+        Scenario{"ResetMidBodyOfGet", sim::Site::Lesou, Hostility::Reset, Rows::Prefix},
+        Scenario{"RedirectLoop", sim::Site::Lesou, Hostility::RedirectLoop, Rows::None},
+        Scenario{"RedirectLoopOfXmlHttp", sim::Site::Cili, Hostility::RedirectLoop, Rows::None},
+        Scenario{"RedirectToFile", sim::Site::H31bt, Hostility::RedirectToFile, Rows::None},
+        Scenario{"RedirectToFileOfXmlHttp", sim::Site::Octopus, Hostility::RedirectToFile, Rows::None},
+        Scenario{"ServerErrorWithPage", sim::Site::Octopus, Hostility::ServerError, Rows::Exact},
+        Scenario{"UnaskedGzip", sim::Site::BtFactory, Hostility::UnaskedGzip, Rows::None},
+        Scenario{"OverCap", sim::Site::BtFactory, Hostility::OverCap, Rows::Exact},
+        Scenario{"OverCapOfXmlHttp", sim::Site::Cili, Hostility::OverCap, Rows::Exact},
+        Scenario{"ManyHits", sim::Site::Cili, Hostility::None, Rows::Exact, 200'000},
+        Scenario{"BacktrackOctopus", sim::Site::Octopus, Hostility::Backtrack, Rows::Exact},
+        Scenario{"BacktrackH31bt", sim::Site::H31bt, Hostility::Backtrack, Rows::Exact},
+        Scenario{"BacktrackCili", sim::Site::Cili, Hostility::Backtrack, Rows::Exact},
+        Scenario{"BacktrackLesou", sim::Site::Lesou, Hostility::Backtrack, Rows::Exact},
+        Scenario{"BacktrackBtFactory", sim::Site::BtFactory, Hostility::Backtrack, Rows::Exact},
+        Scenario{"BacktrackResourceSea", sim::Site::ResourceSea, Hostility::Backtrack, Rows::Exact},
+        Scenario{"EscapeFlood", sim::Site::Octopus, Hostility::EscapeFlood, Rows::Exact},
+        Scenario{"SizeMarkerFloodOctopus", sim::Site::Octopus, Hostility::SizeMarkerFlood, Rows::CountOnly},
+        Scenario{"SizeMarkerFloodLesou", sim::Site::Lesou, Hostility::SizeMarkerFlood, Rows::CountOnly},
+        Scenario{"SizeMarkerFloodManyRows", sim::Site::Lesou, Hostility::SizeMarkerFlood, Rows::CountOnly, 2'000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

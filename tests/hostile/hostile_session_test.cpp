@@ -25,7 +25,7 @@ struct SlowCase {
 
 void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<ResultRow> cleanRows(SourceId id, int hits) {
+std::vector<ResultRow> cleanRows(sim::Site id, int hits) {
     std::vector<ResultRow> rows;
     for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, hits))
         rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
@@ -35,7 +35,7 @@ std::vector<ResultRow> cleanRows(SourceId id, int hits) {
 class SlowSite : public ::testing::TestWithParam<SlowCase> {};
 
 TEST_P(SlowSite, EndsWithinTheShortLimitsAndSpoilsNoOtherSource) {
-    constexpr SourceId kSlow = SourceId::Lesou;
+    constexpr sim::Site kSlow = sim::Site::Lesou;
     sim::SiteSimulator sites;
     sites.setBehaviour(kSlow, GetParam().behaviour);
     SessionSettings settings = pipelineSessionSettings();
@@ -55,7 +55,7 @@ TEST_P(SlowSite, EndsWithinTheShortLimitsAndSpoilsNoOtherSource) {
     const int slowCount = *counts[indexOf(kSlow)];
     EXPECT_EQ(slowCount, 0) << "a byte every 0.5 s for 5 s cannot carry a row";
     std::vector<ResultRow> expected;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         if (id == kSlow) continue;
         EXPECT_EQ(counts[indexOf(id)], 20) << sourceIdName(id);
         const auto clean = cleanRows(id, 20);

@@ -8,25 +8,25 @@
 
 #include "cli_child.h"
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha {
 namespace {
 
 TEST(CliWithTricklingSite, ListsTheOtherFiveAfterTheTotalLimit) {
     sim::SiteSimulator sites;
-    sites.setBehaviour(SourceId::H31bt, {.hostility = sim::Hostility::Trickle});
+    sites.setBehaviour(sim::Site::H31bt, {.hostility = sim::Hostility::Trickle});
     const std::string config = hostile::tempPath("hostile-trickle.toml");
     std::ofstream(config) << sites.configToml();
 
     const hostile::ChildRun run = hostile::runMushaCli({"--config", config, "search", "--json", "abc"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto result = nlohmann::json::parse(run.out);
-    for (SourceId id : kAllSources)
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == SourceId::H31bt ? 0 : 20) << sourceIdName(id);
+    for (sim::Site id : sim::kSites)
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == sim::Site::H31bt ? 0 : 20) << sourceIdName(id);
     EXPECT_EQ(result["rows"].size(), 100u);
     // About 60 s at one byte per 5 s: a dozen bytes, nowhere near a row.
-    EXPECT_LE(sites.bodyBytesSent(SourceId::H31bt), 13u);
+    EXPECT_LE(sites.bodyBytesSent(sim::Site::H31bt), 13u);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(HttpsSite, ARefusedCertificateIsSaidToACallerWhoAsks) {
 // A source's worker: a refused certificate fails the source with a line naming it; every other transfer
 // failure still gives no rows and no failure.
 TEST_F(HttpsSite, ASourceWhoseCertificateIsRefusedFails) {
-    const SourceRequest request{SourceId::Lesou, address("/v.txt"), ""};
+    const SourceRequest request{sim::Site::Lesou, address("/v.txt"), ""};
     const SourceResult refused = runSourceWorker(request, "127.0.0.1", {});
     EXPECT_TRUE(refused.failure.starts_with("https://127.0.0.1:" + std::to_string(port_) + ": certificate refused: "))
         << refused.failure;
@@ -121,9 +121,9 @@ TEST_F(HttpsSite, ASourceWhoseCertificateIsRefusedFails) {
     EXPECT_EQ(runSourceWorker(request, "127.0.0.1", trusted).failure, "");
 
     // A port nobody listens on: a refused connection, not (yet) a failure of the source.
-    const SourceRequest closed{SourceId::Lesou, "https://127.0.0.1:1/v.txt", ""};
+    const SourceRequest closed{sim::Site::Lesou, "https://127.0.0.1:1/v.txt", ""};
     TransferFailure why;
-    EXPECT_EQ(fetchSourcePage(sourceDefinition(SourceId::Lesou), closed, {}, &why), "");
+    EXPECT_EQ(fetchSourcePage(sourceDefinition(sim::Site::Lesou), closed, {}, &why), "");
     EXPECT_EQ(why.kind, TransferFailureKind::Connect);
     EXPECT_EQ(runSourceWorker(closed, "127.0.0.1", {}).failure, "");
 }

@@ -17,7 +17,7 @@ namespace {
 using namespace musha::test;
 
 // `count` matches whose groups read "<source>-<match>-<group>".
-MatchList matchesOf(SourceId id, int count, int groups) {
+MatchList matchesOf(sim::Site id, int count, int groups) {
     std::vector<std::vector<Text>> rows;
     for (int i = 1; i <= count; ++i) {
         std::vector<Text> row;
@@ -28,10 +28,10 @@ MatchList matchesOf(SourceId id, int count, int groups) {
     return MatchList(groups, rows);
 }
 
-int groupsOf(SourceId id) {
+int groupsOf(sim::Site id) {
     switch (id) {
-        case SourceId::H31bt: return 4;
-        case SourceId::ResourceSea: return 7;
+        case sim::Site::H31bt: return 4;
+        case sim::Site::ResourceSea: return 7;
         default: return 2;
     }
 }
@@ -39,7 +39,7 @@ int groupsOf(SourceId id) {
 TEST(Collation, MatchCountsThreeZeroTwoZeroOneFourGiveTenRowsInSourceOrder) {
     const int counts[] = {3, 0, 2, 0, 1, 4};
     SourceSlots slots;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         slots[indexOf(id)].text = "page";
         slots[indexOf(id)].matches = matchesOf(id, counts[indexOf(id)], groupsOf(id));
     }
@@ -48,31 +48,31 @@ TEST(Collation, MatchCountsThreeZeroTwoZeroOneFourGiveTenRowsInSourceOrder) {
 
     struct Expected {
         std::size_t row;
-        SourceId id;
+        sim::Site id;
         Text title, size, address;
     };
     const Text missing(kLeftMarkerMissing), unknown(kUnknownSize), magnet(kMagnetPrefix);
     const Expected table[] = {
-        {0, SourceId::Octopus, "Octopus-1-2", missing, magnet + "Octopus-1-1"},
-        {2, SourceId::Octopus, "Octopus-3-2", missing, magnet + "Octopus-3-1"},
-        {3, SourceId::Cili, "Cili-1-2", unknown, magnet + "Cili-1-1"},
-        {4, SourceId::Cili, "Cili-2-2", unknown, magnet + "Cili-2-1"},
-        {5, SourceId::BtFactory, "BtFactory-1-2", unknown, magnet + "BtFactory-1-1"},
-        {6, SourceId::ResourceSea, "ResourceSea-1-2", "ResourceSea-1-7", "ResourceSea-1-1"},
-        {9, SourceId::ResourceSea, "ResourceSea-4-2", "ResourceSea-4-7", "ResourceSea-4-1"},
+        {0, sim::Site::Octopus, "Octopus-1-2", missing, magnet + "Octopus-1-1"},
+        {2, sim::Site::Octopus, "Octopus-3-2", missing, magnet + "Octopus-3-1"},
+        {3, sim::Site::Cili, "Cili-1-2", unknown, magnet + "Cili-1-1"},
+        {4, sim::Site::Cili, "Cili-2-2", unknown, magnet + "Cili-2-1"},
+        {5, sim::Site::BtFactory, "BtFactory-1-2", unknown, magnet + "BtFactory-1-1"},
+        {6, sim::Site::ResourceSea, "ResourceSea-1-2", "ResourceSea-1-7", "ResourceSea-1-1"},
+        {9, sim::Site::ResourceSea, "ResourceSea-4-2", "ResourceSea-4-7", "ResourceSea-4-1"},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.row);
         EXPECT_EQ(rows[e.row], (ResultRow{e.title, e.size, e.address, Text(displayName(e.id))}));
     }
-    EXPECT_EQ(rows[1].source, displayName(SourceId::Octopus));
-    EXPECT_EQ(rows[7].source, displayName(SourceId::ResourceSea));
-    EXPECT_EQ(rows[8].source, displayName(SourceId::ResourceSea));
+    EXPECT_EQ(rows[1].source, displayName(sim::Site::Octopus));
+    EXPECT_EQ(rows[7].source, displayName(sim::Site::ResourceSea));
+    EXPECT_EQ(rows[8].source, displayName(sim::Site::ResourceSea));
 }
 
 TEST(Collation, H31btRowsTakeTitleFromGroupThreeAndAddressFromGroupFour) {
     SourceSlots slots;
-    slots[indexOf(SourceId::H31bt)] = {"page", matchesOf(SourceId::H31bt, 1, 4)};
+    slots[indexOf(sim::Site::H31bt)] = {"page", matchesOf(sim::Site::H31bt, 1, 4)};
     const auto rows = collateRows(slots);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (ResultRow{"H31bt-1-3", Text(kUnknownSize), "H31bt-1-4", "h31bt"}));
@@ -80,9 +80,9 @@ TEST(Collation, H31btRowsTakeTitleFromGroupThreeAndAddressFromGroupFour) {
 
 TEST(Collation, OctopusSizesPairWithRowsByPositionAndRunOut) {
     SourceSlots slots;
-    slots[indexOf(SourceId::Octopus)] = {
+    slots[indexOf(sim::Site::Octopus)] = {
         "x text-align: right;\">n1.5 GBn</td> y text-align: right;\">n700 MBn</td>",
-        matchesOf(SourceId::Octopus, 3, 2)};
+        matchesOf(sim::Site::Octopus, 3, 2)};
     const auto rows = collateRows(slots);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].size, "1.5 GB");
@@ -92,10 +92,10 @@ TEST(Collation, OctopusSizesPairWithRowsByPositionAndRunOut) {
 
 TEST(Collation, LesouSizeBetweenMarkerAndAmpersand) {
     SourceSlots slots;
-    slots[indexOf(SourceId::Lesou)] = {std::string(kLesouSizeLeft) + "1.2 GB&nbsp;", matchesOf(SourceId::Lesou, 1, 2)};
+    slots[indexOf(sim::Site::Lesou)] = {std::string(kLesouSizeLeft) + "1.2 GB&nbsp;", matchesOf(sim::Site::Lesou, 1, 2)};
     const auto rows = collateRows(slots);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1", Text(displayName(SourceId::Lesou))}));
+    EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1", Text(displayName(sim::Site::Lesou))}));
 }
 
 TEST(Collation, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
@@ -103,7 +103,7 @@ TEST(Collation, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
     Text flood;
     for (int i = 0; i < 100'000; ++i) flood += kLesouSizeLeft;
     SourceSlots slots;
-    slots[indexOf(SourceId::Lesou)] = {flood + "1.2 GB&nbsp;", matchesOf(SourceId::Lesou, 50, 2)};
+    slots[indexOf(sim::Site::Lesou)] = {flood + "1.2 GB&nbsp;", matchesOf(sim::Site::Lesou, 50, 2)};
     const auto rows = collateRows(slots);
     ASSERT_EQ(rows.size(), 50u);
     for (const ResultRow& row : rows) {
@@ -118,21 +118,21 @@ TEST(Collation, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
 TEST(Collation, SizeCellJustWithinTheBoundIsWhole) {
     const Text size(kMaxSizeCellBytes, 'x');
     SourceSlots slots;
-    slots[indexOf(SourceId::Lesou)] = {std::string(kLesouSizeLeft) + size + "&", matchesOf(SourceId::Lesou, 1, 2)};
+    slots[indexOf(sim::Site::Lesou)] = {std::string(kLesouSizeLeft) + size + "&", matchesOf(sim::Site::Lesou, 1, 2)};
     EXPECT_EQ(collateRows(slots)[0].size, size);
 }
 
 TEST(Collation, EmptyPageAddsNoRowsWhateverItsMatches) {
     SourceSlots slots;
-    slots[indexOf(SourceId::Cili)] = {"", matchesOf(SourceId::Cili, 5, 2)};  // stale matches of a past run
-    slots[indexOf(SourceId::BtFactory)] = {"page without hits", MatchList()};
+    slots[indexOf(sim::Site::Cili)] = {"", matchesOf(sim::Site::Cili, 5, 2)};  // stale matches of a past run
+    slots[indexOf(sim::Site::BtFactory)] = {"page without hits", MatchList()};
     EXPECT_TRUE(collateRows(slots).empty());
 }
 
 TEST(Collation, EmptyGroupOneStillGetsTheMagnetPrefix) {
     SourceSlots slots;
-    slots[indexOf(SourceId::Cili)] = {"page", MatchList(2, {{"", "title"}})};
-    slots[indexOf(SourceId::BtFactory)] = {"page", MatchList(2, {{"", "other"}})};
+    slots[indexOf(sim::Site::Cili)] = {"page", MatchList(2, {{"", "title"}})};
+    slots[indexOf(sim::Site::BtFactory)] = {"page", MatchList(2, {{"", "other"}})};
     const auto rows = collateRows(slots);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].address, kMagnetPrefix);
@@ -140,7 +140,7 @@ TEST(Collation, EmptyGroupOneStillGetsTheMagnetPrefix) {
 }
 
 TEST(PollRule, CollectsOnlyWhenNoLabelIsStillFetching) {
-    std::array<Text, kSourceCount> labels;
+    std::array<Text, sim::kSiteCount> labels;
     labels.fill(reportStatus(0));
     EXPECT_TRUE(allSourcesReported(labels));
     labels[3] = Text(kFetchingStatus);
@@ -177,10 +177,10 @@ TEST(Collation, ControlCharactersInCellsBecomeBlanks) {
         SCOPED_TRACE(c.what);
         // ResourceSea: the address is group 1, the title group 2, the size group 7.
         SourceSlots slots;
-        slots[indexOf(SourceId::ResourceSea)] = {"page", MatchList(7, {{c.written, c.written, "", "", "", "", c.written}})};
+        slots[indexOf(sim::Site::ResourceSea)] = {"page", MatchList(7, {{c.written, c.written, "", "", "", "", c.written}})};
         const std::vector<ResultRow> rows = collateRows(slots);
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0], (ResultRow{c.collated, c.collated, c.collated, Text(displayName(SourceId::ResourceSea))}));
+        EXPECT_EQ(rows[0], (ResultRow{c.collated, c.collated, c.collated, Text(displayName(sim::Site::ResourceSea))}));
     }
 }
 

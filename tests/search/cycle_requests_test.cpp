@@ -29,7 +29,7 @@ TEST_P(CycleAddresses, AreThoseOfTheTable) {
     EXPECT_EQ(cycleRequests(c.kind, c.page, utf8ToGbk(c.keywordUtf8), testSites()), c.expected);
 }
 
-using enum SourceId;
+using enum sim::Site;
 const std::string kZh = "%E4%B8%AD%E6%96%87";
 
 INSTANTIATE_TEST_SUITE_P(

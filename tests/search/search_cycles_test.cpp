@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 class Recorder : public SessionObserver {
 public:
     void cycleStarted(std::uint64_t cycle, int, const Text&) override { add("start", cycle, ""); }
-    void sourceReported(std::uint64_t cycle, SourceId id, int count) override {
+    void sourceReported(std::uint64_t cycle, sim::Site id, int count) override {
         add("report", cycle, std::string(sourceIdName(id)) + " " + std::to_string(count));
     }
     void listEmptied(std::uint64_t cycle) override { add("emptied", cycle, ""); }
@@ -58,14 +58,14 @@ SessionSettings settingsFor(const sim::SiteSimulator& sites, std::chrono::millis
     return s;
 }
 
-std::vector<std::string> titlesOf(const std::vector<ResultRow>& rows, SourceId id) {
+std::vector<std::string> titlesOf(const std::vector<ResultRow>& rows, sim::Site id) {
     std::vector<std::string> titles;
     for (const ResultRow& row : rows)
         if (row.source == displayName(id)) titles.push_back(gbkAsUtf8(row.title));
     return titles;
 }
 
-std::vector<std::string> expectedTitles(SourceId id, const std::string& keyword, int hits) {
+std::vector<std::string> expectedTitles(sim::Site id, const std::string& keyword, int hits) {
     std::vector<std::string> titles;
     for (const auto& hit : sim::SiteSimulator::expectedHits(id, keyword, 1, hits)) titles.push_back(hit.title);
     return titles;
@@ -76,38 +76,38 @@ void waitFor(const std::function<bool()>& condition) { EXPECT_TRUE(testing::wait
 
 TEST(SearchCycles, StalledSiteEndsAtTheStallLimitWhileTheOtherFiveReport) {
     sim::SiteSimulator sites;
-    sites.setBehaviour(SourceId::Lesou, {.stall = true});
+    sites.setBehaviour(sim::Site::Lesou, {.stall = true});
     Recorder recorder;
     SearchSession session(settingsFor(sites, 500ms), recorder);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const auto counts = session.reportedCounts();
-    for (SourceId id : kAllSources) EXPECT_EQ(*counts[indexOf(id)], id == SourceId::Lesou ? 0 : 20);
+    for (sim::Site id : sim::kSites) EXPECT_EQ(*counts[indexOf(id)], id == sim::Site::Lesou ? 0 : 20);
     const auto rows = session.collectResults();
     EXPECT_EQ(rows.size(), 100u);
-    EXPECT_TRUE(titlesOf(rows, SourceId::Lesou).empty());
+    EXPECT_TRUE(titlesOf(rows, sim::Site::Lesou).empty());
 }
 
 TEST(SearchCycles, LateAnswerOfAnEarlierCycleNeverShows) {
     sim::SiteSimulator sites;
-    sites.setBehaviour(SourceId::Octopus, {.hits = 20, .delay = 1000ms});
+    sites.setBehaviour(sim::Site::Octopus, {.hits = 20, .delay = 1000ms});
     Recorder recorder;
     SearchSession session(settingsFor(sites, 10s), recorder);
     session.startSearch("old");
-    waitFor([&] { return sites.requestTargets(SourceId::Octopus).size() == 1; });
+    waitFor([&] { return sites.requestTargets(sim::Site::Octopus).size() == 1; });
 
     // The new cycle stays open past the old Octopus answer: its Cili site is slower still.
-    sites.setBehaviour(SourceId::Octopus, {.hits = 5});
-    sites.setBehaviour(SourceId::Cili, {.hits = 20, .delay = 2000ms});
+    sites.setBehaviour(sim::Site::Octopus, {.hits = 5});
+    sites.setBehaviour(sim::Site::Cili, {.hits = 20, .delay = 2000ms});
     const CycleStart second = session.startSearch("new");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
-    EXPECT_EQ(*session.reportedCounts()[indexOf(SourceId::Octopus)], 5);
+    EXPECT_EQ(*session.reportedCounts()[indexOf(sim::Site::Octopus)], 5);
     const auto rows = session.collectResults();
-    EXPECT_EQ(titlesOf(rows, SourceId::Octopus), expectedTitles(SourceId::Octopus, "new", 5));
-    waitFor([&] { return sites.requestTargets(SourceId::Octopus).size() == 2; });
+    EXPECT_EQ(titlesOf(rows, sim::Site::Octopus), expectedTitles(sim::Site::Octopus, "new", 5));
+    waitFor([&] { return sites.requestTargets(sim::Site::Octopus).size() == 2; });
 
     const std::vector<std::string> seen = {"/ajax/search_next?s=old&p=1", "/ajax/search_next?s=new&p=1"};
-    EXPECT_EQ(sites.requestTargets(SourceId::Octopus), seen);
+    EXPECT_EQ(sites.requestTargets(sim::Site::Octopus), seen);
     bool secondStarted = false;
     for (const auto& e : recorder.events()) {
         if (e.kind == "start" && e.cycle == second.cycle) secondStarted = true;
@@ -119,7 +119,7 @@ TEST(SearchCycles, LateAnswerOfAnEarlierCycleNeverShows) {
 
 TEST(SearchCycles, CollectBeforeAllReportedListsTheReportedAndClosesTheCycle) {
     sim::SiteSimulator sites;
-    sites.setBehaviour(SourceId::Octopus, {.stall = true});
+    sites.setBehaviour(sim::Site::Octopus, {.stall = true});
     Recorder recorder;
     std::uint64_t cycle = 0;
     {
@@ -132,9 +132,9 @@ TEST(SearchCycles, CollectBeforeAllReportedListsTheReportedAndClosesTheCycle) {
         const auto rows = session.collectResults();
         EXPECT_FALSE(session.cycleOpen());
         EXPECT_EQ(rows.size(), 100u);
-        EXPECT_TRUE(titlesOf(rows, SourceId::Octopus).empty());
-        EXPECT_EQ(titlesOf(rows, SourceId::ResourceSea), expectedTitles(SourceId::ResourceSea, "abc", 20));
-        EXPECT_EQ(session.statusTexts()[indexOf(SourceId::Octopus)], kFetchingStatus);
+        EXPECT_TRUE(titlesOf(rows, sim::Site::Octopus).empty());
+        EXPECT_EQ(titlesOf(rows, sim::Site::ResourceSea), expectedTitles(sim::Site::ResourceSea, "abc", 20));
+        EXPECT_EQ(session.statusTexts()[indexOf(sim::Site::Octopus)], kFetchingStatus);
     }  // joins the stalled Octopus worker, whose answer comes after the collection
     for (const auto& e : recorder.events()) {
         EXPECT_NE(e.detail.rfind("Octopus", 0), 0u) << "late Octopus report in cycle " << e.cycle;
@@ -154,7 +154,7 @@ TEST(SearchCycles, CollectingTwiceGivesTheSameRows) {
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const auto rows = session.collectResults();
     ASSERT_EQ(rows.size(), 120u);
-    EXPECT_EQ(gbkAsUtf8(rows.front().size), sim::SiteSimulator::expectedHits(SourceId::Octopus, "abc", 1, 20)[0].size);
+    EXPECT_EQ(gbkAsUtf8(rows.front().size), sim::SiteSimulator::expectedHits(sim::Site::Octopus, "abc", 1, 20)[0].size);
     EXPECT_EQ(session.collectResults(), rows);
 }
 

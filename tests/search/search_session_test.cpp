@@ -18,7 +18,7 @@ public:
     void cycleStarted(std::uint64_t cycle, int page, const Text&) override {
         add("start " + std::to_string(cycle) + " page " + std::to_string(page));
     }
-    void sourceReported(std::uint64_t cycle, SourceId id, int count) override {
+    void sourceReported(std::uint64_t cycle, sim::Site id, int count) override {
         add("report " + std::to_string(cycle) + " " + std::string(sourceIdName(id)) + " " + std::to_string(count));
     }
     void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>& rows) override {
@@ -84,16 +84,16 @@ TEST(SearchSession, ActionsMoveThePageAndOpenANewCycleEach) {
 
     CycleStart c = session.nextPage("abc");  // before any search: page 0 -> 1, a page turn
     EXPECT_EQ(c.page, 1);
-    EXPECT_EQ(c.requests.front().id, SourceId::Lesou);
+    EXPECT_EQ(c.requests.front().id, sim::Site::Lesou);
     c = session.nextPage("abc");
     EXPECT_EQ(c.page, 2);
     EXPECT_EQ(c.pageLabel, pageLabel(2));
     c = session.previousPage("abc");
     EXPECT_EQ(c.page, 1);
-    EXPECT_EQ(c.requests.front().id, SourceId::Lesou);  // a page turn, not a new search
+    EXPECT_EQ(c.requests.front().id, sim::Site::Lesou);  // a page turn, not a new search
     c = session.startSearch("abc");
     EXPECT_EQ(c.page, 1);
-    EXPECT_EQ(c.requests.front().id, SourceId::Octopus);
+    EXPECT_EQ(c.requests.front().id, sim::Site::Octopus);
     EXPECT_EQ(c.cycle, 4u);
     EXPECT_EQ(session.page(), 1);
 }
@@ -133,12 +133,12 @@ TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
     SearchSession session(settings, recorder);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(kWait));
-    EXPECT_EQ(session.statusTexts()[indexOf(SourceId::Cili)], reportStatus(1));
+    EXPECT_EQ(session.statusTexts()[indexOf(sim::Site::Cili)], reportStatus(1));
     const std::vector<ResultRow> rows = session.collectResults();
-    ASSERT_EQ(rows.size(), kSourceCount);
-    EXPECT_EQ(rows[indexOf(SourceId::Cili)].address, "magnet:?xt=urn:btih:hash");
-    EXPECT_EQ(rows[indexOf(SourceId::ResourceSea)].size, "9 GB");
-    EXPECT_EQ(rows[indexOf(SourceId::H31bt)].title, "t");
+    ASSERT_EQ(rows.size(), sim::kSiteCount);
+    EXPECT_EQ(rows[indexOf(sim::Site::Cili)].address, "magnet:?xt=urn:btih:hash");
+    EXPECT_EQ(rows[indexOf(sim::Site::ResourceSea)].size, "9 GB");
+    EXPECT_EQ(rows[indexOf(sim::Site::H31bt)].title, "t");
     EXPECT_EQ(recorder.emptied, std::vector<std::uint64_t>{1});
 }
 

@@ -31,7 +31,7 @@ constexpr int kHits = 4;
 
 std::vector<ResultRow> expectedRows(const std::string& keyword) {
     std::vector<ResultRow> rows;
-    for (SourceId id : kAllSources)
+    for (sim::Site id : sim::kSites)
         for (const auto& hit : sim::SiteSimulator::expectedHits(id, keyword, 1, kHits))
             rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
     return rows;
@@ -39,7 +39,7 @@ std::vector<ResultRow> expectedRows(const std::string& keyword) {
 
 TEST(SupersededWork, AThousandSearchesAgainstSilentSitesHoldBoundedResources) {
     sim::SiteSimulator sites;
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = kHits, .hostility = sim::Hostility::Silent});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = kHits, .hostility = sim::Hostility::Silent});
     SessionObserver nobody;
     // Real limits: left alone, every superseded request would wait out its 18 s of silence.
     SearchSession session(pipelineSessionSettings(parseSiteConfig(sites.configToml(), "sim.toml")), nobody);
@@ -57,13 +57,13 @@ TEST(SupersededWork, AThousandSearchesAgainstSilentSitesHoldBoundedResources) {
                 before.threads, peak.threads, before.descriptors, peak.descriptors, before.residentKib,
                 peak.residentKib);
     // Two cycles' workers and a little besides; unbounded, it is thousands of each.
-    EXPECT_LE(peak.threads, before.threads + 2 * kSourceCount + 20);
+    EXPECT_LE(peak.threads, before.threads + 2 * sim::kSiteCount + 20);
     EXPECT_LE(peak.descriptors, before.descriptors + 200);
 #ifndef MUSHA_SANITIZED
     EXPECT_LE(peak.residentKib, before.residentKib + (100u << 10));
 #endif
 
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = kHits});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = kHits});
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     EXPECT_EQ(session.collectResults(), expectedRows("abc"));
@@ -74,7 +74,7 @@ TEST(SupersededWork, AThousandSearchesAgainstSilentSitesHoldBoundedResources) {
 // test's time limit).
 TEST(SupersededWork, CollectingAndClosingEndTheOpenTransfers) {
     sim::SiteSimulator sites;
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hostility = sim::Hostility::Silent});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hostility = sim::Hostility::Silent});
     HttpLimits patient;
     patient.stallTimeout = 1h;
     patient.totalTimeout = 2h;
@@ -86,13 +86,13 @@ TEST(SupersededWork, CollectingAndClosingEndTheOpenTransfers) {
         EXPECT_TRUE(waitUntil([&] { return session.workersRunning() == 0; }));
 
         // Stopped that early, a request may never have reached its site: count from here.
-        std::array<std::size_t, kSourceCount> arrived{};
-        for (SourceId id : kAllSources) arrived[indexOf(id)] = sites.requestTargets(id).size();
+        std::array<std::size_t, sim::kSiteCount> arrived{};
+        for (sim::Site id : sim::kSites) arrived[indexOf(id)] = sites.requestTargets(id).size();
         session.startSearch("def");
-        for (SourceId id : kAllSources)
+        for (sim::Site id : sim::kSites)
             EXPECT_TRUE(waitUntil([&] { return sites.requestTargets(id).size() > arrived[indexOf(id)]; }))
                 << sourceIdName(id);
-        EXPECT_EQ(session.workersRunning(), kSourceCount);  // all six wait on their silent site
+        EXPECT_EQ(session.workersRunning(), sim::kSiteCount);  // all six wait on their silent site
     }  // stops and joins them
 }
 
@@ -113,18 +113,18 @@ TEST(SupersededWork, AWorkerThatIgnoresItsStopIsLeftBehindNotWaitedFor) {
     };
     class Counter : public SessionObserver {
     public:
-        void sourceReported(std::uint64_t, SourceId, int) override { ++reports; }
+        void sourceReported(std::uint64_t, sim::Site, int) override { ++reports; }
         std::atomic<int> reports = 0;
     } counter;
     {
         SearchSession session(settings, counter);
         for (const char* keyword : {"a", "b", "c"}) session.startSearch(keyword);
-        EXPECT_EQ(session.workersRunning(), 3 * kSourceCount);
+        EXPECT_EQ(session.workersRunning(), 3 * sim::kSiteCount);
         EXPECT_TRUE(session.collectResults().empty());
-        EXPECT_EQ(session.stopAllWorkers(std::chrono::milliseconds(0)), 3 * kSourceCount);
+        EXPECT_EQ(session.stopAllWorkers(std::chrono::milliseconds(0)), 3 * sim::kSiteCount);
     }  // the session ends with them still running
     release.set_value();
-    EXPECT_TRUE(waitUntil([&] { return *ended == 3 * static_cast<int>(kSourceCount); }));
+    EXPECT_TRUE(waitUntil([&] { return *ended == 3 * static_cast<int>(sim::kSiteCount); }));
     EXPECT_EQ(counter.reports, 0);
 }
 
@@ -132,8 +132,8 @@ TEST(SupersededWork, AWorkerThatThrowsFailsItsSourceWithTheReason) {
     SessionSettings settings;
     settings.worker = [](const SourceRequest& request, const SourceDefinition&, std::string_view,
                          const FetchSettings&, const std::function<void()>&) -> SourceResult {
-        if (request.id == SourceId::Lesou) throw std::bad_alloc();
-        if (request.id == SourceId::Cili) throw std::runtime_error("the page broke the pipeline");
+        if (request.id == sim::Site::Lesou) throw std::bad_alloc();
+        if (request.id == sim::Site::Cili) throw std::runtime_error("the page broke the pipeline");
         return SourceResult{request.id, "page", MatchList(1, {{"x"}}), {}};
     };
     SessionObserver nobody;
@@ -141,11 +141,11 @@ TEST(SupersededWork, AWorkerThatThrowsFailsItsSourceWithTheReason) {
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const std::vector<std::string> failures = session.failures();
-    EXPECT_EQ(failures[indexOf(SourceId::Lesou)], "out of memory while reading its page");
-    EXPECT_EQ(failures[indexOf(SourceId::Cili)], "the page broke the pipeline");
-    EXPECT_EQ(failures[indexOf(SourceId::H31bt)], "");
-    EXPECT_EQ(session.reportedCounts()[indexOf(SourceId::Lesou)], 0);
-    EXPECT_EQ(session.reportedCounts()[indexOf(SourceId::H31bt)], 1);
+    EXPECT_EQ(failures[indexOf(sim::Site::Lesou)], "out of memory while reading its page");
+    EXPECT_EQ(failures[indexOf(sim::Site::Cili)], "the page broke the pipeline");
+    EXPECT_EQ(failures[indexOf(sim::Site::H31bt)], "");
+    EXPECT_EQ(session.reportedCounts()[indexOf(sim::Site::Lesou)], 0);
+    EXPECT_EQ(session.reportedCounts()[indexOf(sim::Site::H31bt)], 1);
 }
 
 }  // namespace

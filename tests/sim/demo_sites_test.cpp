@@ -15,7 +15,7 @@ TEST(DemoSites, ServeEverySourceUntilTheirOwnerGoes) {
     {
         const DemoSites sites;
         const SiteConfig config = parseSiteConfig(sites.configToml(), "<demo sites>");
-        for (SourceId id : kAllSources) {
+        for (sim::Site id : sim::kSites) {
             hosts.push_back(config.host(id));
             EXPECT_EQ(fetchTarget(hosts.back(), "/").status, 404) << sourceIdName(id);  // a site answers
         }

@@ -8,14 +8,14 @@
 namespace musha::sim {
 namespace {
 
-using enum SourceId;
+using enum sim::Site;
 
 const std::string kHash = "0123456789abcdef0123456789abcdef01234567";
 const std::string kUpperHash = "0123456789ABCDEF0123456789ABCDEF01234567";
 
 struct DetailCase {
     const char* name;
-    SourceId id;
+    sim::Site id;
     std::string method;
     std::string target;
     std::optional<DetailQuery> expected;

@@ -18,32 +18,32 @@ struct CleanUp {
     std::string_view replacement;
 };
 
-std::vector<CleanUp> cleanUpList(SourceId id) {
+std::vector<CleanUp> cleanUpList(sim::Site id) {
     switch (id) {
-    case SourceId::Lesou: return {{"<font color=\"red\">", ""}, {"</font>", ""}, {"Show.php?m=", "-"}};
-    case SourceId::H31bt: return {{"[", "."}, {"</font>", ""}, {"<font color=\"red\">", ""}};
-    case SourceId::Cili: return {{"</span>", ""}, {"<span class=\"keyword\">", ""}};
-    case SourceId::Octopus: return {{"\\", ""}, {"资源", ""}};
+    case sim::Site::Lesou: return {{"<font color=\"red\">", ""}, {"</font>", ""}, {"Show.php?m=", "-"}};
+    case sim::Site::H31bt: return {{"[", "."}, {"</font>", ""}, {"<font color=\"red\">", ""}};
+    case sim::Site::Cili: return {{"</span>", ""}, {"<span class=\"keyword\">", ""}};
+    case sim::Site::Octopus: return {{"\\", ""}, {"资源", ""}};
     default: return {};
     }
 }
 
-std::string pattern(SourceId id, std::string_view host) {
+std::string pattern(sim::Site id, std::string_view host) {
     const std::string h(host);
     switch (id) {
-    case SourceId::Lesou: return "<h2><a href=\"-(.*?)\" target=\"_blank\">(.*?)</a></h2>";
-    case SourceId::H31bt:
+    case sim::Site::Lesou: return "<h2><a href=\"-(.*?)\" target=\"_blank\">(.*?)</a></h2>";
+    case sim::Site::H31bt:
         return "<a href=\"(.*?)\" target=\"_blank\" title=\"(.*?)\"><B>(.*?)</B></a></div>"
                "<div class=\"DivRight\">.<a href=\"(.*?)\" alt=";
-    case SourceId::Cili: return "<a href=\"show-(.*?).html\" target=\"_blank\">\r\n\t(.*?)</a>";
-    case SourceId::BtFactory:
+    case sim::Site::Cili: return "<a href=\"show-(.*?).html\" target=\"_blank\">\r\n\t(.*?)</a>";
+    case sim::Site::BtFactory:
         return "<tr><td><a href=\"http://" + h + "/magnet/detail/hash/(.*?)\" title=\"(.*?)\" target=\"_blank\">";
-    case SourceId::ResourceSea:
+    case sim::Site::ResourceSea:
         return "<a href=\"http://" + h +
                "/seed/(.*?)\" class=\"question-hyperlink\" title=\"(.*?)\" target=\"_blank\">(.*?)</a></h3>"
                "<div class=\"started\"><span title=\"(.*?)\" class=\"relativetime\">(.*?)</span>"
                "<span class=\"reputation-score\" title=\"(.*?)\">(.*?)</span>";
-    case SourceId::Octopus: return "_blank\" data-id=\"(.*?)\" data-title=\"(.*?)\">";
+    case sim::Site::Octopus: return "_blank\" data-id=\"(.*?)\" data-title=\"(.*?)\">";
     }
     return "";
 }
@@ -75,25 +75,25 @@ Fetched fetchTarget(const std::string& host, const std::string& target) {
     return toFetched(client(host).Get(target));
 }
 
-Fetched fetchSearchPage(const SiteSimulator& sites, SourceId id, std::string_view keywordUtf8, int page) {
+Fetched fetchSearchPage(const SiteSimulator& sites, sim::Site id, std::string_view keywordUtf8, int page) {
     const std::string k = escapeKeyword(utf8ToGbk(keywordUtf8));
     const std::string onLine = replaceWord(k, " ", "%20");  // a raw blank cannot stand in a request line
     const std::string n = std::to_string(page);
     const std::string host = sites.host(id);
     switch (id) {
-    case SourceId::Octopus: return fetchTarget(host, "/ajax/search_next?s=" + onLine + "&p=" + n);
-    case SourceId::H31bt: return fetchTarget(host, "/bt.aspx?page=" + n + "&key=" + onLine);
-    case SourceId::Cili: return fetchTarget(host, "/search.php?act=result&keyword=" + onLine);
-    case SourceId::Lesou: return fetchTarget(host, "/search.php?wd=" + onLine + "&p=" + n);
-    case SourceId::BtFactory: return fetchTarget(host, "/search/" + onLine + "/currentPage/" + n);
-    case SourceId::ResourceSea:
+    case sim::Site::Octopus: return fetchTarget(host, "/ajax/search_next?s=" + onLine + "&p=" + n);
+    case sim::Site::H31bt: return fetchTarget(host, "/bt.aspx?page=" + n + "&key=" + onLine);
+    case sim::Site::Cili: return fetchTarget(host, "/search.php?act=result&keyword=" + onLine);
+    case sim::Site::Lesou: return fetchTarget(host, "/search.php?wd=" + onLine + "&p=" + n);
+    case sim::Site::BtFactory: return fetchTarget(host, "/search/" + onLine + "/currentPage/" + n);
+    case sim::Site::ResourceSea:
         return toFetched(client(host).Post("/gougou/", "q=" + k, "application/x-www-form-urlencoded"));
     }
     return {};
 }
 
-std::vector<SimHit> readRows(SourceId id, std::string_view host, std::string_view body) {
-    Text page = id == SourceId::Octopus ? unescapeJson(untilZero(body)) : utf8ToGbk(body);
+std::vector<SimHit> readRows(sim::Site id, std::string_view host, std::string_view body) {
+    Text page = id == sim::Site::Octopus ? unescapeJson(untilZero(body)) : utf8ToGbk(body);
     for (const CleanUp& step : cleanUpList(id)) {
         page = replaceWords(page, utf8ToGbk(step.words), utf8ToGbk(step.replacement));
     }
@@ -108,27 +108,27 @@ std::vector<SimHit> readRows(SourceId id, std::string_view host, std::string_vie
         SimHit row;
         row.size = "未知";
         switch (id) {
-        case SourceId::Octopus:
+        case sim::Site::Octopus:
             row.size = cutSize(page, "text-align: right;\">n", "n</td>", "text-align: right");
             [[fallthrough]];
-        case SourceId::Cili:
-        case SourceId::BtFactory:
+        case sim::Site::Cili:
+        case sim::Site::BtFactory:
             row.title = group(i, 2);
             row.hash = group(i, 1);
             row.link = std::string(kMagnet) + row.hash;
             break;
-        case SourceId::Lesou:
+        case sim::Site::Lesou:
             row.title = group(i, 2);
             row.size = cutSize(page, sizeLeftLesou, "&", sizeLeftLesou);
             row.hash = group(i, 1);
             row.link = std::string(kMagnet) + row.hash;
             break;
-        case SourceId::H31bt:
+        case sim::Site::H31bt:
             row.title = group(i, 3);
             row.link = group(i, 4);
             row.hash = gbkAsUtf8(textBetween(utf8ToGbk(row.link), "btih:", "&", 0));
             break;
-        case SourceId::ResourceSea:
+        case sim::Site::ResourceSea:
             row.title = group(i, 2);
             row.size = group(i, 7);
             row.hash = group(i, 1);

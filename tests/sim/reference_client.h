@@ -3,9 +3,9 @@
 // own so that the simulator is checked against the rules, not against musha's adapters.
 //
 //   SiteSimulator sites;
-//   const Fetched page = fetchSearchPage(sites, SourceId::Lesou, "中文", 2);
-//   EXPECT_EQ(readRows(SourceId::Lesou, sites.host(SourceId::Lesou), page.body),
-//             SiteSimulator::expectedHits(SourceId::Lesou, "中文", 2, 20));
+//   const Fetched page = fetchSearchPage(sites, sim::Site::Lesou, "中文", 2);
+//   EXPECT_EQ(readRows(sim::Site::Lesou, sites.host(sim::Site::Lesou), page.body),
+//             SiteSimulator::expectedHits(sim::Site::Lesou, "中文", 2, 20));
 #pragma once
 
 #include <ostream>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sim/site_simulator.h"
-#include "sources/source_id.h"
+#include "sim/site_id.h"
 
 namespace musha::sim::testing {
 
@@ -25,13 +25,13 @@ struct Fetched {
 
 // The source's search request for `keywordUtf8` (converted to GBK and escaped as the keyword box would
 // be) and `page`, sent over HTTP to the simulator. Cili has no page field; ResourceSea posts its form.
-Fetched fetchSearchPage(const SiteSimulator& sites, SourceId id, std::string_view keywordUtf8, int page);
+Fetched fetchSearchPage(const SiteSimulator& sites, sim::Site id, std::string_view keywordUtf8, int page);
 
 // A plain GET of `target` on `host`.
 Fetched fetchTarget(const std::string& host, const std::string& target);
 
 // The rows a correct client shows for the source's answer `body` from the site at `host`.
-std::vector<SimHit> readRows(SourceId id, std::string_view host, std::string_view body);
+std::vector<SimHit> readRows(sim::Site id, std::string_view host, std::string_view body);
 
 }  // namespace musha::sim::testing
 

@@ -29,7 +29,7 @@ const char* const kKeywords[] = {
     "",
 };
 
-class SitePagesTest : public ::testing::TestWithParam<std::tuple<SourceId, const char*>> {
+class SitePagesTest : public ::testing::TestWithParam<std::tuple<sim::Site, const char*>> {
 protected:
     // One simulator for the whole table.
     static void SetUpTestSuite() { sites_ = std::make_unique<SiteSimulator>(); }
@@ -40,7 +40,7 @@ protected:
 TEST_P(SitePagesTest, CorrectClientReadsExactlyTheExpectedHits) {
     const auto [id, keyword] = GetParam();
     // Cili and ResourceSea have no page field: they always answer their first page.
-    const bool paged = id != SourceId::Cili && id != SourceId::ResourceSea;
+    const bool paged = id != sim::Site::Cili && id != sim::Site::ResourceSea;
     for (int page : {1, 2}) {
         if (page == 2 && !paged) break;
         const testing::Fetched answer = fetchSearchPage(*sites_, id, keyword, page);
@@ -59,13 +59,13 @@ std::string caseName(const ::testing::TestParamInfo<SitePagesTest::ParamType>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSources, SitePagesTest,
-                         ::testing::Combine(::testing::ValuesIn(kAllSources), ::testing::ValuesIn(kKeywords)),
+                         ::testing::Combine(::testing::ValuesIn(sim::kSites), ::testing::ValuesIn(kKeywords)),
                          caseName);
 
-class HitCountTest : public ::testing::TestWithParam<SourceId> {};
+class HitCountTest : public ::testing::TestWithParam<sim::Site> {};
 
 TEST_P(HitCountTest, PagesHoldTheSetNumberOfHits) {
-    const SourceId id = GetParam();
+    const sim::Site id = GetParam();
     SiteSimulator sites;
     for (int hits : {0, 1, 3, 250}) {
         sites.setBehaviour(id, {.hits = hits});
@@ -76,13 +76,13 @@ TEST_P(HitCountTest, PagesHoldTheSetNumberOfHits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSources, HitCountTest, ::testing::ValuesIn(kAllSources),
+INSTANTIATE_TEST_SUITE_P(AllSources, HitCountTest, ::testing::ValuesIn(sim::kSites),
                          [](const auto& info) { return std::string(sourceIdName(info.param)); });
 
 TEST(ExpectedHitsTest, PagesHoldDifferentHitsAndRepeatThemselves) {
-    const auto first = SiteSimulator::expectedHits(SourceId::Octopus, "abc", 1, 5);
-    EXPECT_EQ(first, SiteSimulator::expectedHits(SourceId::Octopus, "abc", 1, 5));
-    const auto second = SiteSimulator::expectedHits(SourceId::Octopus, "abc", 2, 5);
+    const auto first = SiteSimulator::expectedHits(sim::Site::Octopus, "abc", 1, 5);
+    EXPECT_EQ(first, SiteSimulator::expectedHits(sim::Site::Octopus, "abc", 1, 5));
+    const auto second = SiteSimulator::expectedHits(sim::Site::Octopus, "abc", 2, 5);
     for (const SimHit& hit : second) {
         for (const SimHit& earlier : first) EXPECT_NE(hit.hash, earlier.hash);
     }

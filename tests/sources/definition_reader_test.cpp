@@ -68,14 +68,14 @@ TEST(DefinitionReader, ReadsEveryPartOfAGoodDefinition) {
 
 TEST(DefinitionReader, BuiltInsAreTheSixInTheirOrder) {
     const auto& all = builtinDefinitions();
-    ASSERT_EQ(all.size(), kSourceCount);
-    for (SourceId id : kAllSources) {
+    ASSERT_EQ(all.size(), sim::kSiteCount);
+    for (sim::Site id : sim::kSites) {
         EXPECT_EQ(all[indexOf(id)].id, sourceConfigKey(id));
         EXPECT_EQ(all[indexOf(id)].name, displayName(id));
         EXPECT_EQ(all[indexOf(id)].origin, "built in");
     }
-    EXPECT_TRUE(sourceDefinition(SourceId::Octopus).emptiesList);
-    EXPECT_EQ(sourceDefinition(SourceId::ResourceSea).action, "thunder");
+    EXPECT_TRUE(sourceDefinition(sim::Site::Octopus).emptiesList);
+    EXPECT_EQ(sourceDefinition(sim::Site::ResourceSea).action, "thunder");
 }
 
 TEST(DefinitionReader, TheShippedTemplateIsAValidDefinition) {

@@ -16,7 +16,7 @@ namespace {
 
 struct AdapterCase {
     const char* name;
-    SourceId id;
+    sim::Site id;
     std::string host;
     std::string pageUtf8;                          // as fetched
     std::vector<std::vector<std::string>> groups;  // expected groups per match, UTF-8
@@ -37,13 +37,13 @@ TEST_P(AdapterFixture, CleansAndMatchesOnlyTheHits) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, AdapterFixture,
     ::testing::Values(
-        AdapterCase{"Lesou", SourceId::Lesou, "lesou.test",
+        AdapterCase{"Lesou", sim::Site::Lesou, "lesou.test",
                     "<h2><a href=\"Show.php?m=aa11\" target=\"_blank\">Foo <font color=\"red\">bar</font> baz</a></h2>"
                     "文件大小：1.2 GB&nbsp;\n"
                     "<h2><a href=\"other.php?m=dd\" target=\"_blank\">not a detail link</a></h2>\n"
                     "<H2><A HREF=\"Show.php?m=bb22\" target=\"_blank\">中文 <font size=\"2\">x</font></a></h2>",
                     {{"aa11", "Foo  bar baz"}, {"bb22", "中文  size=\"2\">x"}}},
-        AdapterCase{"H31bt", SourceId::H31bt, "h31.test",
+        AdapterCase{"H31bt", sim::Site::H31bt, "h31.test",
                     "<a href=\"/t/1.html\" target=\"_blank\" title=\"t1\"><B>[HD] <font color=\"red\">abc</font> one</B></a>"
                     "</div><div class=\"DivRight\"> <a href=\"magnet:?xt=urn:btih:h1&dn=a\" alt=\n"
                     "<a href=\"/t/2.html\" target=\"_blank\" title=\"t2\"><b>two</b></a></div><div class=\"DivRight\">"
@@ -52,19 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "\t<a href=\"magnet:?xt=urn:btih:h3&dn=c\" alt=",
                     {{"/t/1.html", "t1", ".HD]  abc one", "magnet:?xt=urn:btih:h1&dn=a"},
                      {"/t/3.html", "t3", "three", "magnet:?xt=urn:btih:h3&dn=c"}}},
-        AdapterCase{"Cili", SourceId::Cili, "cili.test",
+        AdapterCase{"Cili", sim::Site::Cili, "cili.test",
                     "<a href=\"show-c1.html\" target=\"_blank\">\r\n\t<span class=\"keyword\">abc</span> movie</a>\n"
                     "<a href=\"show-d1.html\" target=\"_blank\">same line</a>\n"
                     "<a href=\"show-d2.html\" target=\"_blank\">\r\n    blanks not a tab</a>\n"
                     "<a href=\"show-c2.html\" target=\"_blank\">\r\n\t<span class=\"x\">y</span></a>",
                     {{"c1", " abc movie"}, {"c2", " class=\"x\">y"}}},
-        AdapterCase{"BtFactory", SourceId::BtFactory, "127.0.0.1:5001",
+        AdapterCase{"BtFactory", sim::Site::BtFactory, "127.0.0.1:5001",
                     "<tr><td><a href=\"http://127.0.0.1:5001/magnet/detail/hash/f1\" title=\"<b>T1</b>\" target=\"_blank\">\n"
                     "<tr><td><a href=\"http://other.test/magnet/detail/hash/d1\" title=\"decoy\" target=\"_blank\">\n"
                     "<td><a href=\"http://127.0.0.1:5001/magnet/detail/hash/d2\" title=\"decoy\" target=\"_blank\">\n"
                     "<tr><td><a href=\"http://127.0.0.1:5001/magnet/detail/hash/f2\" title=\"中文\" target=\"_blank\">",
                     {{"f1", "<b>T1</b>"}, {"f2", "中文"}}},
-        AdapterCase{"ResourceSea", SourceId::ResourceSea, "sea.test:8080",
+        AdapterCase{"ResourceSea", sim::Site::ResourceSea, "sea.test:8080",
                     "<h3><a href=\"http://sea.test:8080/seed/12345678\" class=\"question-hyperlink\" title=\"资源 one\" "
                     "target=\"_blank\">one</a></h3><div class=\"started\"><span title=\"2014-01-01\" "
                     "class=\"relativetime\">1 day</span><span class=\"reputation-score\" title=\"size\">1.5 GB</span>\n"
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "target=\"_blank\">d</a></h3><div class=\"started\"><span title=\"t\" "
                     "class=\"relativetime\">r</span><span class=\"reputation-score\" title=\"s\">9 GB</span>",
                     {{"12345678", "资源 one", "one", "2014-01-01", "1 day", "size", "1.5 GB"}}},
-        AdapterCase{"Octopus", SourceId::Octopus, "oct.test",
+        AdapterCase{"Octopus", sim::Site::Octopus, "oct.test",
                     R"({"html":"<a target=\"_blank\" data-id=\"o1\" data-title=\"\u4e2d\u6587 \u8d44\u6e90 x\">)"
                     R"(<td style=\"text-align: right;\">\n1.2 GB\n<\/td>)"
                     R"(<a data-id=\"decoy\" data-title=\"no target\">)"
@@ -82,11 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OctopusAdapter, CleanedPageKeepsTheSizeFieldForTheCollation) {
     const SourceResult r = processSourcePage(
-        SourceId::Octopus,
+        sim::Site::Octopus,
         R"({"html":"<a target=\"_blank\" data-id=\"o1\" data-title=\"t\"><td style=\"text-align: right;\">\n1.2 GB\n<\/td>"})",
         "oct.test");
     SourceSlots slots;
-    slots[indexOf(SourceId::Octopus)] = {r.page, r.matches};
+    slots[indexOf(sim::Site::Octopus)] = {r.page, r.matches};
     const auto rows = collateRows(slots);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].size, "1.2 GB");
@@ -94,25 +94,25 @@ TEST(OctopusAdapter, CleanedPageKeepsTheSizeFieldForTheCollation) {
 }
 
 TEST(OctopusAdapter, RawUtf8OutsideEscapesIsNotConverted) {
-    const SourceResult r = processSourcePage(SourceId::Octopus, "\xE4\xB8\xAD", "oct.test");
+    const SourceResult r = processSourcePage(sim::Site::Octopus, "\xE4\xB8\xAD", "oct.test");
     EXPECT_EQ(r.page, "\xE4\xB8\xAD");
 }
 
 TEST(SourcePatterns, HostIsWrittenIntoBtFactoryAndResourceSeaOnly) {
-    EXPECT_NE(sourcePattern(SourceId::BtFactory, "b.test:81").find("http://b.test:81/magnet/detail/hash/"), std::string::npos);
-    EXPECT_NE(sourcePattern(SourceId::ResourceSea, "s.test").find("http://s.test/seed/"), std::string::npos);
-    EXPECT_EQ(sourcePattern(SourceId::Lesou, "l.test").find("l.test"), std::string::npos);
+    EXPECT_NE(sourcePattern(sim::Site::BtFactory, "b.test:81").find("http://b.test:81/magnet/detail/hash/"), std::string::npos);
+    EXPECT_NE(sourcePattern(sim::Site::ResourceSea, "s.test").find("http://s.test/seed/"), std::string::npos);
+    EXPECT_EQ(sourcePattern(sim::Site::Lesou, "l.test").find("l.test"), std::string::npos);
 }
 
 TEST(SourcePipeline, EmptyAddressFetchesNothing) {
-    const SourceResult r = runSourceWorker({SourceId::Cili, "", ""}, "cili.test", {});
+    const SourceResult r = runSourceWorker({sim::Site::Cili, "", ""}, "cili.test", {});
     EXPECT_EQ(r.page, "");
     EXPECT_EQ(r.matches.count(), 0);
 }
 
 TEST(SourcePipeline, UnreachableSiteGivesAnEmptyPageAndArrivalIsStillSignalled) {
     bool arrived = false;
-    const SourceResult r = runSourceWorker({SourceId::Octopus, "http://127.0.0.1:1/ajax/search_next?s=a&p=1", ""},
+    const SourceResult r = runSourceWorker({sim::Site::Octopus, "http://127.0.0.1:1/ajax/search_next?s=a&p=1", ""},
                                            "127.0.0.1:1", {}, [&] { arrived = true; });
     EXPECT_TRUE(arrived);
     EXPECT_EQ(r.page, "");

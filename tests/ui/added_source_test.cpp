@@ -33,7 +33,7 @@ SiteConfig configured(const sim::SiteSimulator& sites, const std::string& sitesL
 
 TEST(AddedSource, ItsStatusStandsBelowTheSixAndItsRowsComeLast) {
     sim::SiteSimulator sites;
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = 2});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = 2});
     WindowFixture f(configured(sites, "tabula = \"" + sites.addedSiteHost() + "\"\n", "", kFixtures + "added"));
     f.window->show();
     QLabel* added = f.window->结果框->findChild<QLabel*>(u8("结果7"));
@@ -63,7 +63,7 @@ TEST(AddedSource, ItsStatusStandsBelowTheSixAndItsRowsComeLast) {
 
 TEST(AddedSource, ASourceTurnedOffIsNeitherAskedNorShown) {
     sim::SiteSimulator sites;
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = 2});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = 2});
     WindowFixture f(configured(sites, "", "[sources]\ndisabled = [\"cili\"]\n"));
     f.window->show();
     testing::typeText(f.window->编辑框1, "abc");
@@ -72,7 +72,7 @@ TEST(AddedSource, ASourceTurnedOffIsNeitherAskedNorShown) {
     EXPECT_TRUE(f.window->结果1->isVisible());
     ASSERT_TRUE(waitFor([&] { return !f.window->结果框->isVisible(); }));
     EXPECT_EQ(f.window->超级列表框1->rowCount(), 5 * 2);
-    EXPECT_TRUE(sites.requestTargets(SourceId::Cili).empty());
+    EXPECT_TRUE(sites.requestTargets(sim::Site::Cili).empty());
     // The window at start is the same either way: no panel row for a source is added or left empty.
     EXPECT_EQ(f.window->结果框->height(), 152);
 }
@@ -81,7 +81,7 @@ TEST(AddedSource, ASourceTurnedOffIsNeitherAskedNorShown) {
 // 取消并获取 stay inside the window; a source that fails says why in its status's tooltip.
 TEST(AddedSource, ManyAddedSourcesScrollWithinThePanelAndAFailureIsItsTooltip) {
     sim::SiteSimulator sites;
-    for (SourceId id : kAllSources) sites.setBehaviour(id, {.hits = 2});
+    for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = 2});
     const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "-eight-sources";
     std::filesystem::create_directories(folder);
     std::string hosts;

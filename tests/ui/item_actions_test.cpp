@@ -51,7 +51,7 @@ QString viewHtml(PreviewWindow* preview) { return stateOf(preview).html; }
 class ItemActions : public ::testing::Test {
 protected:
     ItemActions() : f(sites.config()) {
-        for (SourceId id : kAllSources) sites.sites.setBehaviour(id, {.hits = 3});
+        for (sim::Site id : sim::kSites) sites.sites.setBehaviour(id, {.hits = 3});
         f.window->show();
     }
 
@@ -60,7 +60,7 @@ protected:
     }
 
     // A row of `id` as the collation makes it, selected.
-    std::string selectHitOf(SourceId id) {
+    std::string selectHitOf(sim::Site id) {
         const auto hit = sim::SiteSimulator::expectedHits(id, "abc", 1, 3).front();
         ResultList* list = f.window->超级列表框1;
         list->clear();
@@ -91,7 +91,7 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
     f.window->startSearch();
     ASSERT_TRUE(waitFor([&] { return !f.window->结果框->isVisible(); }));
 
-    for (SourceId id : {SourceId::Octopus, SourceId::H31bt, SourceId::Cili, SourceId::Lesou, SourceId::BtFactory}) {
+    for (sim::Site id : {sim::Site::Octopus, sim::Site::H31bt, sim::Site::Cili, sim::Site::Lesou, sim::Site::BtFactory}) {
         SCOPED_TRACE(std::string(sourceIdName(id)));
         const std::string address = selectHitOf(id);
         const Text expected = makePreview(id, utf8ToGbk(address), f.engine.settings.sites, testing::quickLimits()).html;
@@ -116,14 +116,14 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
 }
 
 TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
-    const QString hash = hashOf(selectHitOf(SourceId::Cili));
+    const QString hash = hashOf(selectHitOf(sim::Site::Cili));
     f.window->previewResource();
     ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
     PreviewWindow* first = f.window->previewWindow();
     ASSERT_TRUE(waitFor([&] { return viewHtml(first).contains(hash); }));
     const QString shown = viewHtml(first);
 
-    selectHitOf(SourceId::Lesou);
+    selectHitOf(sim::Site::Lesou);
     const Text before = f.window->previewHtml();
     f.window->previewResource();
     ASSERT_TRUE(waitFor([&] { return f.window->previewHtml() != before; }));
@@ -136,7 +136,7 @@ TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
 // keep silent and the limits would let a request wait an hour: only the newer request can end it.
 TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
     SimulatedSites sites;
-    for (SourceId id : {SourceId::Cili, SourceId::ResourceSea})
+    for (sim::Site id : {sim::Site::Cili, sim::Site::ResourceSea})
         sites.sites.setBehaviour(id, {.hostility = sim::Hostility::Silent});
     HttpLimits patient;
     patient.stallTimeout = std::chrono::hours(1);
@@ -145,13 +145,13 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
     const QString linkLine = f.window->透明标签1->text();
     ResultList* list = f.window->超级列表框1;
     struct Action {
-        SourceId site;
+        sim::Site site;
         std::string address;
         void (MainWindow::*start)();
     };
     const Action actions[] = {
-        {SourceId::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource},
-        {SourceId::ResourceSea, "12345678", &MainWindow::copyThunderAddress}};
+        {sim::Site::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource},
+        {sim::Site::ResourceSea, "12345678", &MainWindow::copyThunderAddress}};
     for (const Action& action : actions) {
         SCOPED_TRACE(std::string(sourceIdName(action.site)));
         list->clear();
@@ -180,18 +180,18 @@ TEST_F(ItemActions, PreviewWithoutSelectionSaysNothingAndShowsTheLastFragment) {
 }
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
-    const std::string seed = selectHitOf(SourceId::ResourceSea);
+    const std::string seed = selectHitOf(sim::Site::ResourceSea);
     const Text expected = fetchThunderAddress(seed, f.engine.settings.sites, testing::quickLimits());
     ASSERT_EQ(gbkAsUtf8(expected).rfind("thunder://", 0), 0u);
     QGuiApplication::clipboard()->clear();
     f.window->copyThunderAddress();
     EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == QString::fromStdString(gbkAsUtf8(expected)); }));
     EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
-    EXPECT_EQ(sites.sites.requestBodies(SourceId::ResourceSea).back(), "id=" + seed + "&access=2");
+    EXPECT_EQ(sites.sites.requestBodies(sim::Site::ResourceSea).back(), "id=" + seed + "&access=2");
 }
 
 TEST_F(ItemActions, NoThunderAddressIsReportedAndTheClipboardKept) {
-    selectHitOf(SourceId::ResourceSea);
+    selectHitOf(sim::Site::ResourceSea);
     f.window->超级列表框1->appendRows({{"t", "1 GB", "not-a-seed", utf8ToGbk("资源海")}});
     f.window->超级列表框1->setCurrentIndex(f.window->超级列表框1->model()->index(1, 0));
     QGuiApplication::clipboard()->setText("before");
@@ -207,10 +207,10 @@ TEST(ItemRequests, AThunderAddressWithALineBreakIsNotCopied) {
         {{"/download/", testing::Reply{.body = "ThunderDown('thunder://QUFo\nrm -rf ~ #','',location.href)"}}});
     SimulatedSites sites;
     SiteConfig config = sites.config();
-    config.hosts[indexOf(SourceId::ResourceSea)] = "127.0.0.1:" + std::to_string(server.port());
+    config.hosts[indexOf(sim::Site::ResourceSea)] = "127.0.0.1:" + std::to_string(server.port());
     WindowFixture f(config);
     ResultList* list = f.window->超级列表框1;
-    list->appendRows({{Text("t"), Text("1 GB"), Text("12345678"), Text(displayName(SourceId::ResourceSea))}});
+    list->appendRows({{Text("t"), Text("1 GB"), Text("12345678"), Text(displayName(sim::Site::ResourceSea))}});
     list->setCurrentIndex(list->model()->index(0, 0));
     QGuiApplication::clipboard()->setText("before");
     f.window->copyThunderAddress();
@@ -236,17 +236,17 @@ TEST_F(ItemActions, ALateThunderAnswerLeavesTheClipboardToTheNewerCopy) {
     for (const bool newerIsThunder : {true, false}) {
         SCOPED_TRACE(newerIsThunder ? "after a newer thunder request" : "after a later copy");
         DeliveredResults delivered(&f.engine.tasks);
-        selectHitOf(SourceId::ResourceSea);
-        const std::size_t requestsBefore = sites.sites.requestBodies(SourceId::ResourceSea).size();
-        sites.sites.setBehaviour(SourceId::ResourceSea, {.hits = 3, .delay = std::chrono::milliseconds(800)});
+        selectHitOf(sim::Site::ResourceSea);
+        const std::size_t requestsBefore = sites.sites.requestBodies(sim::Site::ResourceSea).size();
+        sites.sites.setBehaviour(sim::Site::ResourceSea, {.hits = 3, .delay = std::chrono::milliseconds(800)});
         f.window->copyThunderAddress();
-        ASSERT_TRUE(waitFor([&] { return sites.sites.requestBodies(SourceId::ResourceSea).size() > requestsBefore; }));
-        sites.sites.setBehaviour(SourceId::ResourceSea, {.hits = 3});
+        ASSERT_TRUE(waitFor([&] { return sites.sites.requestBodies(sim::Site::ResourceSea).size() > requestsBefore; }));
+        sites.sites.setBehaviour(sim::Site::ResourceSea, {.hits = 3});
 
         ResultList* list = f.window->超级列表框1;
         QString expected;
         if (newerIsThunder) {
-            const std::string seed = sim::SiteSimulator::expectedHits(SourceId::ResourceSea, "abc", 1, 3)[1].link;
+            const std::string seed = sim::SiteSimulator::expectedHits(sim::Site::ResourceSea, "abc", 1, 3)[1].link;
             list->appendRows({{"t", "1 GB", seed, utf8ToGbk("资源海")}});
             expected = QString::fromStdString(
                 gbkAsUtf8(fetchThunderAddress(seed, f.engine.settings.sites, testing::quickLimits())));

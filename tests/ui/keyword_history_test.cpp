@@ -27,7 +27,7 @@ class KeywordHistoryTest : public ::testing::Test {
 protected:
     KeywordHistoryTest() : saved_(qgetenv("XDG_STATE_HOME")) {
         qputenv("XDG_STATE_HOME", state_.path().toUtf8());
-        for (SourceId id : kAllSources) sites_.sites.setBehaviour(id, {.hits = 1});
+        for (sim::Site id : sim::kSites) sites_.sites.setBehaviour(id, {.hits = 1});
     }
     ~KeywordHistoryTest() override { qputenv("XDG_STATE_HOME", saved_); }
 

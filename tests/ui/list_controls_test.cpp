@@ -189,7 +189,7 @@ TEST_F(ListControlsTest, ANewCollationGoesBackToCollationOrder) {
 // copy leaves the clipboard as it was, and a copy of several rows leaves it out (one line per address).
 TEST_F(ListControlsTest, AnAddressWithALineFeedIsNeverCopiedNorOpened) {
     SourceSlots reported;  // ("slots" is a word of Qt's)
-    reported[indexOf(SourceId::Cili)] = {"page", MatchList(2, {{kHash + "\nrm -rf ~ #", "evil"}, {kBase32, "good"}})};
+    reported[indexOf(sim::Site::Cili)] = {"page", MatchList(2, {{kHash + "\nrm -rf ~ #", "evil"}, {kBase32, "good"}})};
     list()->clear();
     list()->appendRows(collateRows(reported));
     ASSERT_EQ(list()->cell(0, 2), "magnet:?xt=urn:btih:" + kHash + " rm -rf ~ #");

@@ -166,7 +166,7 @@ std::vector<std::string> commandLineOf(qint64 pid) {
 TEST(PreviewWindow, AFailedPreviewShowsWhyWhereTheFragmentWouldBe) {
     testing::SimulatedSites sites;
     SiteConfig config = sites.config();
-    SourceDefinition lesou = config.source(SourceId::Lesou);
+    SourceDefinition lesou = config.source(sim::Site::Lesou);
     PreviewStep start;
     start.kind = PreviewStep::Kind::Text;
     start.text = "0123456789abcdef";
@@ -179,7 +179,7 @@ TEST(PreviewWindow, AFailedPreviewShowsWhyWhereTheFragmentWouldBe) {
     testing::WindowFixture f(config);
     f.window->show();
     ResultList* list = f.window->超级列表框1;
-    list->appendRows({{"x", "1 GB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), Text(displayName(SourceId::Lesou))}});
+    list->appendRows({{"x", "1 GB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), Text(displayName(sim::Site::Lesou))}});
     list->setCurrentIndex(list->model()->index(0, 0));
 
     f.window->previewResource();

@@ -24,10 +24,10 @@ enum class Cycle { NewSearch, PageTurn };
 std::vector<ResultRow> expectedRows(const std::string& keywordUtf8, int page, const std::array<int, 6>& hits,
                                     Cycle cycle = Cycle::NewSearch) {
     std::vector<ResultRow> rows;
-    for (SourceId id : kAllSources) {
+    for (sim::Site id : sim::kSites) {
         // Page turns send Cili the portal placeholder, which has no hits.
-        if (id == SourceId::Cili && cycle == Cycle::PageTurn) continue;
-        const int sitePage = id == SourceId::ResourceSea ? 1 : page;
+        if (id == sim::Site::Cili && cycle == Cycle::PageTurn) continue;
+        const int sitePage = id == sim::Site::ResourceSea ? 1 : page;
         for (const auto& hit : sim::SiteSimulator::expectedHits(id, keywordUtf8, sitePage, hits[indexOf(id)]))
             rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
     }
@@ -46,7 +46,7 @@ class SearchFlow : public ::testing::Test {
 protected:
     SearchFlow() : f(sites.config()) {
         const std::array<int, 6> hits = {3, 2, 4, 2, 1, 3};
-        for (SourceId id : kAllSources) sites.sites.setBehaviour(id, {.hits = hits[indexOf(id)]});
+        for (sim::Site id : sim::kSites) sites.sites.setBehaviour(id, {.hits = hits[indexOf(id)]});
         f.window->show();
     }
 
@@ -116,13 +116,13 @@ TEST_F(SearchFlow, PreviousPageAtTheFirstPageOnlySaysSo) {
 }
 
 TEST_F(SearchFlow, CancelAndCollectWhileOneSiteStalls) {
-    sites.sites.setBehaviour(SourceId::Lesou, {.hits = 2, .stall = true});
+    sites.sites.setBehaviour(sim::Site::Lesou, {.hits = 2, .stall = true});
     f.window->编辑框1->setText("abc");
     f.window->startSearch();
     ASSERT_TRUE(waitFor([&] { return f.window->结果6->text() != u8("正在获取..."); }));
     ASSERT_TRUE(waitFor([&] {
-        for (SourceId id : kAllSources)
-            if (id != SourceId::Lesou && f.window->statusLabel(id)->text() == u8("正在获取...")) return false;
+        for (sim::Site id : sim::kSites)
+            if (id != sim::Site::Lesou && f.window->statusLabel(id)->text() == u8("正在获取...")) return false;
         return true;
     }));
     // A poll tick after the five reported: it must keep waiting for Lesou.
@@ -133,16 +133,16 @@ TEST_F(SearchFlow, CancelAndCollectWhileOneSiteStalls) {
     EXPECT_FALSE(f.window->结果框->isVisible());
     EXPECT_FALSE(f.window->时钟1.isActive());
     std::array<int, 6> withoutLesou = hits;
-    withoutLesou[indexOf(SourceId::Lesou)] = 0;
+    withoutLesou[indexOf(sim::Site::Lesou)] = 0;
     EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 1, withoutLesou));
 }
 
 TEST_F(SearchFlow, ALateResultOfAnEarlierCycleNeverReachesTheList) {
-    sites.sites.setBehaviour(SourceId::Octopus, {.hits = 3, .delay = std::chrono::milliseconds(1500)});
+    sites.sites.setBehaviour(sim::Site::Octopus, {.hits = 3, .delay = std::chrono::milliseconds(1500)});
     f.window->编辑框1->setText("old");
     f.window->startSearch();
-    ASSERT_TRUE(waitFor([&] { return sites.sites.requestTargets(SourceId::Octopus).size() == 1; }));
-    sites.sites.setBehaviour(SourceId::Octopus, {.hits = 3});
+    ASSERT_TRUE(waitFor([&] { return sites.sites.requestTargets(sim::Site::Octopus).size() == 1; }));
+    sites.sites.setBehaviour(sim::Site::Octopus, {.hits = 3});
     f.window->编辑框1->setText("new");
     f.window->startSearch();
     ASSERT_TRUE(waitForCollation());
