@@ -9,8 +9,8 @@
 
 namespace musha::test {
 
-inline const SizeCut& octopusSizes() { return *builtinDefinition("octopus").cells.sizeCut; }
-inline const SizeCut& lesouSizes() { return *builtinDefinition("lesou").cells.sizeCut; }
+inline const SizeCut& octopusSizes() { return *builtinDefinition("octopus")->cells.sizeCut; }
+inline const SizeCut& lesouSizes() { return *builtinDefinition("lesou")->cells.sizeCut; }
 
 inline const std::string kOctopusSizeLeft = octopusSizes().left;
 inline const std::string kOctopusSizeRight = octopusSizes().right;
