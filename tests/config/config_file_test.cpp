@@ -10,18 +10,20 @@
 #include <map>
 #include <string>
 
+#include "net/address_rules.h"
 #include "search/cycle_requests.h"
+#include "source_hosts.h"
 
 namespace musha {
 namespace {
 
 TEST(SiteConfig, DefaultHostsLieInTheReservedInvalidDomain) {
     const SiteConfig c = defaultSiteConfig();
-    for (sim::Site id : sim::kSites) {
-        EXPECT_TRUE(c.host(id).ends_with(".invalid")) << c.host(id);
-        EXPECT_TRUE(isPlainHost(c.host(id)));
+    for (const Source& source : c.sources) {
+        EXPECT_TRUE(source.host.ends_with(".invalid")) << source.host;
+        EXPECT_TRUE(isPlainHost(source.host));
     }
-    EXPECT_TRUE(c.ciliPageTurnPlaceholder.empty());
+    EXPECT_TRUE(c.source("cili").placeholder.empty());
     EXPECT_FALSE(c.globalEnterHotkey);
     EXPECT_FALSE(c.proxyOrNone());
 }
@@ -50,13 +52,13 @@ global_enter_hotkey = true
 proxy = "proxy.example:3128"
 )",
                                          "c.toml");
-    EXPECT_EQ(c.host(sim::Site::Octopus), "a.example");
-    EXPECT_EQ(c.host(sim::Site::H31bt), "b.example:81");
-    EXPECT_EQ(c.host(sim::Site::Cili), "127.0.0.1:8000");
-    EXPECT_EQ(c.host(sim::Site::Lesou), "d-e.example");
-    EXPECT_EQ(c.host(sim::Site::BtFactory), "www.f.example");
-    EXPECT_EQ(c.host(sim::Site::ResourceSea), "g.example");
-    EXPECT_EQ(c.ciliPageTurnPlaceholder, "portal.example");
+    EXPECT_EQ(c.source("octopus").host, "a.example");
+    EXPECT_EQ(c.source("h31bt").host, "b.example:81");
+    EXPECT_EQ(c.source("cili").host, "127.0.0.1:8000");
+    EXPECT_EQ(c.source("lesou").host, "d-e.example");
+    EXPECT_EQ(c.source("btfactory").host, "www.f.example");
+    EXPECT_EQ(c.source("resourcesea").host, "g.example");
+    EXPECT_EQ(c.source("cili").placeholder, "portal.example");
     EXPECT_EQ(c.announcementUrl, "http://news.example/v.txt");
     EXPECT_EQ(c.notePageUrl, "http://note.example/");
     EXPECT_TRUE(c.globalEnterHotkey);
@@ -65,8 +67,8 @@ proxy = "proxy.example:3128"
 
 TEST(SiteConfig, MissingKeysKeepTheirDefaults) {
     const SiteConfig c = parseSiteConfig("[sites]\nlesou = \"l.example\"\n", "c.toml");
-    EXPECT_EQ(c.host(sim::Site::Lesou), "l.example");
-    EXPECT_EQ(c.host(sim::Site::Octopus), defaultSiteConfig().host(sim::Site::Octopus));
+    EXPECT_EQ(c.source("lesou").host, "l.example");
+    EXPECT_EQ(c.source("octopus").host, defaultSiteConfig().source("octopus").host);
 }
 
 struct BadCase {
@@ -137,34 +139,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SiteConfig, HttpsIsTakenInAnyLetterCase) {
     const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"HTTPS://l.example:8443\"\ncili = \"Https://c.example\"\n", "my.toml");
-    EXPECT_EQ(config.host(sim::Site::Lesou), "l.example:8443");
-    EXPECT_EQ(config.scheme(sim::Site::Lesou, "http"), "https");
-    EXPECT_EQ(config.host(sim::Site::Cili), "c.example");
-    EXPECT_EQ(config.scheme(sim::Site::Cili, "http"), "https");
+    EXPECT_EQ(config.source("lesou").host, "l.example:8443");
+    EXPECT_EQ(config.source("lesou").siteScheme(), "https");
+    EXPECT_EQ(config.source("cili").host, "c.example");
+    EXPECT_EQ(config.source("cili").siteScheme(), "https");
 }
 
 TEST(SiteConfig, HttpsSitesAndDisabledSourcesShapeTheRequests) {
     const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"https://l.example:8443\"\ncili = \"c.example\"\n"
                                               "[sources]\ndisabled = [\"octopus\", \"btfactory\"]\n",
                                               "my.toml");
-    EXPECT_EQ(config.host(sim::Site::Lesou), "l.example:8443");
+    EXPECT_EQ(config.source("lesou").host, "l.example:8443");
     const auto requests = cycleRequests(CycleKind::NewSearch, 1, "a", config);
-    ASSERT_EQ(requests.size(), sim::kSiteCount);
+    ASSERT_EQ(requests.size(), std::size_t{6});
     for (const SourceRequest& r : requests) {
-        if (r.id == sim::Site::Lesou) {
+        if (r.source == config.positionOf("lesou")) {
             EXPECT_EQ(r.address, "https://l.example:8443/search.php?wd=a&p=1");
-        } else if (r.id == sim::Site::Cili) {
+        } else if (r.source == config.positionOf("cili")) {
             EXPECT_TRUE(r.address.starts_with("http://c.example/")) << r.address;
-        } else if (r.id == sim::Site::Octopus || r.id == sim::Site::BtFactory) {
-            EXPECT_EQ(r.address, "") << sourceIdName(r.id);
+        } else if (r.source == config.positionOf("octopus") || r.source == config.positionOf("btfactory")) {
+            EXPECT_EQ(r.address, "") << config.sources[r.source].id();
         }
     }
-}
-
-TEST(SiteConfig, PlainHosts) {
-    for (const char* good : {"a", "a.b", "a-b.c", "127.0.0.1", "x.invalid:1", "x:65535"}) EXPECT_TRUE(isPlainHost(good)) << good;
-    for (const char* bad : {"", ":80", "a:", "a:0", "a:+1", "-a.b", "a..b", "a b", "a/b", "a@b", "[::1]", "a.b.", "http://a"})
-        EXPECT_FALSE(isPlainHost(bad)) << bad;
 }
 
 using Env = std::map<std::string, std::string>;
@@ -190,7 +186,7 @@ TEST(ConfigLocation, CommandLineThenEnvironmentThenXdgThenHome) {
 
 TEST(ConfigLocation, MissingDefaultFileMeansDefaultsButANamedOneIsAnError) {
     const std::string dir = ::testing::TempDir() + std::to_string(getpid()) + "-musha-config-test-none";
-    EXPECT_EQ(loadSiteConfig(std::nullopt, lookupIn({{"XDG_CONFIG_HOME", dir}})).hosts, defaultSiteConfig().hosts);
+    EXPECT_EQ(test::hostsOf(loadSiteConfig(std::nullopt, lookupIn({{"XDG_CONFIG_HOME", dir}}))), test::hostsOf(defaultSiteConfig()));
     EXPECT_THROW(loadSiteConfig(dir + "/missing.toml", lookupIn({})), ConfigError);
     EXPECT_THROW(loadSiteConfig(std::nullopt, lookupIn({{"MUSHA_CONFIG", dir + "/missing.toml"}})), ConfigError);
 }
@@ -198,13 +194,13 @@ TEST(ConfigLocation, MissingDefaultFileMeansDefaultsButANamedOneIsAnError) {
 TEST(ConfigLocation, ReadsTheNamedFile) {
     const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-musha-config-test.toml";
     std::ofstream(path) << "[sites]\nlesou = \"l.example:9\"\n";
-    EXPECT_EQ(loadSiteConfig(path, lookupIn({})).host(sim::Site::Lesou), "l.example:9");
+    EXPECT_EQ(loadSiteConfig(path, lookupIn({})).source("lesou").host, "l.example:9");
     std::remove(path.c_str());
 }
 
 TEST(SiteConfig, ShippedExampleIsValidAndHoldsTheDefaults) {
     const SiteConfig c = readSiteConfigFile(MUSHA_SOURCE_DIR "/config.example.toml");
-    EXPECT_EQ(c.hosts, defaultSiteConfig().hosts);
+    EXPECT_EQ(test::hostsOf(c), test::hostsOf(defaultSiteConfig()));
     EXPECT_FALSE(c.globalEnterHotkey);
 }
 

@@ -18,7 +18,7 @@ namespace musha {
 namespace {
 
 const std::string kFixtures = MUSHA_SOURCE_DIR "/tests/fixtures/sources/";
-constexpr auto kAdded = static_cast<sim::Site>(sim::kSiteCount);
+constexpr std::size_t kBuiltin = 6;  // the built-in sources, before any a user adds
 
 // A folder of this test process, emptied first.
 std::string freshFolder(const std::string& name) {
@@ -33,27 +33,27 @@ TEST(UserSources, ASourcesDirReplacesABuiltInAndAddsAfterTheSix) {
                                          "[sites]\ntabula = \"127.0.0.1:9\"\n"
                                          "[sources]\ndisabled = [\"tabula\"]\n",
                                          "inline.toml", kFixtures + "user");
-    ASSERT_EQ(c.sourceCount(), sim::kSiteCount + 1);
-    EXPECT_EQ(c.source(kAdded).id, "tabula");
-    EXPECT_EQ(c.source(kAdded).origin, kFixtures + "added/tabula.toml");
-    EXPECT_EQ(c.host(kAdded), "127.0.0.1:9");
-    EXPECT_FALSE(c.enabled(kAdded));
+    ASSERT_EQ(c.sources.size(), kBuiltin + 1);
+    EXPECT_EQ(c.sources.back().id(), "tabula");
+    EXPECT_EQ(c.sources.back().definition->origin, kFixtures + "added/tabula.toml");
+    EXPECT_EQ(c.sources.back().host, "127.0.0.1:9");
+    EXPECT_FALSE(c.sources.back().enabled);
     // sources_dir takes the place of the default folder: its lesou.toml is not read.
-    EXPECT_EQ(c.source(sim::Site::Lesou).origin, "built in");
+    EXPECT_EQ(c.source("lesou").definition->origin, "built in");
 
     const SiteConfig replaced = parseSiteConfig("", "inline.toml", kFixtures + "user");
-    ASSERT_EQ(replaced.sourceCount(), sim::kSiteCount);
-    EXPECT_EQ(replaced.source(sim::Site::Lesou).origin, kFixtures + "user/lesou.toml");
-    EXPECT_EQ(replaced.source(sim::Site::Lesou).cells.sizeGroup, 3);
-    EXPECT_EQ(replaced.host(sim::Site::Lesou), "lesou.musha.invalid");
+    ASSERT_EQ(replaced.sources.size(), kBuiltin);
+    EXPECT_EQ(replaced.source("lesou").definition->origin, kFixtures + "user/lesou.toml");
+    EXPECT_EQ(replaced.source("lesou").definition->cells.sizeGroup, 3);
+    EXPECT_EQ(replaced.source("lesou").host, "lesou.musha.invalid");
 }
 
 TEST(UserSources, AnAddedSourceIsAskedAfterTheSixWithItsOwnHost) {
     const SiteConfig c = parseSiteConfig("", "inline.toml", kFixtures + "added");
     for (CycleKind kind : {CycleKind::NewSearch, CycleKind::PageTurn}) {
         const std::vector<SourceRequest> requests = cycleRequests(kind, 2, "a b", c);
-        ASSERT_EQ(requests.size(), sim::kSiteCount + 1);
-        EXPECT_EQ(requests.back().id, kAdded);
+        ASSERT_EQ(requests.size(), kBuiltin + 1);
+        EXPECT_EQ(requests.back().source, kBuiltin);
         EXPECT_EQ(requests.back().address, kind == CycleKind::NewSearch
                                                ? "http://tabula.musha.invalid/find?q=a b&page=1"
                                                : "http://tabula.musha.invalid/find?q=a b&page=2");
@@ -68,8 +68,8 @@ TEST(UserSources, AReplacementKeepsTheNameOfTheBuiltInItReplaces) {
     std::ofstream(folder + "/lesou.toml") << "id = \"lesou\"\nname = \"乐搜\"\n[new_search]\naddress = \"{site}/\"\n"
                                               "[pattern]\nregex = \"(a)\"\n[cells]\n";
     const SiteConfig c = parseSiteConfig("", "inline.toml", folder);
-    EXPECT_EQ(c.source(sim::Site::Lesou).origin, folder + "/lesou.toml");
-    EXPECT_EQ(findSource(*c.sources, utf8ToGbk("乐搜")), sim::Site::Lesou);
+    EXPECT_EQ(c.source("lesou").definition->origin, folder + "/lesou.toml");
+    EXPECT_EQ(findSource(c.sources, utf8ToGbk("乐搜")), c.positionOf("lesou"));
 }
 
 TEST(UserSources, TheDefaultFolderIsReadWithOrWithoutAConfigurationFile) {
@@ -80,13 +80,13 @@ TEST(UserSources, TheDefaultFolderIsReadWithOrWithoutAConfigurationFile) {
         if (std::string(name) == "XDG_CONFIG_HOME") return xdg;
         return std::nullopt;
     };
-    EXPECT_EQ(loadSiteConfig(std::nullopt, env).sourceCount(), sim::kSiteCount + 1);
+    EXPECT_EQ(loadSiteConfig(std::nullopt, env).sources.size(), kBuiltin + 1);
     std::ofstream(xdg + "/musha/config.toml") << "[sites]\ntabula = \"127.0.0.1:9\"\n";
-    EXPECT_EQ(loadSiteConfig(std::nullopt, env).host(kAdded), "127.0.0.1:9");
+    EXPECT_EQ(loadSiteConfig(std::nullopt, env).sources.back().host, "127.0.0.1:9");
     // A relative sources_dir is read from the configuration file's folder.
     std::ofstream(xdg + "/other.toml") << "[app]\nsources_dir = \"musha/sources\"\n";
-    EXPECT_EQ(loadSiteConfig(xdg + "/other.toml", [](const char*) { return std::nullopt; }).sourceCount(),
-              sim::kSiteCount + 1);
+    EXPECT_EQ(loadSiteConfig(xdg + "/other.toml", [](const char*) { return std::nullopt; }).sources.size(),
+              kBuiltin + 1);
 }
 
 struct BadFolder {
@@ -150,8 +150,8 @@ TEST(UserSources, MoreSourcesThanTheCapAreRefused) {
         text.replace(text.find("\"表格\""), 8, "\"表格" + std::to_string(i) + "\"");
         std::ofstream(folder + "/s" + std::to_string(i) + ".toml") << text;
     };
-    for (std::size_t i = sim::kSiteCount; i < kMaxSources; ++i) write(i);
-    EXPECT_EQ(parseSiteConfig("", "inline.toml", folder).sourceCount(), kMaxSources);
+    for (std::size_t i = kBuiltin; i < kMaxSources; ++i) write(i);
+    EXPECT_EQ(parseSiteConfig("", "inline.toml", folder).sources.size(), kMaxSources);
 
     write(kMaxSources);
     try {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "source_hosts.h"
 
 namespace musha {
 namespace {
@@ -93,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostileFiles, AFileOfExactlyOneMiBIsRead) {
     const fs::path path = fs::path(::testing::TempDir()) / (std::to_string(getpid()) + "-one-mib.toml");
     writeBytes(path, 1u << 20);
-    EXPECT_EQ(readSiteConfigFile(path.string()).hosts, defaultSiteConfig().hosts);
+    EXPECT_EQ(test::hostsOf(readSiteConfigFile(path.string())), test::hostsOf(defaultSiteConfig()));
     writeBytes(path, 0);
-    EXPECT_EQ(readSiteConfigFile(path.string()).hosts, defaultSiteConfig().hosts);
+    EXPECT_EQ(test::hostsOf(readSiteConfigFile(path.string())), test::hostsOf(defaultSiteConfig()));
     fs::remove(path);
     // The null device is the one device read: as an empty file.
-    EXPECT_EQ(readSiteConfigFile("/dev/null").hosts, defaultSiteConfig().hosts);
+    EXPECT_EQ(test::hostsOf(readSiteConfigFile("/dev/null")), test::hostsOf(defaultSiteConfig()));
 }
 
 }  // namespace

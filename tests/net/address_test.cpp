@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/address_rules.h"
 #include "net/header_block.h"
 #include "net/request_url.h"
 #include "net/web_client.h"
@@ -78,6 +79,12 @@ TEST(HeaderBlock, AddressCannotAddHeaderLines) {
 TEST(HeaderBlock, CurlListKeepsEmptyValuesAndDropsNonHeaders) {
     EXPECT_EQ(curlHeaderLines("A: 1\r\nX-Empty:\r\nno colon here\r\n\r\nB:2"),
               (std::vector<std::string>{"A: 1", "X-Empty;", "B:2", "Expect:"}));
+}
+
+TEST(AddressRules, PlainHosts) {
+    for (const char* good : {"a", "a.b", "a-b.c", "127.0.0.1", "x.invalid:1", "x:65535"}) EXPECT_TRUE(isPlainHost(good)) << good;
+    for (const char* bad : {"", ":80", "a:", "a:0", "a:+1", "-a.b", "a..b", "a b", "a/b", "a@b", "[::1]", "a.b.", "http://a"})
+        EXPECT_FALSE(isPlainHost(bad)) << bad;
 }
 
 }  // namespace

@@ -108,24 +108,27 @@ TEST_F(HttpsSite, ARefusedCertificateIsSaidToACallerWhoAsks) {
 // A source's worker: a refused certificate fails the source with a line naming it; every other transfer
 // failure still gives no rows and no failure.
 TEST_F(HttpsSite, ASourceWhoseCertificateIsRefusedFails) {
-    const SourceRequest request{sim::Site::Lesou, address("/v.txt"), ""};
-    const SourceResult refused = runSourceWorker(request, "127.0.0.1", {});
+    const SiteConfig config = defaultSiteConfig();
+    const std::size_t place = config.positionOf("lesou");
+    Source lesou = config.sources[place];
+    lesou.host = "127.0.0.1";
+    const SourceRequest request{place, address("/v.txt"), ""};
+    const SourceResult refused = runSourceWorker(request, lesou, {});
     EXPECT_TRUE(refused.failure.starts_with("https://127.0.0.1:" + std::to_string(port_) + ": certificate refused: "))
         << refused.failure;
     EXPECT_EQ(refused.failure.find('\n'), std::string::npos);
-    EXPECT_EQ(refused.page, "");
-    EXPECT_EQ(refused.matches.count(), 0);
+    EXPECT_TRUE(refused.rows.empty());
 
     FetchSettings trusted;
     trusted.limits = trusting();
-    EXPECT_EQ(runSourceWorker(request, "127.0.0.1", trusted).failure, "");
+    EXPECT_EQ(runSourceWorker(request, lesou, trusted).failure, "");
 
     // A port nobody listens on: a refused connection, not (yet) a failure of the source.
-    const SourceRequest closed{sim::Site::Lesou, "https://127.0.0.1:1/v.txt", ""};
+    const SourceRequest closed{place, "https://127.0.0.1:1/v.txt", ""};
     TransferFailure why;
-    EXPECT_EQ(fetchSourcePage(sourceDefinition(sim::Site::Lesou), closed, {}, &why), "");
+    EXPECT_EQ(fetchSourcePage(*lesou.definition, closed, {}, &why), "");
     EXPECT_EQ(why.kind, TransferFailureKind::Connect);
-    EXPECT_EQ(runSourceWorker(closed, "127.0.0.1", {}).failure, "");
+    EXPECT_EQ(runSourceWorker(closed, lesou, {}).failure, "");
 }
 
 }  // namespace

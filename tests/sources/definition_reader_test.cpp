@@ -68,14 +68,17 @@ TEST(DefinitionReader, ReadsEveryPartOfAGoodDefinition) {
 
 TEST(DefinitionReader, BuiltInsAreTheSixInTheirOrder) {
     const auto& all = builtinDefinitions();
-    ASSERT_EQ(all.size(), sim::kSiteCount);
-    for (sim::Site id : sim::kSites) {
-        EXPECT_EQ(all[indexOf(id)].id, sourceConfigKey(id));
-        EXPECT_EQ(all[indexOf(id)].name, displayName(id));
-        EXPECT_EQ(all[indexOf(id)].origin, "built in");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"octopus", "章鱼"}, {"h31bt", "h31bt"},   {"cili", "磁力"},
+        {"lesou", "乐搜"},   {"btfactory", "bt工厂"}, {"resourcesea", "资源海"}};
+    ASSERT_EQ(all.size(), expected.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i]->id, expected[i].first);
+        EXPECT_EQ(all[i]->name, utf8ToGbk(expected[i].second));
+        EXPECT_EQ(all[i]->origin, "built in");
     }
-    EXPECT_TRUE(sourceDefinition(sim::Site::Octopus).emptiesList);
-    EXPECT_EQ(sourceDefinition(sim::Site::ResourceSea).action, "thunder");
+    EXPECT_TRUE(builtinDefinition("octopus")->emptiesList);
+    EXPECT_EQ(builtinDefinition("resourcesea")->action, "thunder");
 }
 
 TEST(DefinitionReader, TheShippedTemplateIsAValidDefinition) {
@@ -134,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.toml:1: fetch: \"ftp\" is not one of text, bytes, xmlhttp"},
         BadCase{"PostWithoutBody", replaced(kGood, "[new_search]\n", "[new_search]\nmethod = \"POST\"\n"),
                 "bad.toml:6: new_search.method: a POST needs a body"},
+        BadCase{"StartOutOfRange", replaced(kGood, "[new_search]\n", "[new_search]\nstart = 0\n"),
+                "bad.toml:6: new_search.start: must be 1 to 1000"},
         BadCase{"TomlSyntax", replaced(kGood, "title = 2", "title = = 2"),
                 "bad.toml:12: Error while parsing value: could not determine value type"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -200,7 +205,7 @@ TEST(DefinitionReader, AcceptsHttpAddressesAndThePlaceholder) {
 // A name is found by --sources and preview beside the ids: two sources may share neither.
 TEST(DefinitionReader, ANameTakenByAnotherSourceNamesTheOther) {
     const auto refusal = [](const std::string& definition, const std::string& file) -> std::string {
-        std::vector<SourceDefinition> all = builtinDefinitions();
+        std::vector<SourceDefinition> all = readBuiltinDefinitions();
         all.push_back(parseSourceDefinition(definition, file));
         try {
             checkDistinctNames(all);
@@ -214,10 +219,10 @@ TEST(DefinitionReader, ANameTakenByAnotherSourceNamesTheOther) {
     EXPECT_EQ(refusal(replaced(kGood, "我的站", "Cili"), "/home/u/mine.toml"),
               "/home/u/mine.toml:2: name: \"Cili\" is already the id of cili (built in)");
     EXPECT_EQ(refusal(kGood, "/home/u/mine.toml"), "accepted");
-    EXPECT_NO_THROW(checkDistinctNames(builtinDefinitions()));
+    EXPECT_NO_THROW(checkDistinctNames(readBuiltinDefinitions()));
 
     // A built-in replaced by a user's file: the file is named, though it comes first in the list.
-    std::vector<SourceDefinition> replacedOctopus = builtinDefinitions();
+    std::vector<SourceDefinition> replacedOctopus = readBuiltinDefinitions();
     replacedOctopus[0] = parseSourceDefinition(replaced(replaced(kGood, "mysite", "octopus"), "我的站", "磁力"), "/home/u/o.toml");
     try {
         checkDistinctNames(replacedOctopus);
@@ -228,7 +233,7 @@ TEST(DefinitionReader, ANameTakenByAnotherSourceNamesTheOther) {
 }
 
 TEST(DefinitionReader, ADuplicateIdNamesBothPlaces) {
-    std::vector<SourceDefinition> all = builtinDefinitions();
+    std::vector<SourceDefinition> all = readBuiltinDefinitions();
     all.push_back(parseSourceDefinition(replaced(kGood, "\"mysite\"", "\"lesou\""), "/home/u/lesou-fix.toml"));
     try {
         checkDistinctIds(all);

@@ -1,14 +1,15 @@
 // Each source's decoding, clean-up and pattern over a small page as its site writes it, with decoys that
 // must not match.
-#include "sources/source_pipeline.h"
+#include "sources/pattern_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "search/collation.h"
-#include "sources/source_adapter.h"
+#include "config/site_config.h"
+#include "sources/builtin_sources.h"
+#include "sources/source_pipeline.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -16,7 +17,7 @@ namespace {
 
 struct AdapterCase {
     const char* name;
-    sim::Site id;
+    const char* id;  // the built-in definition
     std::string host;
     std::string pageUtf8;                          // as fetched
     std::vector<std::vector<std::string>> groups;  // expected groups per match, UTF-8
@@ -26,7 +27,7 @@ class AdapterFixture : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(AdapterFixture, CleansAndMatchesOnlyTheHits) {
     const AdapterCase& c = GetParam();
-    const SourceResult result = processSourcePage(c.id, c.pageUtf8, c.host);
+    const PageMatches result = processSourcePage(*builtinDefinition(c.id), c.pageUtf8, c.host);
     ASSERT_EQ(result.matches.count(), static_cast<int>(c.groups.size())) << gbkAsUtf8(result.page);
     for (std::size_t i = 0; i < c.groups.size(); ++i)
         for (std::size_t g = 0; g < c.groups[i].size(); ++g)
@@ -37,13 +38,13 @@ TEST_P(AdapterFixture, CleansAndMatchesOnlyTheHits) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, AdapterFixture,
     ::testing::Values(
-        AdapterCase{"Lesou", sim::Site::Lesou, "lesou.test",
+        AdapterCase{"Lesou", "lesou", "lesou.test",
                     "<h2><a href=\"Show.php?m=aa11\" target=\"_blank\">Foo <font color=\"red\">bar</font> baz</a></h2>"
                     "文件大小：1.2 GB&nbsp;\n"
                     "<h2><a href=\"other.php?m=dd\" target=\"_blank\">not a detail link</a></h2>\n"
                     "<H2><A HREF=\"Show.php?m=bb22\" target=\"_blank\">中文 <font size=\"2\">x</font></a></h2>",
                     {{"aa11", "Foo  bar baz"}, {"bb22", "中文  size=\"2\">x"}}},
-        AdapterCase{"H31bt", sim::Site::H31bt, "h31.test",
+        AdapterCase{"H31bt", "h31bt", "h31.test",
                     "<a href=\"/t/1.html\" target=\"_blank\" title=\"t1\"><B>[HD] <font color=\"red\">abc</font> one</B></a>"
                     "</div><div class=\"DivRight\"> <a href=\"magnet:?xt=urn:btih:h1&dn=a\" alt=\n"
                     "<a href=\"/t/2.html\" target=\"_blank\" title=\"t2\"><b>two</b></a></div><div class=\"DivRight\">"
@@ -52,19 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "\t<a href=\"magnet:?xt=urn:btih:h3&dn=c\" alt=",
                     {{"/t/1.html", "t1", ".HD]  abc one", "magnet:?xt=urn:btih:h1&dn=a"},
                      {"/t/3.html", "t3", "three", "magnet:?xt=urn:btih:h3&dn=c"}}},
-        AdapterCase{"Cili", sim::Site::Cili, "cili.test",
+        AdapterCase{"Cili", "cili", "cili.test",
                     "<a href=\"show-c1.html\" target=\"_blank\">\r\n\t<span class=\"keyword\">abc</span> movie</a>\n"
                     "<a href=\"show-d1.html\" target=\"_blank\">same line</a>\n"
                     "<a href=\"show-d2.html\" target=\"_blank\">\r\n    blanks not a tab</a>\n"
                     "<a href=\"show-c2.html\" target=\"_blank\">\r\n\t<span class=\"x\">y</span></a>",
                     {{"c1", " abc movie"}, {"c2", " class=\"x\">y"}}},
-        AdapterCase{"BtFactory", sim::Site::BtFactory, "127.0.0.1:5001",
+        AdapterCase{"BtFactory", "btfactory", "127.0.0.1:5001",
                     "<tr><td><a href=\"http://127.0.0.1:5001/magnet/detail/hash/f1\" title=\"<b>T1</b>\" target=\"_blank\">\n"
                     "<tr><td><a href=\"http://other.test/magnet/detail/hash/d1\" title=\"decoy\" target=\"_blank\">\n"
                     "<td><a href=\"http://127.0.0.1:5001/magnet/detail/hash/d2\" title=\"decoy\" target=\"_blank\">\n"
                     "<tr><td><a href=\"http://127.0.0.1:5001/magnet/detail/hash/f2\" title=\"中文\" target=\"_blank\">",
                     {{"f1", "<b>T1</b>"}, {"f2", "中文"}}},
-        AdapterCase{"ResourceSea", sim::Site::ResourceSea, "sea.test:8080",
+        AdapterCase{"ResourceSea", "resourcesea", "sea.test:8080",
                     "<h3><a href=\"http://sea.test:8080/seed/12345678\" class=\"question-hyperlink\" title=\"资源 one\" "
                     "target=\"_blank\">one</a></h3><div class=\"started\"><span title=\"2014-01-01\" "
                     "class=\"relativetime\">1 day</span><span class=\"reputation-score\" title=\"size\">1.5 GB</span>\n"
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "target=\"_blank\">d</a></h3><div class=\"started\"><span title=\"t\" "
                     "class=\"relativetime\">r</span><span class=\"reputation-score\" title=\"s\">9 GB</span>",
                     {{"12345678", "资源 one", "one", "2014-01-01", "1 day", "size", "1.5 GB"}}},
-        AdapterCase{"Octopus", sim::Site::Octopus, "oct.test",
+        AdapterCase{"Octopus", "octopus", "oct.test",
                     R"({"html":"<a target=\"_blank\" data-id=\"o1\" data-title=\"\u4e2d\u6587 \u8d44\u6e90 x\">)"
                     R"(<td style=\"text-align: right;\">\n1.2 GB\n<\/td>)"
                     R"(<a data-id=\"decoy\" data-title=\"no target\">)"
@@ -81,42 +82,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OctopusAdapter, CleanedPageKeepsTheSizeFieldForTheCollation) {
-    const SourceResult r = processSourcePage(
-        sim::Site::Octopus,
+    const SourceDefinition& octopus = *builtinDefinition("octopus");
+    const PageMatches r = processSourcePage(
+        octopus,
         R"({"html":"<a target=\"_blank\" data-id=\"o1\" data-title=\"t\"><td style=\"text-align: right;\">\n1.2 GB\n<\/td>"})",
         "oct.test");
-    SourceSlots slots;
-    slots[indexOf(sim::Site::Octopus)] = {r.page, r.matches};
-    const auto rows = collateRows(slots);
+    std::vector<ResultRow> rows;
+    appendSourceRows(octopus, r.page, r.matches, rows);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].size, "1.2 GB");
     EXPECT_EQ(rows[0].address, "magnet:?xt=urn:btih:o1");
 }
 
 TEST(OctopusAdapter, RawUtf8OutsideEscapesIsNotConverted) {
-    const SourceResult r = processSourcePage(sim::Site::Octopus, "\xE4\xB8\xAD", "oct.test");
+    const PageMatches r = processSourcePage(*builtinDefinition("octopus"), "\xE4\xB8\xAD", "oct.test");
     EXPECT_EQ(r.page, "\xE4\xB8\xAD");
 }
 
 TEST(SourcePatterns, HostIsWrittenIntoBtFactoryAndResourceSeaOnly) {
-    EXPECT_NE(sourcePattern(sim::Site::BtFactory, "b.test:81").find("http://b.test:81/magnet/detail/hash/"), std::string::npos);
-    EXPECT_NE(sourcePattern(sim::Site::ResourceSea, "s.test").find("http://s.test/seed/"), std::string::npos);
-    EXPECT_EQ(sourcePattern(sim::Site::Lesou, "l.test").find("l.test"), std::string::npos);
+    EXPECT_NE(sourcePattern(*builtinDefinition("btfactory"), "b.test:81").find("http://b.test:81/magnet/detail/hash/"), std::string::npos);
+    EXPECT_NE(sourcePattern(*builtinDefinition("resourcesea"), "s.test").find("http://s.test/seed/"), std::string::npos);
+    EXPECT_EQ(sourcePattern(*builtinDefinition("lesou"), "l.test").find("l.test"), std::string::npos);
 }
 
 TEST(SourcePipeline, EmptyAddressFetchesNothing) {
-    const SourceResult r = runSourceWorker({sim::Site::Cili, "", ""}, "cili.test", {});
-    EXPECT_EQ(r.page, "");
-    EXPECT_EQ(r.matches.count(), 0);
+    const SiteConfig config = defaultSiteConfig();
+    const SourceResult r = runSourceWorker({config.positionOf("cili"), "", ""}, config.source("cili"), {});
+    EXPECT_TRUE(r.rows.empty());
+    EXPECT_EQ(r.failure, "");
 }
 
 TEST(SourcePipeline, UnreachableSiteGivesAnEmptyPageAndArrivalIsStillSignalled) {
     bool arrived = false;
-    const SourceResult r = runSourceWorker({sim::Site::Octopus, "http://127.0.0.1:1/ajax/search_next?s=a&p=1", ""},
-                                           "127.0.0.1:1", {}, [&] { arrived = true; });
+    SiteConfig config = defaultSiteConfig();
+    config.source("octopus").host = "127.0.0.1:1";
+    const SourceResult r = runSourceWorker({config.positionOf("octopus"), "http://127.0.0.1:1/ajax/search_next?s=a&p=1", ""},
+                                           config.source("octopus"), {}, [&] { arrived = true; });
     EXPECT_TRUE(arrived);
-    EXPECT_EQ(r.page, "");
-    EXPECT_EQ(r.matches.count(), 0);
+    EXPECT_TRUE(r.rows.empty());
 }
 
 }  // namespace
