@@ -9,12 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "search/collation.h"
 #include "sim/hit_generator.h"
 #include "sim/site_pages.h"
 #include "sources/builtin_sources.h"
-#include "sources/source_adapter.h"
-#include "sources/source_pipeline.h"
+#include "sources/pattern_reader.h"
 #include "text/encoding.h"
 
 namespace musha::report {
@@ -71,14 +69,14 @@ std::vector<PipelineFigure> measurePipelines(const std::vector<std::size_t>& siz
         for (const std::size_t size : sizes) {
             auto [page, hits] = pageOfSize(id, size);
             PipelineFigure figure{id, size, page.size(), hits, 0, 0, 0, {}};
-            figure.pageFile = pageDir / (std::string(sourceIdName(id)) + "-" + std::to_string(size >> 20) + "MiB.page");
+            figure.pageFile = pageDir / (std::string(sim::siteName(id)) + "-" + std::to_string(size >> 20) + "MiB.page");
             std::ofstream(figure.pageFile, std::ios::binary) << page;
             figure.decodeMs = bestMs(runs, [&] { (void)utf8ToGbk(page); });
+            const SourceDefinition& source = *builtinDefinition(sim::sourceId(id));
             figure.pipelineMs = bestMs(runs, [&] {
-                SourceResult result = processSourcePage(id, page, kHost);
-                SourceSlot slot{std::move(result.page), std::move(result.matches)};
+                const PageMatches matched = processSourcePage(source, page, kHost);
                 std::vector<ResultRow> rows;
-                appendSourceRows(id, slot, rows);
+                appendSourceRows(source, matched.page, matched.matches, rows);
                 figure.rows = static_cast<int>(rows.size());
             });
             figures.push_back(std::move(figure));
@@ -90,18 +88,18 @@ std::vector<PipelineFigure> measurePipelines(const std::vector<std::size_t>& siz
 std::string sourceManifestJson() {
     nlohmann::json sources = nlohmann::json::array();
     for (sim::Site id : sim::kSites) {
-        const SourceDefinition& source = sourceDefinition(id);
+        const SourceDefinition& source = *builtinDefinition(sim::sourceId(id));
         nlohmann::json cleanUp = nlohmann::json::array();
         for (const CleanUpStep& step : source.cleanUp)
             cleanUp.push_back({{"words", hex(step.words)}, {"replacement", hex(step.by)}});
         const char* decoding = source.decoding == Decoding::JsonEscapes ? "json"
                                : source.decoding == Decoding::Gbk       ? "gbk"
                                                                         : "utf8";
-        sources.push_back({{"id", sourceIdName(id)},
+        sources.push_back({{"id", sim::siteName(id)},
                            {"decoding", decoding},
                            {"cleanUp", cleanUp},
-                           {"pattern", hex(sourcePattern(id, kHost))},
-                           {"display", hex(displayName(id))}});
+                           {"pattern", hex(sourcePattern(source, kHost))},
+                           {"display", hex(source.name)}});
     }
     return sources.dump();
 }

@@ -121,7 +121,7 @@ void pipelineSection(Table& table, const std::string& peer, bool quick) {
         const int peerRows = peerIt == peerResults.end() ? -1 : peerIt->second["rows"].get<int>();
         const double perMiB = f.pipelineMs / (static_cast<double>(f.pageBytes) / (1 << 20));
         table.line(format("| %s | %zu MiB | %d | %d%s | %.1f | %.1f | %.1f | %.2f %s | %.1f %s | %.2f |",
-                          std::string(sourceIdName(f.source)).c_str(), f.targetBytes >> 20, f.hits, f.rows,
+                          std::string(sim::siteName(f.source)).c_str(), f.targetBytes >> 20, f.hits, f.rows,
                           peerRows == f.rows ? "" : " (Python: differs)", f.decodeMs, f.pipelineMs, peerMs,
                           f.pipelineMs / f.decodeMs, verdict(f.pipelineMs <= 4 * f.decodeMs).c_str(),
                           peerMs / f.pipelineMs, verdict(peerMs >= 3 * f.pipelineMs).c_str(), perMiB));

@@ -1,15 +1,17 @@
 // Rows per second for N hits per site on the six sites' real page formats (rendered by the simulator):
-// the pipeline (decoding, clean-up, pattern) of all six pages, the collation of the six results, and both
-// together. Growth from 1,000 to 10,000 hits should be linear (the fitted complexity is printed).
+// the pipeline (decoding, clean-up, pattern, cells) of all six pages, the collation of the six sources'
+// rows, and both together. Growth from 1,000 to 10,000 hits should be linear (the fitted complexity is printed).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "search/collation.h"
 #include "sim/hit_generator.h"
 #include "sim/site_pages.h"
-#include "sources/source_pipeline.h"
+#include "sources/builtin_sources.h"
+#include "sources/pattern_reader.h"
 
 namespace {
 
@@ -18,27 +20,29 @@ constexpr const char* kHost = "127.0.0.1:4711";
 std::array<std::string, musha::sim::kSiteCount> renderPages(int hits) {
     std::array<std::string, musha::sim::kSiteCount> pages;
     for (musha::sim::Site id : musha::sim::kSites)
-        pages[musha::indexOf(id)] =
+        pages[musha::sim::indexOf(id)] =
             musha::sim::renderSearchPage(id, {kHost, "abc", 1}, musha::sim::generateHits(id, "abc", 1, hits));
     return pages;
 }
 
-musha::SourceSlots runPipeline(const std::array<std::string, musha::sim::kSiteCount>& pages) {
-    musha::SourceSlots slots;
+// The rows of each built-in source over the page of the site it reads, in catalog order.
+std::vector<std::vector<musha::ResultRow>> runPipeline(const std::array<std::string, musha::sim::kSiteCount>& pages) {
+    std::vector<std::vector<musha::ResultRow>> bySource;
     for (musha::sim::Site id : musha::sim::kSites) {
-        musha::SourceResult r = musha::processSourcePage(id, pages[musha::indexOf(id)], kHost);
-        slots[musha::indexOf(id)] = {std::move(r.page), std::move(r.matches)};
+        const musha::SourceDefinition& source = *musha::builtinDefinition(musha::sim::sourceId(id));
+        const musha::PageMatches m = musha::processSourcePage(source, pages[musha::sim::indexOf(id)], kHost);
+        musha::appendSourceRows(source, m.page, m.matches, bySource.emplace_back());
     }
-    return slots;
+    return bySource;
 }
 
 void BM_Pipeline(benchmark::State& state) {
     const auto pages = renderPages(static_cast<int>(state.range(0)));
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto slots = runPipeline(pages);
+        const auto bySource = runPipeline(pages);
         rows = 0;
-        for (const auto& slot : slots) rows += static_cast<std::size_t>(slot.matches.count());
+        for (const auto& source : bySource) rows += source.size();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(rows));
     state.counters["rows"] = static_cast<double>(rows);
@@ -47,10 +51,10 @@ void BM_Pipeline(benchmark::State& state) {
 BENCHMARK(BM_Pipeline)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_Collation(benchmark::State& state) {
-    const auto slots = runPipeline(renderPages(static_cast<int>(state.range(0))));
+    const auto bySource = runPipeline(renderPages(static_cast<int>(state.range(0))));
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto collated = musha::collateRows(slots);
+        const auto collated = musha::collateRows(bySource);
         rows = collated.size();
         benchmark::DoNotOptimize(collated.data());
     }

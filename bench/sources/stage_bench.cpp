@@ -10,12 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "search/collation.h"
 #include "sim/hit_generator.h"
 #include "sim/site_pages.h"
 #include "sources/builtin_sources.h"
-#include "sources/source_adapter.h"
-#include "sources/source_pipeline.h"
+#include "sources/pattern_reader.h"
 #include "text/encoding.h"
 #include "text/match_list.h"
 #include "text/regex_matcher.h"
@@ -53,34 +51,34 @@ int main() {
     std::printf("%-12s %8s %8s %9s %9s %8s %9s %9s %8s %8s %8s\n", "source", "MiB", "decode", "clean", "clean-bare",
                 "to-utf8", "pattern", "pat-bare", "groups", "rows", "whole");
     for (sim::Site id : sim::kSites) {
+        const SourceDefinition& source = *builtinDefinition(sim::sourceId(id));
         const std::string page = pageOf(id);
-        const Text decoded = decodeSourcePage(id, page);
-        const Text cleaned = cleanSourcePage(id, decoded);
+        const Text decoded = decodeSourcePage(source, page);
+        const Text cleaned = cleanSourcePage(source, decoded);
         RegexMatcher matcher;
-        const Text pattern = sourcePattern(id, kHost);
+        const Text pattern = sourcePattern(source, kHost);
         matcher.search(pattern, cleaned);
-        const int groups = sourceDefinition(id).groups;
-        SourceSlot slot{cleaned, MatchList::fromMatcher(matcher, groups)};
+        const int groups = source.groups;
+        const MatchList matches = MatchList::fromMatcher(matcher, groups);
 
-        const double decode = bestMs([&] { (void)decodeSourcePage(id, page); });
+        const double decode = bestMs([&] { (void)decodeSourcePage(source, page); });
         const double copy = bestMs([&] { Text copy = decoded; });
-        const double clean = bestMs([&] { (void)cleanSourcePage(id, decoded); }) - copy;
+        const double clean = bestMs([&] { (void)cleanSourcePage(source, decoded); }) - copy;
         const double cleanBare = bestMs([&] {
             Text text = decoded;
-            for (const CleanUpStep& step : sourceDefinition(id).cleanUp) replaceWordsInPlace(text, step.words, step.by);
+            for (const CleanUpStep& step : source.cleanUp) replaceWordsInPlace(text, step.words, step.by);
         }) - copy;
         const double toUtf8 = bestMs([&] { (void)gbkAsUtf8(cleaned); });
-        const SourceDefinition& source = sourceDefinition(id);
         const SearchOptions options{source.caseSensitive, source.multiline};
         const double match = bestMs([&] { RegexMatcher m; m.search(pattern, cleaned, options, pageMatchingBudget()); });
         const double matchBare =
             bestMs([&] { RegexMatcher m; m.search(pattern, cleaned, options, regex::unboundedBudget()); });
         const double copyOut = bestMs([&] { (void)MatchList::fromMatcher(matcher, groups); });
-        const double rows = bestMs([&] { std::vector<ResultRow> r; appendSourceRows(id, slot, r); });
-        const double whole = bestMs([&] { (void)processSourcePage(id, page, kHost); });
+        const double rows = bestMs([&] { std::vector<ResultRow> r; appendSourceRows(source, cleaned, matches, r); });
+        const double whole = bestMs([&] { (void)processSourcePage(source, page, kHost); });
         std::printf("%-12s %8.1f %8.2f %9.2f %9.2f %8.2f %9.2f %9.2f %8.2f %8.2f %8.2f   (%d rows; pattern includes "
                     "to-utf8)\n",
-                    std::string(sourceIdName(id)).c_str(), page.size() / 1048576.0, decode, clean, cleanBare, toUtf8,
-                    match, matchBare, copyOut, rows, whole, slot.matches.count());
+                    std::string(sim::siteName(id)).c_str(), page.size() / 1048576.0, decode, clean, cleanBare, toUtf8,
+                    match, matchBare, copyOut, rows, whole, matches.count());
     }
 }

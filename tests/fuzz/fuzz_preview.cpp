@@ -13,17 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace musha;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     SiteConfig config = defaultSiteConfig();
-    config.hosts[indexOf(sim::Site::BtFactory)] = "www.btfactory.test:8080";
+    config.source("btfactory").host = "www.btfactory.test:8080";
 
-    for (sim::Site id : sim::kSites) {
-        const Text html = buildPreview(id, input, config).html;
-        if (id == sim::Site::ResourceSea) FUZZ_CHECK(html.empty(), "ResourceSea got a preview fragment");
-        const auto address = detailAddress(id, input, config);
-        if (address) FUZZ_CHECK(address->starts_with("http://" + config.host(id) + "/"), "a detail address left its site");
+    for (const Source& source : config.sources) {
+        const Text html = buildPreview(source, input).html;
+        if (!source.definition->preview.available) FUZZ_CHECK(html.empty(), "a source without previews got a fragment");
+        const auto address = detailAddress(source, input);
+        if (address) FUZZ_CHECK(address->starts_with(source.site() + "/"), "a detail address left its site");
     }
     const auto identifier = previewIdentifier(input);
     if (identifier) FUZZ_CHECK(input.find("btih:") != std::string_view::npos, "an identifier without \"btih:\"");
-    if (const auto named = sourceOfDisplayName(input)) FUZZ_CHECK(displayName(*named) == input, "a name of another source");
+    if (const Source* named = config.sourceNamed(input)) FUZZ_CHECK(named->name() == input, "a name of another source");
     FUZZ_CHECK(thunderAddressFromAnswer(input).starts_with("thunder://"), "a thunder address without its scheme");
     return 0;
 }

@@ -8,8 +8,8 @@
 
 #include "fuzz_check.h"
 #include "search/collation.h"
-#include "search/source_slot.h"
-#include "sources/source_pipeline.h"
+#include "config/site_config.h"
+#include "sources/pattern_reader.h"
 
 namespace {
 
@@ -21,25 +21,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace musha;
     const std::string_view fetched(reinterpret_cast<const char*>(data), size);
 
-    SourceSlots slots;
-    std::size_t expectedRows = 0;
-    for (sim::Site id : sim::kSites) {
-        SourceResult result = processSourcePage(id, fetched, kHost);
-        FUZZ_CHECK(result.id == id, "a result came back for another source");
-        FUZZ_CHECK(result.page.find('\0') == npos, "a cleaned page holds a zero byte");
-        if (!result.page.empty()) expectedRows += static_cast<std::size_t>(result.matches.count());
-        slots[indexOf(id)] = SourceSlot{std::move(result.page), std::move(result.matches)};
+    // Each built-in source reads the page; the collation joins their rows in catalog order.
+    const SiteConfig config = defaultSiteConfig();
+    std::vector<std::vector<ResultRow>> bySource;
+    for (const Source& source : config.sources) {
+        const PageMatches matched = processSourcePage(*source.definition, fetched, kHost);
+        FUZZ_CHECK(matched.page.find('\0') == npos, "a cleaned page holds a zero byte");
+        std::vector<ResultRow> rows;
+        appendSourceRows(*source.definition, matched.page, matched.matches, rows);
+        FUZZ_CHECK(rows.size() == (matched.page.empty() ? 0 : static_cast<std::size_t>(matched.matches.count())),
+                   "the rows are not one per match");
+        for (const ResultRow& row : rows) FUZZ_CHECK(row.source == source.name(), "a row carries the wrong source");
+        bySource.push_back(std::move(rows));
     }
 
-    const std::vector<ResultRow> rows = collateRows(slots);
-    FUZZ_CHECK(rows.size() == expectedRows, "the rows are not one per match");
+    const std::vector<ResultRow> rows = collateRows(bySource);
     std::size_t row = 0;
-    for (sim::Site id : sim::kSites) {
-        const SourceSlot& slot = slots[indexOf(id)];
-        if (slot.text.empty()) continue;
-        for (int i = 0; i < slot.matches.count(); ++i, ++row)
-            FUZZ_CHECK(rows[row].source == displayName(id), "a row carries the wrong source or order");
-    }
-    FUZZ_CHECK(collateRows(slots) == rows, "collating twice gave different rows");
+    for (const std::vector<ResultRow>& source : bySource)
+        for (const ResultRow& expected : source) FUZZ_CHECK(rows.at(row++) == expected, "a row out of catalog order");
+    FUZZ_CHECK(row == rows.size(), "the collation added rows");
+    FUZZ_CHECK(collateRows(bySource) == rows, "collating twice gave different rows");
     return 0;
 }

@@ -9,8 +9,7 @@
 
 #include "fuzz_check.h"
 #include "sources/builtin_sources.h"
-#include "sources/source_adapter.h"
-#include "sim/site_id.h"
+#include "sources/pattern_reader.h"
 #include "text/encoding.h"
 #include "text/regex_engine.h"
 #include "text/regex_matcher.h"
@@ -24,13 +23,14 @@ constexpr std::string_view kHost = "www.site.test:8080";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace musha;
     if (size == 0) return 0;
-    const sim::Site id = sim::kSites[data[0] % sim::kSiteCount];
+    const auto& builtin = builtinDefinitions();
+    const SourceDefinition& source = *builtin[data[0] % builtin.size()];
     const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const Text pattern = sourcePattern(id, kHost);
+    const Text pattern = sourcePattern(source, kHost);
 
     RegexMatcher matcher;
     FUZZ_CHECK(matcher.search(pattern, page), "a source pattern was rejected");
-    const int groups = sourceDefinition(id).groups;
+    const int groups = source.groups;
     FUZZ_CHECK(matcher.matchCount() == 0 || matcher.groupCount() == groups, "the pattern has the wrong groups");
     for (int i = 1; i <= matcher.matchCount(); ++i) {
         long at = -1;
