@@ -9,6 +9,7 @@
 #include "files/bounded_file.h"
 #include "files/toml_bounds.h"
 #include "files/toml_errors.h"
+#include "files/toml_table.h"
 #include "net/address_rules.h"
 #include "sources/definition_reader.h"
 
@@ -16,23 +17,16 @@ namespace musha {
 
 namespace {
 
-[[noreturn]] void fail(std::string_view file, const toml::source_region& where, std::string_view key,
-                       std::string_view problem) {
-    failAt<ConfigError>(file, where, key, problem);
-}
+using ConfigTable = TomlTable<ConfigError>;
 
-std::string readString(std::string_view file, const std::string& key, const toml::node& node) {
-    if (!node.is_string()) fail(file, node.source(), key, "must be a string");
-    return *node.value<std::string>();
-}
-
-void readSites(std::string_view file, const toml::table& sites, SiteConfig& config) {
-    for (auto&& [name, node] : sites) {
-        const std::string key = "sites." + std::string(name.str());
+// [sites]: a host for any source of the configuration, by its id.
+void readSites(ConfigTable& sites, SiteConfig& config) {
+    for (auto&& [name, node] : sites.table()) {
         const auto place = sourceWithId(config.sources, name.str());
-        if (!place) fail(file, name.source(), key, "unknown key");
+        if (!place) sites.problemAt(name.source(), name.str(), "unknown key");
+        const std::string written = *sites.string(name.str());
         Source& source = config.sources[*place];
-        std::string host = readString(file, key, node);
+        std::string host = written;
         // "https://" (any letter case) names the scheme; a plain host keeps the definition's (http for the
         // six).
         if (const auto bare = withoutHttpsScheme(host)) {
@@ -40,63 +34,38 @@ void readSites(std::string_view file, const toml::table& sites, SiteConfig& conf
             host = std::string(*bare);
         }
         if (!isPlainHost(host))
-            fail(file, node.source(), key,
-                 "\"" + readString(file, key, node) + "\" is not a plain host[:port] or https://host[:port]");
+            sites.problem(name.str(), "\"" + written + "\" is not a plain host[:port] or https://host[:port]");
         source.host = std::move(host);
     }
 }
 
-void readSources(std::string_view file, const toml::table& sources, SiteConfig& config) {
-    for (auto&& [name, node] : sources) {
-        const std::string key = "sources." + std::string(name.str());
-        if (name.str() != "disabled") fail(file, name.source(), key, "unknown key");
-        if (!node.is_array()) fail(file, node.source(), key, "must be a list of source ids");
-        for (const toml::node& item : *node.as_array()) {
-            if (!item.is_string()) fail(file, item.source(), key, "must be a list of source ids");
-            const std::string id = *item.value<std::string>();
+void readSources(ConfigTable& sources, SiteConfig& config) {
+    if (const auto disabled = sources.strings("disabled", "source ids")) {
+        for (const auto& [id, where] : *disabled) {
             const auto place = sourceWithId(config.sources, id);
-            if (!place) fail(file, item.source(), key, "\"" + id + "\" is no source");
+            if (!place) sources.problemAt(where, "disabled", "\"" + id + "\" is no source");
             config.sources[*place].enabled = false;
         }
     }
+    sources.finish();
 }
 
-bool readBoolean(std::string_view file, const std::string& key, const toml::node& node) {
-    if (!node.is_boolean()) fail(file, node.source(), key, "must be true or false");
-    return *node.value<bool>();
-}
-
-void readApp(std::string_view file, const toml::table& app, SiteConfig& config) {
-    for (auto&& [name, node] : app) {
-        const std::string key = "app." + std::string(name.str());
-        if (name.str() == "cili_page_turn_placeholder") {
-            // 磁力's page turn fetches this address as it stands.
-            if (const auto cili = sourceWithId(config.sources, "cili"))
-                config.sources[*cili].placeholder = readString(file, key, node);
-        } else if (name.str() == "announcement_url") {
-            config.announcementUrl = readString(file, key, node);
-        } else if (name.str() == "note_page_url") {
-            config.notePageUrl = readString(file, key, node);
-        } else if (name.str() == "sources_dir") {
-            config.sourcesDir = readString(file, key, node);
-        } else if (name.str() == "proxy") {
-            config.proxy = readString(file, key, node);
-            if (!config.proxy.empty() && !isPlainHost(config.proxy))
-                fail(file, node.source(), key, "\"" + config.proxy + "\" is not a plain host:port");
-        } else if (name.str() == "check_in") {
-            config.checkIn = readBoolean(file, key, node);
-        } else if (name.str() == "check_in_source") {
-            config.checkInSource = readString(file, key, node);
-        } else if (name.str() == "global_enter_hotkey") {
-            config.globalEnterHotkey = readBoolean(file, key, node);
-        } else if (name.str() == "history") {
-            config.keepHistory = readBoolean(file, key, node);
-        } else if (name.str() == "preview_images") {
-            config.previewImages = readBoolean(file, key, node);
-        } else {
-            fail(file, name.source(), key, "unknown key");
-        }
-    }
+void readApp(ConfigTable& app, SiteConfig& config) {
+    // 磁力's page turn fetches this address as it stands.
+    if (const auto placeholder = app.string("cili_page_turn_placeholder"))
+        if (const auto cili = sourceWithId(config.sources, "cili")) config.sources[*cili].placeholder = *placeholder;
+    config.announcementUrl = app.string("announcement_url").value_or("");
+    config.notePageUrl = app.string("note_page_url").value_or("");
+    config.sourcesDir = app.string("sources_dir").value_or("");
+    config.proxy = app.string("proxy").value_or("");
+    if (!config.proxy.empty() && !isPlainHost(config.proxy))
+        app.problem("proxy", "\"" + config.proxy + "\" is not a plain host:port");
+    config.checkIn = app.boolean("check_in").value_or(true);
+    config.checkInSource = app.string("check_in_source").value_or("octopus");
+    config.globalEnterHotkey = app.boolean("global_enter_hotkey").value_or(false);
+    config.keepHistory = app.boolean("history").value_or(true);
+    config.previewImages = app.boolean("preview_images").value_or(false);
+    app.finish();
 }
 
 // The folder of the user's definitions: sources_dir (relative to the configuration file's folder), else
@@ -129,21 +98,28 @@ void useUserSources(SiteConfig& config, const std::string& folder) {
 
 SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, const std::string& defaultSourcesFolder) {
     const toml::table root = parseTomlOrThrow<ConfigError>(content, fileName);
-    SiteConfig config = defaultSiteConfig();
+    ConfigTable top(fileName, root, "");
     for (auto&& [name, node] : root) {
         const std::string key(name.str());
-        if (key != "sites" && key != "app" && key != "sources") fail(fileName, name.source(), key, "unknown table");
-        if (!node.is_table()) fail(fileName, node.source(), key, "must be a table");
+        if (key != "sites" && key != "app" && key != "sources") top.problemAt(name.source(), key, "unknown table");
+        top.subtable(key);  // a table, or "must be a table"
     }
+    SiteConfig config = defaultSiteConfig();
     // [app] first: it may name the folder of the definitions that [sites] and [sources] refer to.
-    if (const toml::table* app = root["app"].as_table()) readApp(fileName, *app, config);
+    std::optional<ConfigTable> app;
+    if (const toml::table* table = root["app"].as_table()) readApp(app.emplace(fileName, *table, "app."), config);
     useUserSources(config, sourcesFolder(config, fileName, defaultSourcesFolder));
-    if (const toml::table* sites = root["sites"].as_table()) readSites(fileName, *sites, config);
-    if (const toml::table* sources = root["sources"].as_table()) readSources(fileName, *sources, config);
+    if (const toml::table* sites = root["sites"].as_table()) {
+        ConfigTable table(fileName, *sites, "sites.");
+        readSites(table, config);
+    }
+    if (const toml::table* sources = root["sources"].as_table()) {
+        ConfigTable table(fileName, *sources, "sources.");
+        readSources(table, config);
+    }
     // The check-in goes to a source of this configuration, which may be one the user added.
-    if (const toml::node* target = root["app"]["check_in_source"].node();
-        target != nullptr && !sourceWithId(config.sources, config.checkInSource))
-        fail(fileName, target->source(), "app.check_in_source", "\"" + config.checkInSource + "\" is no source");
+    if (app && !sourceWithId(config.sources, config.checkInSource))
+        app->problem("check_in_source", "\"" + config.checkInSource + "\" is no source");
     return config;
 }
 

@@ -7,6 +7,7 @@
 #include <toml++/toml.h>
 
 #include "files/toml_errors.h"
+#include "files/toml_table.h"
 
 #include "net/address_rules.h"
 #include "text/encoding.h"
@@ -22,85 +23,7 @@ namespace {
     failAt<DefinitionError>(file, where, key, problem);
 }
 
-// The keys of one table, read by name: each read checks the type, and `finish` rejects any key not read.
-class TableReader {
-public:
-    TableReader(std::string_view file, const toml::table& table, std::string prefix)
-        : file_(file), table_(table), prefix_(std::move(prefix)) {}
-
-    std::string key(std::string_view name) const { return prefix_ + std::string(name); }
-    const toml::table& table() const { return table_; }
-    std::string_view file() const { return file_; }
-
-    const toml::node* node(std::string_view name) {
-        known_.insert(std::string(name));
-        return table_.get(name);
-    }
-
-    std::optional<std::string> string(std::string_view name) {
-        const toml::node* n = node(name);
-        if (n == nullptr) return std::nullopt;
-        if (!n->is_string()) fail(file_, n->source(), key(name), "must be a string");
-        return *n->value<std::string>();
-    }
-
-    std::string requiredString(std::string_view name) {
-        if (auto s = string(name)) return *s;
-        fail(file_, table_.source(), key(name), "is missing");
-    }
-
-    std::optional<std::int64_t> integer(std::string_view name) {
-        const toml::node* n = node(name);
-        if (n == nullptr) return std::nullopt;
-        if (!n->is_integer()) fail(file_, n->source(), key(name), "must be an integer");
-        return *n->value<std::int64_t>();
-    }
-
-    std::optional<bool> boolean(std::string_view name) {
-        const toml::node* n = node(name);
-        if (n == nullptr) return std::nullopt;
-        if (!n->is_boolean()) fail(file_, n->source(), key(name), "must be true or false");
-        return *n->value<bool>();
-    }
-
-    const toml::table* subtable(std::string_view name) {
-        const toml::node* n = node(name);
-        if (n == nullptr) return nullptr;
-        if (!n->is_table()) fail(file_, n->source(), key(name), "must be a table");
-        return n->as_table();
-    }
-
-    const toml::table& requiredTable(std::string_view name) {
-        if (const toml::table* t = subtable(name)) return *t;
-        fail(file_, table_.source(), key(name), "is missing");
-    }
-
-    // An array of tables ([[name]]); empty when absent.
-    std::vector<const toml::table*> tables(std::string_view name) {
-        const toml::node* n = node(name);
-        std::vector<const toml::table*> out;
-        if (n == nullptr) return out;
-        if (!n->is_array_of_tables()) fail(file_, n->source(), key(name), "must be a list of tables ([[" + key(name) + "]])");
-        for (const toml::node& item : *n->as_array()) out.push_back(item.as_table());
-        return out;
-    }
-
-    [[noreturn]] void problem(std::string_view name, std::string_view what) {
-        const toml::node* n = table_.get(name);
-        fail(file_, n != nullptr ? n->source() : table_.source(), key(name), what);
-    }
-
-    void finish() const {
-        for (auto&& [name, n] : table_)
-            if (!known_.contains(std::string(name.str()))) fail(file_, name.source(), key(name.str()), "unknown key");
-    }
-
-private:
-    std::string_view file_;
-    const toml::table& table_;
-    std::string prefix_;
-    std::set<std::string> known_;
-};
+using TableReader = TomlTable<DefinitionError>;
 
 template <typename Enum>
 Enum choice(TableReader& r, std::string_view name, Enum fallback,

@@ -71,6 +71,14 @@ TEST(SiteConfig, MissingKeysKeepTheirDefaults) {
     EXPECT_EQ(c.source("octopus").host, defaultSiteConfig().source("octopus").host);
 }
 
+TEST(SiteConfig, TheCheckInIsOnUntilTurnedOffAndGoesToTheSourceNamed) {
+    EXPECT_TRUE(defaultSiteConfig().checkIn);
+    EXPECT_EQ(defaultSiteConfig().checkInSource, "octopus");
+    const SiteConfig off = parseSiteConfig("[app]\ncheck_in = false\n", "my.toml");
+    EXPECT_FALSE(off.checkIn);
+    EXPECT_EQ(parseSiteConfig("[app]\ncheck_in_source = \"lesou\"\n", "my.toml").checkInSource, "lesou");
+}
+
 struct BadCase {
     const char* name;
     std::string toml;
@@ -93,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"UnknownSite", "[sites]\n\nkickass = \"k.example\"\n", "my.toml:3: sites.kickass"},
                       BadCase{"UnknownApp", "[app]\ncolour = \"red\"\n", "my.toml:2: app.colour"},
                       BadCase{"UnknownTable", "[window]\nx = 1\n", "my.toml:1: window"},
+                      BadCase{"CheckInNotBool", "[app]\ncheck_in = \"no\"\n", "my.toml:2: app.check_in: must be true or false"},
+                      BadCase{"CheckInSourceUnknown", "[app]\n\ncheck_in_source = \"tiger\"\n",
+                              "my.toml:3: app.check_in_source: \"tiger\" is no source"},
                       BadCase{"HostWithScheme", "[sites]\nlesou = \"http://l.example\"\n", "my.toml:2: sites.lesou"},
                       BadCase{"HostWithPath", "[sites]\ncili = \"c.example/x\"\n", "my.toml:2: sites.cili"},
                       BadCase{"HostWithPattern", "[sites]\nbtfactory = \"b.example(.*)\"\n", "my.toml:2: sites.btfactory"},
