@@ -151,7 +151,8 @@ TEST_P(CheckInSwitch, DecidesWhetherTheStartUpChecksIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckInSwitch,
-    ::testing::Values(CheckInCase{"OnByDefault", "", false, 1}, CheckInCase{"OnInTheFile", "check_in = true\n", false, 1},
+    ::testing::Values(CheckInCase{"OnByDefault", "", false, 1},
+                      CheckInCase{"OnInTheFile", "check_in = true\n", false, 1},
                       CheckInCase{"OffInTheFile", "check_in = false\n", false, 0},
                       CheckInCase{"OffInTheSettings", "", true, 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -129,13 +129,14 @@ TEST(SourceRows, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
 
 TEST(SourceRows, SizeCellJustWithinTheBoundIsWhole) {
     const Text size(kMaxSizeCellBytes, 'x');
-    const auto rows = rowsOf(sim::Site::Lesou, std::string(kLesouSizeLeft) + size + "&", matchesOf(sim::Site::Lesou, 1, 2));
+    const auto rows =
+        rowsOf(sim::Site::Lesou, std::string(kLesouSizeLeft) + size + "&", matchesOf(sim::Site::Lesou, 1, 2));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].size, size);
 }
 
 TEST(SourceRows, EmptyPageAddsNoRowsWhateverItsMatches) {
-    EXPECT_TRUE(rowsOf(sim::Site::Cili, "", matchesOf(sim::Site::Cili, 5, 2)).empty());  // stale matches of a past run
+    EXPECT_TRUE(rowsOf(sim::Site::Cili, "", matchesOf(sim::Site::Cili, 5, 2)).empty());  // stale matches
     EXPECT_TRUE(rowsOf(sim::Site::BtFactory, "page without hits", MatchList()).empty());
 }
 
