@@ -153,8 +153,8 @@ TEST(SearchCycles, CollectBeforeAllReportedListsTheReportedAndClosesTheCycle) {
     EXPECT_EQ(recorder.events().back().cycle, cycle);
 }
 
-// The size cuts consume a page by position, but of a copy: the reported pages stay as they came, so a
-// second collection of the same cycle gives every row again, sizes included.
+// The collation takes the reported rows without using them up, so a second collection of the same cycle
+// gives every row again, sizes included.
 TEST(SearchCycles, CollectingTwiceGivesTheSameRows) {
     sim::SiteSimulator sites;
     const SessionSettings settings = settingsFor(sites, 10s);
