@@ -1,11 +1,10 @@
-// The collation's size cuts over a page with N size fields and N rows: the cursor of ConsumingCut against
+// The size cuts of the rows over a page with N size fields and N rows: the cursor of ConsumingCut against
 // the rule applied literally (textBetween from the start and an in-place replacement per row). With fewer
 // fields than rows the literal rule scans the whole page for every row.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "search/collation.h"
 #include "sources/builtin_sources.h"
 #include "text/consuming_cut.h"
 #include "text/text_helpers.h"
@@ -13,7 +12,7 @@
 namespace {
 
 // The size markers of the built-in Octopus definition.
-const musha::SizeCut& octopusSizes() { return *musha::sourceDefinition(musha::sim::Site::Octopus).cells.sizeCut; }
+const musha::SizeCut& octopusSizes() { return *musha::builtinDefinition("octopus")->cells.sizeCut; }
 
 std::string octopusPage(int fields) {
     std::string page;

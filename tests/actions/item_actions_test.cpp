@@ -20,6 +20,15 @@ class AgainstSites : public ::testing::Test {
 protected:
     AgainstSites() : config_(parseSiteConfig(sites_.configToml(), "sim")) {}
 
+    // The source that reads the site `id`.
+    const Source& source(sim::Site id) const { return config_.source(sim::sourceId(id)); }
+    Preview preview(sim::Site id, std::string_view rowAddress) const {
+        return makePreview(source(id), rowAddress, config_.proxyOrNone());
+    }
+    Text thunderAddress(std::string_view seed) const {
+        return fetchThunderAddress(seed, source(ResourceSea), config_.proxyOrNone());
+    }
+
     sim::SiteSimulator sites_;
     SiteConfig config_;
 };
@@ -33,7 +42,7 @@ sim::SimHit listedHit(const SiteConfig& config, sim::Site id) {
                                : id == Lesou ? "/search.php?wd=abc&p=1"
                                              : "/search/abc/currentPage/1";
     const WebClient web;
-    web.fetchBytes("http://" + config.host(id) + search);
+    web.fetchBytes("http://" + config.source(sim::sourceId(id)).host + search);
     return sim::SiteSimulator::expectedHits(id, "abc", 1, 20).front();
 }
 
@@ -42,7 +51,7 @@ class PreviewOfListedHit : public AgainstSites, public ::testing::WithParamInter
 TEST_P(PreviewOfListedHit, ShowsThatHitsDetails) {
     const sim::Site id = GetParam();
     const sim::SimHit hit = listedHit(config_, id);
-    const std::string html = gbkAsUtf8(makePreview(id, utf8ToGbk(hit.link), config_).html);
+    const std::string html = gbkAsUtf8(preview(id, utf8ToGbk(hit.link)).html);
     EXPECT_EQ(html.find("找不到左边的文本"), std::string::npos) << html;
     EXPECT_NE(html.find(hit.hash), std::string::npos) << html;
     // The detail page shows the title as the site knows it; the list may show it cleaned.
@@ -52,37 +61,37 @@ TEST_P(PreviewOfListedHit, ShowsThatHitsDetails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PreviewOfListedHit, ::testing::Values(Octopus, H31bt, Cili, Lesou, BtFactory),
-                         [](const auto& info) { return std::string(sourceIdName(info.param)); });
+                         [](const auto& info) { return std::string(sim::siteName(info.param)); });
 
 TEST_F(AgainstSites, PreviewPicturesPointAtTheSites) {
-    const std::string octopus = gbkAsUtf8(makePreview(Octopus, "magnet:?xt=urn:btih:" + std::string(40, 'a'), config_).html);
+    const std::string octopus = gbkAsUtf8(preview(Octopus, "magnet:?xt=urn:btih:" + std::string(40, 'a')).html);
     EXPECT_NE(octopus.find("src=\"http://" + sites_.host(Octopus) + "/preview?_id="), std::string::npos) << octopus;
     const std::string h31bt =
-        gbkAsUtf8(makePreview(H31bt, "magnet:?xt=urn:btih:" + std::string(40, 'b') + "&dn=x", config_).html);
+        gbkAsUtf8(preview(H31bt, "magnet:?xt=urn:btih:" + std::string(40, 'b') + "&dn=x").html);
     EXPECT_NE(h31bt.find("<img src=\"http://" + sites_.host(H31bt) + "/Handler/"), std::string::npos) << h31bt;
-    const std::string lesou = gbkAsUtf8(makePreview(Lesou, "magnet:?xt=urn:btih:" + std::string(40, 'c'), config_).html);
+    const std::string lesou = gbkAsUtf8(preview(Lesou, "magnet:?xt=urn:btih:" + std::string(40, 'c')).html);
     for (const char* word : {"备用云点播", "磁力下载", "电驴下载", "云点播"})
         EXPECT_EQ(lesou.find(word), std::string::npos) << word;
     const std::string btFactory =
-        gbkAsUtf8(makePreview(BtFactory, "magnet:?xt=urn:btih:" + std::string(40, 'd'), config_).html);
+        gbkAsUtf8(preview(BtFactory, "magnet:?xt=urn:btih:" + std::string(40, 'd')).html);
     EXPECT_EQ(btFactory.find(siteDomain(sites_.host(BtFactory))), std::string::npos) << btFactory;
     EXPECT_NE(btFactory.find("<br /><th>File Name"), std::string::npos) << btFactory;
 }
 
 TEST_F(AgainstSites, PreviewOfAnUnknownPageShowsTheMissingMarker) {
-    EXPECT_EQ(gbkAsUtf8(makePreview(Lesou, "magnet:?xt=urn:btih:not-a-hash", config_).html), "找不到左边的文本");
+    EXPECT_EQ(gbkAsUtf8(preview(Lesou, "magnet:?xt=urn:btih:not-a-hash").html), "找不到左边的文本");
     // An H31bt address without "btih:" is still fetched, with the marker text as its hash.
-    EXPECT_EQ(gbkAsUtf8(makePreview(H31bt, "http://x/Show/1.html", config_).html), "找不到左边的文本找不到左边的文本>");
+    EXPECT_EQ(gbkAsUtf8(preview(H31bt, "http://x/Show/1.html").html), "找不到左边的文本找不到左边的文本>");
     ASSERT_EQ(sites_.requestTargets(H31bt).size(), 1u);
     EXPECT_NE(sites_.requestTargets(H31bt)[0].find("&hash=%D5%D2"), std::string::npos);
 }
 
 TEST_F(AgainstSites, ThunderAddressComesFromTheDownloadForm) {
-    EXPECT_EQ(fetchThunderAddress("76520453", config_), sim::thunderAddressFor(sites_.host(ResourceSea), "76520453"));
+    EXPECT_EQ(thunderAddress("76520453"), sim::thunderAddressFor(sites_.host(ResourceSea), "76520453"));
     EXPECT_EQ(sites_.requestTargets(ResourceSea), std::vector<std::string>{"/download/"});
     EXPECT_EQ(sites_.requestBodies(ResourceSea), std::vector<std::string>{"id=76520453&access=2"});
     // An answer without the script call.
-    EXPECT_EQ(gbkAsUtf8(fetchThunderAddress("", config_)), "thunder://找不到左边的文本");
+    EXPECT_EQ(gbkAsUtf8(thunderAddress("")), "thunder://找不到左边的文本");
 }
 
 TEST_F(AgainstSites, SameVersionSendsTheCheckIn) {
@@ -115,13 +124,46 @@ TEST_F(AgainstSites, WithoutAnnouncementAddressOnlyTheCheckInIsSent) {
     EXPECT_EQ(sites_.checkIns().size(), 1u);
 }
 
+// The check-in is a setting: turned off, in the settings or by `[app] check_in = false` in the file, the
+// start-up reads the announcement and sends nothing else; left on, it sends exactly one check-in.
+struct CheckInCase {
+    const char* name;
+    std::string appLine;        // added to the [app] table of the simulator's configuration file
+    bool turnedOffInSettings;   // config.checkIn set to false after reading the file
+    std::size_t checkIns;
+};
+
+class CheckInSwitch : public ::testing::TestWithParam<CheckInCase> {};
+
+TEST_P(CheckInSwitch, DecidesWhetherTheStartUpChecksIn) {
+    const CheckInCase& c = GetParam();
+    sim::SiteSimulator sites;
+    SiteConfig config = parseSiteConfig(sites.configToml(sites.announcementUrl()) + c.appLine, "sim");
+    if (c.turnedOffInSettings) config.checkIn = false;
+    EXPECT_EQ(runVersionCheck(config), VersionDecision{});
+    EXPECT_EQ(sites.checkIns().size(), c.checkIns);
+    std::vector<std::string> expected = {"/announcement.txt"};
+    if (c.checkIns == 1) expected.push_back("/client?v=130805&c=718364927146&so=0&t=");
+    EXPECT_EQ(sites.requestTargets(Octopus), expected);
+    for (sim::Site id : sim::kSites)
+        if (id != Octopus) EXPECT_TRUE(sites.requestTargets(id).empty()) << sim::siteName(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckInSwitch,
+    ::testing::Values(CheckInCase{"OnByDefault", "", false, 1},
+                      CheckInCase{"OnInTheFile", "check_in = true\n", false, 1},
+                      CheckInCase{"OffInTheFile", "check_in = false\n", false, 0},
+                      CheckInCase{"OffInTheSettings", "", true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The configured proxy carries every request of the item actions: the portal, standing in for a proxy,
 // receives them in absolute form.
 TEST_F(AgainstSites, EveryRequestGoesThroughTheProxy) {
     config_.proxy = sites_.portalHost();
     config_.announcementUrl = sites_.announcementUrl();
-    makePreview(Cili, "magnet:?xt=urn:btih:" + std::string(40, 'e'), config_);
-    fetchThunderAddress("1", config_);
+    preview(Cili, "magnet:?xt=urn:btih:" + std::string(40, 'e'));
+    thunderAddress("1");
     runVersionCheck(config_);
     const std::vector<std::string> expected = {
         "http://" + sites_.host(Cili) + "/show-" + std::string(40, 'e') + ".html",
@@ -130,7 +172,7 @@ TEST_F(AgainstSites, EveryRequestGoesThroughTheProxy) {
         "http://" + sites_.host(Octopus) + "/client?v=130805&c=718364927146&so=0&t=",
     };
     EXPECT_EQ(sites_.portalTargets(), expected);
-    for (sim::Site id : sim::kSites) EXPECT_TRUE(sites_.requestTargets(id).empty()) << sourceIdName(id);
+    for (sim::Site id : sim::kSites) EXPECT_TRUE(sites_.requestTargets(id).empty()) << sim::siteName(id);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/site_config.h"
+#include "sim/site_id.h"
 #include "sources/source_catalog.h"
 #include "text/encoding.h"
 #include "text/text_helpers.h"
@@ -10,28 +12,39 @@
 namespace musha {
 namespace {
 
-using enum sim::Site;
-
 Text gbk(std::string_view utf8) { return utf8ToGbk(utf8); }
 
 SiteConfig testSites() {
     SiteConfig c;
-    c.hosts = {"oct.test", "h31.test:81", "cili.test", "lesou.test", "www.btf.example:8080", "sea.test"};
+    c.source("octopus").host = "oct.test";
+    c.source("h31bt").host = "h31.test:81";
+    c.source("cili").host = "cili.test";
+    c.source("lesou").host = "lesou.test";
+    c.source("btfactory").host = "www.btf.example:8080";
+    c.source("resourcesea").host = "sea.test";
     return c;
 }
 
-TEST(SourceOfDisplayName, KnowsTheSixGbkNamesExactly) {
-    for (sim::Site id : sim::kSites) EXPECT_EQ(sourceOfDisplayName(displayName(id)), id);
-    EXPECT_EQ(sourceOfDisplayName(gbk("资源海")), ResourceSea);
-    EXPECT_EQ(sourceOfDisplayName(""), std::nullopt);             // no row selected
-    EXPECT_EQ(sourceOfDisplayName("章鱼"), std::nullopt);          // UTF-8, not GBK
-    EXPECT_EQ(sourceOfDisplayName("H31bt"), std::nullopt);
-    EXPECT_EQ(sourceOfDisplayName(gbk("乐搜 ")), std::nullopt);
+// The id of the source whose rows carry `gbkName`; nullopt for none.
+std::optional<std::string> sourceNamed(std::string_view gbkName) {
+    const SiteConfig config = defaultSiteConfig();
+    const Source* source = config.sourceNamed(gbkName);
+    if (source == nullptr) return std::nullopt;
+    return source->id();
+}
+
+TEST(SourceNamed, KnowsTheSixGbkNamesExactly) {
+    for (sim::Site id : sim::kSites) EXPECT_EQ(sourceNamed(sim::displayName(id)), sim::sourceId(id));
+    EXPECT_EQ(sourceNamed(gbk("资源海")), "resourcesea");
+    EXPECT_EQ(sourceNamed(""), std::nullopt);             // no row selected
+    EXPECT_EQ(sourceNamed("章鱼"), std::nullopt);          // UTF-8, not GBK
+    EXPECT_EQ(sourceNamed("H31bt"), std::nullopt);
+    EXPECT_EQ(sourceNamed(gbk("乐搜 ")), std::nullopt);
 }
 
 struct AddressCase {
     const char* name;
-    sim::Site id;
+    const char* source;  // its id
     std::string rowAddressUtf8;
     std::optional<std::string> expectedUtf8;
 };
@@ -40,7 +53,7 @@ class DetailAddresses : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(DetailAddresses, AreBuiltFromTheRowsAddress) {
     const AddressCase& c = GetParam();
-    const auto address = detailAddress(c.id, gbk(c.rowAddressUtf8), testSites());
+    const auto address = detailAddress(testSites().source(c.source), gbk(c.rowAddressUtf8));
     if (!c.expectedUtf8) {
         EXPECT_EQ(address, std::nullopt);
     } else {
@@ -54,25 +67,25 @@ const std::string kH31btPath = "http://h31.test:81/btshow.aspx?id=1&typeid=1011&
 INSTANTIATE_TEST_SUITE_P(
     Table, DetailAddresses,
     ::testing::Values(
-        AddressCase{"Octopus", Octopus, "magnet:?xt=urn:btih:ab12", "http://oct.test/ajax/detail?_id=ab12&target=new"},
-        AddressCase{"Cili", Cili, "magnet:?xt=urn:btih:ab12", "http://cili.test/show-ab12.html"},
-        AddressCase{"Lesou", Lesou, "magnet:?xt=urn:btih:ab12", "http://lesou.test/Show.php?m=ab12"},
-        AddressCase{"BtFactory", BtFactory, "magnet:?xt=urn:btih:ab12",
+        AddressCase{"Octopus", "octopus", "magnet:?xt=urn:btih:ab12", "http://oct.test/ajax/detail?_id=ab12&target=new"},
+        AddressCase{"Cili", "cili", "magnet:?xt=urn:btih:ab12", "http://cili.test/show-ab12.html"},
+        AddressCase{"Lesou", "lesou", "magnet:?xt=urn:btih:ab12", "http://lesou.test/Show.php?m=ab12"},
+        AddressCase{"BtFactory", "btfactory", "magnet:?xt=urn:btih:ab12",
                     "http://www.btf.example:8080/magnet/detail/hash/ab12"},
         // Piece 2 ends at the next "btih:"; the split is exact, so "BTIH:" is no delimiter.
-        AddressCase{"IdentifierEndsAtNextDelimiter", Lesou, "btih:ab btih:cd", "http://lesou.test/Show.php?m=ab "},
-        AddressCase{"DelimiterIsCaseExact", Lesou, "magnet:?xt=urn:BTIH:ab12", std::nullopt},
-        AddressCase{"EmptyPieceBeforeDelimiterCounts", Cili, "btih:btih:x", "http://cili.test/show-.html"},
-        AddressCase{"NoDelimiter", Octopus, "12345678", std::nullopt},
-        AddressCase{"NothingAfterDelimiter", BtFactory, "magnet:?xt=urn:btih:", std::nullopt},
-        AddressCase{"EmptyAddress", Cili, "", std::nullopt},
-        AddressCase{"ResourceSeaHasNone", ResourceSea, "magnet:?xt=urn:btih:ab12", std::nullopt},
-        AddressCase{"H31btHashBetweenBtihAndAmpersand", H31bt, "magnet:?xt=urn:btih:ab12&dn=x%20y&tr=z",
+        AddressCase{"IdentifierEndsAtNextDelimiter", "lesou", "btih:ab btih:cd", "http://lesou.test/Show.php?m=ab "},
+        AddressCase{"DelimiterIsCaseExact", "lesou", "magnet:?xt=urn:BTIH:ab12", std::nullopt},
+        AddressCase{"EmptyPieceBeforeDelimiterCounts", "cili", "btih:btih:x", "http://cili.test/show-.html"},
+        AddressCase{"NoDelimiter", "octopus", "12345678", std::nullopt},
+        AddressCase{"NothingAfterDelimiter", "btfactory", "magnet:?xt=urn:btih:", std::nullopt},
+        AddressCase{"EmptyAddress", "cili", "", std::nullopt},
+        AddressCase{"ResourceSeaHasNone", "resourcesea", "magnet:?xt=urn:btih:ab12", std::nullopt},
+        AddressCase{"H31btHashBetweenBtihAndAmpersand", "h31bt", "magnet:?xt=urn:btih:ab12&dn=x%20y&tr=z",
                     kH31btPath + "ab12&l=0&name=musha"},
-        AddressCase{"H31btMarkerInAnyCase", H31bt, "magnet:?xt=urn:BTIH:ab12&dn=x", kH31btPath + "ab12&l=0&name=musha"},
-        AddressCase{"H31btWithoutBtih", H31bt, "http://h31.test/Show/ab12.html",
+        AddressCase{"H31btMarkerInAnyCase", "h31bt", "magnet:?xt=urn:BTIH:ab12&dn=x", kH31btPath + "ab12&l=0&name=musha"},
+        AddressCase{"H31btWithoutBtih", "h31bt", "http://h31.test/Show/ab12.html",
                     kH31btPath + "找不到左边的文本&l=0&name=musha"},
-        AddressCase{"H31btWithoutAmpersand", H31bt, "magnet:?xt=urn:btih:ab12", kH31btPath + "&l=0&name=musha"}),
+        AddressCase{"H31btWithoutAmpersand", "h31bt", "magnet:?xt=urn:btih:ab12", kH31btPath + "&l=0&name=musha"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SiteDomain, IsTheHostNameWithoutItsFirstLabelAndPort) {
@@ -84,7 +97,7 @@ TEST(SiteDomain, IsTheHostNameWithoutItsFirstLabelAndPort) {
 
 struct FragmentCase {
     const char* name;
-    sim::Site id;
+    const char* source;  // its id
     std::string pageUtf8;
     std::string expectedUtf8;
 };
@@ -93,29 +106,29 @@ class PreviewFragments : public ::testing::TestWithParam<FragmentCase> {};
 
 TEST_P(PreviewFragments, AreCutAndCleanedAsTheSourceDoes) {
     const FragmentCase& c = GetParam();
-    EXPECT_EQ(gbkAsUtf8(buildPreview(c.id, gbk(c.pageUtf8), testSites()).html), c.expectedUtf8);
+    EXPECT_EQ(gbkAsUtf8(buildPreview(testSites().source(c.source), gbk(c.pageUtf8)).html), c.expectedUtf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PreviewFragments,
     ::testing::Values(
         // The four link words go, the longer "备用云点播" whole; the left marker in any case.
-        FragmentCase{"Lesou", Lesou,
+        FragmentCase{"Lesou", "lesou",
                      "<p>磁力下载</p><div class=\"ZIYUAN\">A备用云点播|磁力下载|电驴下载|云点播|云点播x云|"
                      "点播</div><!-- duoshuo -->云点播",
                      "A||||x云|点播</div>"},
-        FragmentCase{"LesouWithoutRightMarker", Lesou, "<div class=\"ziyuan\">A 云点播", ""},
+        FragmentCase{"LesouWithoutRightMarker", "lesou", "<div class=\"ziyuan\">A 云点播", ""},
         // Files cut before the picture addresses change; the picture closed by ">".
-        FragmentCase{"H31bt", H31bt,
+        FragmentCase{"H31bt", "h31bt",
                      "<link href=\"/Handler/a.css\"><tr><td><b>musha</b></td></tr><tr><td>a.mkv</td></tr>\n"
                      "<tr class=\"rightTITLE\"><td>x</td></tr>\n<div id=\"img_hide_show\"><img src=\"/Handler/t.ashx?h=1\" "
                      "width=\"480\"></div>",
                      "</tr><tr><td>a.mkv</td></tr>\n<img src=\"http://h31.test:81/Handler/t.ashx?h=1\">"},
-        FragmentCase{"Cili", Cili, "<p>文件总大小：1.2 GB</p><li>a.mkv</li><a>关闭详细文件列表</a><p>文件总大小</p>",
+        FragmentCase{"Cili", "cili", "<p>文件总大小：1.2 GB</p><li>a.mkv</li><a>关闭详细文件列表</a><p>文件总大小</p>",
                      "文件总大小：1.2 GB</p><li>a.mkv</li><a>"},
         // The domain goes from the whole page; a break after every cell of the details and before every
         // file cell; the file list starts at the first "File Name".
-        FragmentCase{"BtFactory", BtFactory,
+        FragmentCase{"BtFactory", "btfactory",
                      "<title>x - www.btf.example</title><table class=\"table detail\"><tr><th>Name:</th><td>a</td></tr>"
                      "<tr><th>Source:</th><td>www.btf.example</td></tr><tr><th>Link:</th><td>m</td></tr></table>"
                      "<table><tr><th>File Name</th></tr><tr><td><i class=\"f\"></i>a</td></tr>"
@@ -124,31 +137,31 @@ INSTANTIATE_TEST_SUITE_P(
                      "<tr><th>Name:</th><td>a</td><br /></tr><tr><th>Source:</th><td>www.</td><br /></tr><tr><th>"
                      "<br /><th>File Name</th></tr><tr><br /><td><i class=\"f\"></i>a</td></tr>"
                      "<tr><br /><td><i class=\"f\"></i>b</td><td>1 KB</td></tr></table>"},
-        FragmentCase{"Octopus", Octopus,
+        FragmentCase{"Octopus", "octopus",
                      "<img src=\"/preview?_id=0\"><a title=\"举报\" class=\"btn btn-orange\" "
                      "href=\"javascript:void(0);\"></a><img src=\"/preview?_id=ab&n=1\"><img "
                      "src=\"/preview?_id=ab&n=2\"><div id=\"message_playmas\">",
                      "</a><img src=\"http://oct.test/preview?_id=ab&n=1\"><img "
                      "src=\"http://oct.test/preview?_id=ab&n=2\"><div id=\""},
-        FragmentCase{"ResourceSeaHasNoPreview", ResourceSea, "<div class=\"ziyuan\">a<!-- Duoshuo", ""}),
+        FragmentCase{"ResourceSeaHasNoPreview", "resourcesea", "<div class=\"ziyuan\">a<!-- Duoshuo", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     WithoutLeftMarker, PreviewFragments,
-    ::testing::Values(FragmentCase{"Lesou", Lesou, "<html>no detail</html>", "找不到左边的文本"},
-                      FragmentCase{"H31bt", H31bt, "<html>no detail</html>", "找不到左边的文本找不到左边的文本>"},
-                      FragmentCase{"Cili", Cili, "", "文件总大小找不到左边的文本"},
-                      FragmentCase{"BtFactory", BtFactory, "",
+    ::testing::Values(FragmentCase{"Lesou", "lesou", "<html>no detail</html>", "找不到左边的文本"},
+                      FragmentCase{"H31bt", "h31bt", "<html>no detail</html>", "找不到左边的文本找不到左边的文本>"},
+                      FragmentCase{"Cili", "cili", "", "文件总大小找不到左边的文本"},
+                      FragmentCase{"BtFactory", "btfactory", "",
                                    "找不到左边的文本<br /><th>File Name找不到左边的文本"},
-                      FragmentCase{"Octopus", Octopus, "<html>no detail</html>", "找不到左边的文本"}),
+                      FragmentCase{"Octopus", "octopus", "<html>no detail</html>", "找不到左边的文本"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MakePreview, WithoutIdentifierShowsTheMessageAndFetchesNothing) {
     // The hosts do not resolve: a fetch would end in "找不到左边的文本", not in the message.
     const SiteConfig sites = defaultSiteConfig();
-    EXPECT_EQ(makePreview(Lesou, "magnet:?xt=urn:btih:", sites).html, kNoPreviewIdentifier);
-    EXPECT_EQ(makePreview(Octopus, "", sites).html, kNoPreviewIdentifier);
-    EXPECT_EQ(makePreview(ResourceSea, "12345678", sites).html, kNoPreviewForSource);
+    EXPECT_EQ(makePreview(sites.source("lesou"), "magnet:?xt=urn:btih:", sites.proxyOrNone()).html, kNoPreviewIdentifier);
+    EXPECT_EQ(makePreview(sites.source("octopus"), "", sites.proxyOrNone()).html, kNoPreviewIdentifier);
+    EXPECT_EQ(makePreview(sites.source("resourcesea"), "12345678", sites.proxyOrNone()).html, kNoPreviewForSource);
     EXPECT_EQ(gbkAsUtf8(kNoPreviewIdentifier), "这个结果没有可预览的标识");
 }
 
@@ -205,12 +218,12 @@ class PreviewGrowth : public ::testing::TestWithParam<GrowthCase> {};
 
 TEST_P(PreviewGrowth, StopsAtTheCeilingWithOneLineNamingTheStep) {
     const GrowthCase& c = GetParam();
-    SourceDefinition lesou = testSites().source(Lesou);
+    SourceDefinition lesou = *testSites().source("lesou").definition;
     lesou.preview.steps = c.steps;
     SiteConfig sites = testSites();
-    sites.useSources(std::make_shared<const SourceCatalog>(withUserDefinitions(*sites.sources, {lesou})));
+    sites.sources = withUserDefinitions(std::move(sites.sources), {lesou});
 
-    const Preview preview = buildPreview(Lesou, std::string(c.pageBytes, 'a'), sites);
+    const Preview preview = buildPreview(sites.source("lesou"), std::string(c.pageBytes, 'a'));
     EXPECT_EQ(preview.failure, c.expectedFailure);
     EXPECT_EQ(preview.html.size(), c.expectedBytes);
 }

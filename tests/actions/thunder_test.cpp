@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/site_config.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -43,8 +44,8 @@ TEST(ThunderCut, OnlyAnAnswerWithoutTheSchemeCountsAsMissing) {
 
 TEST(ThunderRequest, PostsTheSeedUnchangedToTheDownloadForm) {
     SiteConfig sites = defaultSiteConfig();
-    sites.hosts[indexOf(sim::Site::ResourceSea)] = "sea.test:8080";
-    EXPECT_EQ(thunderRequestAddress(sites), "http://sea.test:8080/download/");
+    sites.source("resourcesea").host = "sea.test:8080";
+    EXPECT_EQ(thunderRequestAddress(sites.source("resourcesea")), "http://sea.test:8080/download/");
     EXPECT_EQ(thunderRequestBody("12345678"), "id=12345678&access=2");
     EXPECT_EQ(thunderRequestBody(""), "id=&access=2");  // no row selected: sent all the same
 }

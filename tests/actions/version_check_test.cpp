@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckInAddress, IsOnTheOctopusSite) {
     SiteConfig sites = defaultSiteConfig();
-    sites.hosts[indexOf(sim::Site::Octopus)] = "oct.test:81";
+    sites.source("octopus").host = "oct.test:81";
     EXPECT_EQ(checkInAddress(sites), "http://oct.test:81/client?v=130805&c=718364927146&so=0&t=#");
 }
 

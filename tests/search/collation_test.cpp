@@ -1,3 +1,5 @@
+// The rows a page gives through its definition's cells (title, size and address groups, the size cut
+// from the page, control characters blanked), and the collation that joins the sources' rows.
 #include "search/collation.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "config/site_config.h"
 #include "search/status_text.h"
+#include "sim/site_id.h"
+#include "sources/builtin_sources.h"
+#include "sources/pattern_reader.h"
 #include "text/encoding.h"
 #include "text/text_helpers.h"
 
@@ -16,13 +22,13 @@ namespace {
 
 using namespace musha::test;
 
-// `count` matches whose groups read "<source>-<match>-<group>".
+// `count` matches whose groups read "<site>-<match>-<group>".
 MatchList matchesOf(sim::Site id, int count, int groups) {
     std::vector<std::vector<Text>> rows;
     for (int i = 1; i <= count; ++i) {
         std::vector<Text> row;
         for (int g = 1; g <= groups; ++g)
-            row.push_back(std::string(sourceIdName(id)) + "-" + std::to_string(i) + "-" + std::to_string(g));
+            row.push_back(std::string(sim::siteName(id)) + "-" + std::to_string(i) + "-" + std::to_string(g));
         rows.push_back(row);
     }
     return MatchList(groups, rows);
@@ -36,14 +42,22 @@ int groupsOf(sim::Site id) {
     }
 }
 
+// The rows the built-in definition that reads `id` makes of `matches` over `page`.
+std::vector<ResultRow> rowsOf(sim::Site id, const Text& page, const MatchList& matches) {
+    std::vector<ResultRow> rows;
+    appendSourceRows(*builtinDefinition(sim::sourceId(id)), page, matches, rows);
+    return rows;
+}
+
 TEST(Collation, MatchCountsThreeZeroTwoZeroOneFourGiveTenRowsInSourceOrder) {
     const int counts[] = {3, 0, 2, 0, 1, 4};
-    SourceSlots slots;
-    for (sim::Site id : sim::kSites) {
-        slots[indexOf(id)].text = "page";
-        slots[indexOf(id)].matches = matchesOf(id, counts[indexOf(id)], groupsOf(id));
-    }
-    const std::vector<ResultRow> rows = collateRows(slots);
+    const SiteConfig config = defaultSiteConfig();
+    std::vector<std::vector<ResultRow>> bySource(config.sources.size());
+    for (sim::Site id : sim::kSites)
+        bySource[config.positionOf(sim::sourceId(id))] =
+            rowsOf(id, "page", matchesOf(id, counts[sim::indexOf(id)], groupsOf(id)));
+    const std::vector<std::vector<ResultRow>> given = bySource;
+    const std::vector<ResultRow> rows = collateRows(bySource);
     ASSERT_EQ(rows.size(), 10u);
 
     struct Expected {
@@ -63,48 +77,46 @@ TEST(Collation, MatchCountsThreeZeroTwoZeroOneFourGiveTenRowsInSourceOrder) {
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.row);
-        EXPECT_EQ(rows[e.row], (ResultRow{e.title, e.size, e.address, Text(displayName(e.id))}));
+        EXPECT_EQ(rows[e.row], (ResultRow{e.title, e.size, e.address, Text(sim::displayName(e.id))}));
     }
-    EXPECT_EQ(rows[1].source, displayName(sim::Site::Octopus));
-    EXPECT_EQ(rows[7].source, displayName(sim::Site::ResourceSea));
-    EXPECT_EQ(rows[8].source, displayName(sim::Site::ResourceSea));
+    EXPECT_EQ(rows[1].source, sim::displayName(sim::Site::Octopus));
+    EXPECT_EQ(rows[7].source, sim::displayName(sim::Site::ResourceSea));
+    EXPECT_EQ(rows[8].source, sim::displayName(sim::Site::ResourceSea));
+
+    // What it is given stays as it was, so collating again gives the same rows.
+    EXPECT_EQ(bySource, given);
+    EXPECT_EQ(collateRows(bySource), rows);
 }
 
-TEST(Collation, H31btRowsTakeTitleFromGroupThreeAndAddressFromGroupFour) {
-    SourceSlots slots;
-    slots[indexOf(sim::Site::H31bt)] = {"page", matchesOf(sim::Site::H31bt, 1, 4)};
-    const auto rows = collateRows(slots);
+TEST(SourceRows, H31btRowsTakeTitleFromGroupThreeAndAddressFromGroupFour) {
+    const auto rows = rowsOf(sim::Site::H31bt, "page", matchesOf(sim::Site::H31bt, 1, 4));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (ResultRow{"H31bt-1-3", Text(kUnknownSize), "H31bt-1-4", "h31bt"}));
 }
 
-TEST(Collation, OctopusSizesPairWithRowsByPositionAndRunOut) {
-    SourceSlots slots;
-    slots[indexOf(sim::Site::Octopus)] = {
-        "x text-align: right;\">n1.5 GBn</td> y text-align: right;\">n700 MBn</td>",
-        matchesOf(sim::Site::Octopus, 3, 2)};
-    const auto rows = collateRows(slots);
+TEST(SourceRows, OctopusSizesPairWithRowsByPositionAndRunOut) {
+    const auto rows = rowsOf(sim::Site::Octopus,
+                             "x text-align: right;\">n1.5 GBn</td> y text-align: right;\">n700 MBn</td>",
+                             matchesOf(sim::Site::Octopus, 3, 2));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].size, "1.5 GB");
     EXPECT_EQ(rows[1].size, "700 MB");
     EXPECT_EQ(rows[2].size, kLeftMarkerMissing);
 }
 
-TEST(Collation, LesouSizeBetweenMarkerAndAmpersand) {
-    SourceSlots slots;
-    slots[indexOf(sim::Site::Lesou)] = {std::string(kLesouSizeLeft) + "1.2 GB&nbsp;", matchesOf(sim::Site::Lesou, 1, 2)};
-    const auto rows = collateRows(slots);
+TEST(SourceRows, LesouSizeBetweenMarkerAndAmpersand) {
+    const auto rows =
+        rowsOf(sim::Site::Lesou, std::string(kLesouSizeLeft) + "1.2 GB&nbsp;", matchesOf(sim::Site::Lesou, 1, 2));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1", Text(displayName(sim::Site::Lesou))}));
+    EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1",
+                                  Text(sim::displayName(sim::Site::Lesou))}));
 }
 
-TEST(Collation, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
+TEST(SourceRows, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
     // 文件大小： a hundred thousand times, then one closed field: every row's cut would run to that "&".
     Text flood;
     for (int i = 0; i < 100'000; ++i) flood += kLesouSizeLeft;
-    SourceSlots slots;
-    slots[indexOf(sim::Site::Lesou)] = {flood + "1.2 GB&nbsp;", matchesOf(sim::Site::Lesou, 50, 2)};
-    const auto rows = collateRows(slots);
+    const auto rows = rowsOf(sim::Site::Lesou, flood + "1.2 GB&nbsp;", matchesOf(sim::Site::Lesou, 50, 2));
     ASSERT_EQ(rows.size(), 50u);
     for (const ResultRow& row : rows) {
         // Whole two-byte characters, as many as the bound holds.
@@ -115,36 +127,26 @@ TEST(Collation, FloodOfSizeMarkersGivesEveryRowABoundedCell) {
     EXPECT_EQ(rows[0].size, flood.substr(0, kMaxSizeCellBytes));
 }
 
-TEST(Collation, SizeCellJustWithinTheBoundIsWhole) {
+TEST(SourceRows, SizeCellJustWithinTheBoundIsWhole) {
     const Text size(kMaxSizeCellBytes, 'x');
-    SourceSlots slots;
-    slots[indexOf(sim::Site::Lesou)] = {std::string(kLesouSizeLeft) + size + "&", matchesOf(sim::Site::Lesou, 1, 2)};
-    EXPECT_EQ(collateRows(slots)[0].size, size);
+    const auto rows =
+        rowsOf(sim::Site::Lesou, std::string(kLesouSizeLeft) + size + "&", matchesOf(sim::Site::Lesou, 1, 2));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size, size);
 }
 
-TEST(Collation, EmptyPageAddsNoRowsWhateverItsMatches) {
-    SourceSlots slots;
-    slots[indexOf(sim::Site::Cili)] = {"", matchesOf(sim::Site::Cili, 5, 2)};  // stale matches of a past run
-    slots[indexOf(sim::Site::BtFactory)] = {"page without hits", MatchList()};
-    EXPECT_TRUE(collateRows(slots).empty());
+TEST(SourceRows, EmptyPageAddsNoRowsWhateverItsMatches) {
+    EXPECT_TRUE(rowsOf(sim::Site::Cili, "", matchesOf(sim::Site::Cili, 5, 2)).empty());  // stale matches
+    EXPECT_TRUE(rowsOf(sim::Site::BtFactory, "page without hits", MatchList()).empty());
 }
 
-TEST(Collation, EmptyGroupOneStillGetsTheMagnetPrefix) {
-    SourceSlots slots;
-    slots[indexOf(sim::Site::Cili)] = {"page", MatchList(2, {{"", "title"}})};
-    slots[indexOf(sim::Site::BtFactory)] = {"page", MatchList(2, {{"", "other"}})};
-    const auto rows = collateRows(slots);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].address, kMagnetPrefix);
-    EXPECT_EQ(rows[1].address, kMagnetPrefix);
-}
-
-TEST(PollRule, CollectsOnlyWhenNoLabelIsStillFetching) {
-    std::array<Text, sim::kSiteCount> labels;
-    labels.fill(reportStatus(0));
-    EXPECT_TRUE(allSourcesReported(labels));
-    labels[3] = Text(kFetchingStatus);
-    EXPECT_FALSE(allSourcesReported(labels));
+TEST(SourceRows, EmptyGroupOneStillGetsTheMagnetPrefix) {
+    for (const sim::Site id : {sim::Site::Cili, sim::Site::BtFactory}) {
+        SCOPED_TRACE(sim::siteName(id));
+        const auto rows = rowsOf(id, "page", MatchList(2, {{"", "title"}}));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].address, kMagnetPrefix);
+    }
 }
 
 TEST(StatusText, ReportAndPageLabel) {
@@ -159,7 +161,7 @@ TEST(StatusText, ReportAndPageLabel) {
 
 // Cells are text: a page's control characters become blanks, whatever cell they stand in, and GBK
 // characters around them stay as they are.
-TEST(Collation, ControlCharactersInCellsBecomeBlanks) {
+TEST(SourceRows, ControlCharactersInCellsBecomeBlanks) {
     struct Case {
         const char* what;
         Text written, collated;
@@ -176,17 +178,17 @@ TEST(Collation, ControlCharactersInCellsBecomeBlanks) {
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
         // ResourceSea: the address is group 1, the title group 2, the size group 7.
-        SourceSlots slots;
-        slots[indexOf(sim::Site::ResourceSea)] = {"page", MatchList(7, {{c.written, c.written, "", "", "", "", c.written}})};
-        const std::vector<ResultRow> rows = collateRows(slots);
+        const std::vector<ResultRow> rows =
+            rowsOf(sim::Site::ResourceSea, "page", MatchList(7, {{c.written, c.written, "", "", "", "", c.written}}));
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0], (ResultRow{c.collated, c.collated, c.collated, Text(displayName(sim::Site::ResourceSea))}));
+        EXPECT_EQ(rows[0],
+                  (ResultRow{c.collated, c.collated, c.collated, Text(sim::displayName(sim::Site::ResourceSea))}));
     }
 }
 
 // What blanking byte by byte relies on: a GBK text without control bytes never turns into a control
 // character (C0, DEL or C1) on its way to UTF-8, whatever its bytes (one byte, or any pair).
-TEST(Collation, NoGbkTextWithoutControlBytesConvertsToAControlCharacter) {
+TEST(SourceRows, NoGbkTextWithoutControlBytesConvertsToAControlCharacter) {
     const auto holdsControl = [](std::string_view utf8) {
         for (std::size_t i = 0; i < utf8.size(); ++i) {
             const auto c = static_cast<unsigned char>(utf8[i]);

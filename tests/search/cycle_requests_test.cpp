@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "sources/builtin_sources.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -9,10 +12,20 @@ namespace {
 
 SiteConfig testSites() {
     SiteConfig c;
-    c.hosts = {"oct.test", "h31.test", "cili.test", "lesou.test", "btf.test", "sea.test:8080"};
-    c.ciliPageTurnPlaceholder = "portal.test";
+    c.source("octopus").host = "oct.test";
+    c.source("h31bt").host = "h31.test";
+    c.source("cili").host = "cili.test";
+    c.source("lesou").host = "lesou.test";
+    c.source("btfactory").host = "btf.test";
+    c.source("resourcesea").host = "sea.test:8080";
+    c.source("cili").placeholder = "portal.test";
     return c;
 }
+
+// The places of the six built-in sources in the catalog.
+std::size_t placeOf(std::string_view id) { return defaultSiteConfig().positionOf(id); }
+const std::size_t Octopus = placeOf("octopus"), H31bt = placeOf("h31bt"), Cili = placeOf("cili"),
+                  Lesou = placeOf("lesou"), BtFactory = placeOf("btfactory"), ResourceSea = placeOf("resourcesea");
 
 struct AddressCase {
     const char* name;
@@ -29,7 +42,6 @@ TEST_P(CycleAddresses, AreThoseOfTheTable) {
     EXPECT_EQ(cycleRequests(c.kind, c.page, utf8ToGbk(c.keywordUtf8), testSites()), c.expected);
 }
 
-using enum sim::Site;
 const std::string kZh = "%E4%B8%AD%E6%96%87";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,9 +98,29 @@ TEST(CycleRequests, KeywordPunctuationIsEscapedInTheFormBody) {
 
 TEST(CycleRequests, EmptyPlaceholderMeansNoCiliRequestOnPageTurns) {
     SiteConfig sites = testSites();
-    sites.ciliPageTurnPlaceholder.clear();
+    sites.source("cili").placeholder.clear();
     const auto requests = cycleRequests(CycleKind::PageTurn, 2, "abc", sites);
     EXPECT_EQ(requests[2], (SourceRequest{Cili, "", ""}));
+}
+
+// A source a user added, whose definition gives no start order, starts after the six in either kind of
+// cycle.
+TEST(CycleRequests, AnAddedSourceWithoutStartOrderStartsAfterTheSix) {
+    SourceDefinition added = *builtinDefinition("lesou");
+    added.id = "added";
+    added.newSearch.start.reset();
+    added.pageTurn.start.reset();
+    SiteConfig sites = testSites();
+    sites.sources.push_back(sourceOf(std::make_shared<const SourceDefinition>(std::move(added))));
+    sites.sources.back().host = "added.test";
+    const std::size_t place = sites.sources.size() - 1;
+
+    std::vector<SourceRequest> expected = cycleRequests(CycleKind::NewSearch, 1, "abc", testSites());
+    expected.push_back({place, "http://added.test/search.php?wd=abc&p=1", ""});
+    EXPECT_EQ(cycleRequests(CycleKind::NewSearch, 1, "abc", sites), expected);
+    expected = cycleRequests(CycleKind::PageTurn, 2, "abc", testSites());
+    expected.push_back({place, "http://added.test/search.php?wd=abc&p=2", ""});
+    EXPECT_EQ(cycleRequests(CycleKind::PageTurn, 2, "abc", sites), expected);
 }
 
 }  // namespace

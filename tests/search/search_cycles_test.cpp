@@ -12,6 +12,7 @@
 #include "search/search_session.h"
 #include "search/session_settings.h"
 #include "search/status_text.h"
+#include "sim/site_id.h"
 #include "sim/site_simulator.h"
 #include "text/encoding.h"
 #include "wait_until.h"
@@ -21,11 +22,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Records every event; a report names its source by id ("octopus 20").
 class Recorder : public SessionObserver {
 public:
+    explicit Recorder(SourceCatalog sources) : sources_(std::move(sources)) {}
+
     void cycleStarted(std::uint64_t cycle, int, const Text&) override { add("start", cycle, ""); }
-    void sourceReported(std::uint64_t cycle, sim::Site id, int count) override {
-        add("report", cycle, std::string(sourceIdName(id)) + " " + std::to_string(count));
+    void sourceReported(std::uint64_t cycle, std::size_t source, int count) override {
+        add("report", cycle, sources_.at(source).id() + " " + std::to_string(count));
     }
     void listEmptied(std::uint64_t cycle) override { add("emptied", cycle, ""); }
     void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>&) override { add("rows", cycle, ""); }
@@ -45,6 +49,7 @@ private:
         std::lock_guard lock(mutex_);
         events_.push_back({std::move(kind), cycle, std::move(detail)});
     }
+    const SourceCatalog sources_;
     mutable std::mutex mutex_;
     std::vector<Event> events_;
 };
@@ -61,7 +66,7 @@ SessionSettings settingsFor(const sim::SiteSimulator& sites, std::chrono::millis
 std::vector<std::string> titlesOf(const std::vector<ResultRow>& rows, sim::Site id) {
     std::vector<std::string> titles;
     for (const ResultRow& row : rows)
-        if (row.source == displayName(id)) titles.push_back(gbkAsUtf8(row.title));
+        if (row.source == sim::displayName(id)) titles.push_back(gbkAsUtf8(row.title));
     return titles;
 }
 
@@ -77,12 +82,14 @@ void waitFor(const std::function<bool()>& condition) { EXPECT_TRUE(testing::wait
 TEST(SearchCycles, StalledSiteEndsAtTheStallLimitWhileTheOtherFiveReport) {
     sim::SiteSimulator sites;
     sites.setBehaviour(sim::Site::Lesou, {.stall = true});
-    Recorder recorder;
-    SearchSession session(settingsFor(sites, 500ms), recorder);
+    const SessionSettings settings = settingsFor(sites, 500ms);
+    Recorder recorder(settings.sites.sources);
+    SearchSession session(settings, recorder);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const auto counts = session.reportedCounts();
-    for (sim::Site id : sim::kSites) EXPECT_EQ(*counts[indexOf(id)], id == sim::Site::Lesou ? 0 : 20);
+    for (sim::Site id : sim::kSites)
+        EXPECT_EQ(*counts[settings.sites.positionOf(sim::sourceId(id))], id == sim::Site::Lesou ? 0 : 20);
     const auto rows = session.collectResults();
     EXPECT_EQ(rows.size(), 100u);
     EXPECT_TRUE(titlesOf(rows, sim::Site::Lesou).empty());
@@ -91,8 +98,9 @@ TEST(SearchCycles, StalledSiteEndsAtTheStallLimitWhileTheOtherFiveReport) {
 TEST(SearchCycles, LateAnswerOfAnEarlierCycleNeverShows) {
     sim::SiteSimulator sites;
     sites.setBehaviour(sim::Site::Octopus, {.hits = 20, .delay = 1000ms});
-    Recorder recorder;
-    SearchSession session(settingsFor(sites, 10s), recorder);
+    const SessionSettings settings = settingsFor(sites, 10s);
+    Recorder recorder(settings.sites.sources);
+    SearchSession session(settings, recorder);
     session.startSearch("old");
     waitFor([&] { return sites.requestTargets(sim::Site::Octopus).size() == 1; });
 
@@ -101,7 +109,7 @@ TEST(SearchCycles, LateAnswerOfAnEarlierCycleNeverShows) {
     sites.setBehaviour(sim::Site::Cili, {.hits = 20, .delay = 2000ms});
     const CycleStart second = session.startSearch("new");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
-    EXPECT_EQ(*session.reportedCounts()[indexOf(sim::Site::Octopus)], 5);
+    EXPECT_EQ(*session.reportedCounts()[settings.sites.positionOf("octopus")], 5);
     const auto rows = session.collectResults();
     EXPECT_EQ(titlesOf(rows, sim::Site::Octopus), expectedTitles(sim::Site::Octopus, "new", 5));
     waitFor([&] { return sites.requestTargets(sim::Site::Octopus).size() == 2; });
@@ -120,10 +128,11 @@ TEST(SearchCycles, LateAnswerOfAnEarlierCycleNeverShows) {
 TEST(SearchCycles, CollectBeforeAllReportedListsTheReportedAndClosesTheCycle) {
     sim::SiteSimulator sites;
     sites.setBehaviour(sim::Site::Octopus, {.stall = true});
-    Recorder recorder;
+    const SessionSettings settings = settingsFor(sites, 1500ms);
+    Recorder recorder(settings.sites.sources);
     std::uint64_t cycle = 0;
     {
-        SearchSession session(settingsFor(sites, 1500ms), recorder);
+        SearchSession session(settings, recorder);
         cycle = session.startSearch("abc").cycle;
         waitFor([&] {
             const auto c = session.reportedCounts();
@@ -134,22 +143,23 @@ TEST(SearchCycles, CollectBeforeAllReportedListsTheReportedAndClosesTheCycle) {
         EXPECT_EQ(rows.size(), 100u);
         EXPECT_TRUE(titlesOf(rows, sim::Site::Octopus).empty());
         EXPECT_EQ(titlesOf(rows, sim::Site::ResourceSea), expectedTitles(sim::Site::ResourceSea, "abc", 20));
-        EXPECT_EQ(session.statusTexts()[indexOf(sim::Site::Octopus)], kFetchingStatus);
+        EXPECT_EQ(session.statusTexts()[settings.sites.positionOf("octopus")], kFetchingStatus);
     }  // joins the stalled Octopus worker, whose answer comes after the collection
     for (const auto& e : recorder.events()) {
-        EXPECT_NE(e.detail.rfind("Octopus", 0), 0u) << "late Octopus report in cycle " << e.cycle;
+        EXPECT_NE(e.detail.rfind("octopus ", 0), 0u) << "late Octopus report in cycle " << e.cycle;
         EXPECT_NE(e.kind, "emptied") << "late list emptying in cycle " << e.cycle;
     }
     EXPECT_EQ(recorder.events().back().kind, "rows");
     EXPECT_EQ(recorder.events().back().cycle, cycle);
 }
 
-// The size cuts consume a page by position, but of a copy: the reported pages stay as they came, so a
-// second collection of the same cycle gives every row again, sizes included.
+// The collation takes the reported rows without using them up, so a second collection of the same cycle
+// gives every row again, sizes included.
 TEST(SearchCycles, CollectingTwiceGivesTheSameRows) {
     sim::SiteSimulator sites;
-    Recorder recorder;
-    SearchSession session(settingsFor(sites, 10s), recorder);
+    const SessionSettings settings = settingsFor(sites, 10s);
+    Recorder recorder(settings.sites.sources);
+    SearchSession session(settings, recorder);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const auto rows = session.collectResults();
@@ -160,14 +170,15 @@ TEST(SearchCycles, CollectingTwiceGivesTheSameRows) {
 
 TEST(SearchCycles, OctopusArrivalEmptiesTheListBeforeItReports) {
     sim::SiteSimulator sites;
-    Recorder recorder;
-    SearchSession session(settingsFor(sites, 10s), recorder);
+    const SessionSettings settings = settingsFor(sites, 10s);
+    Recorder recorder(settings.sites.sources);
+    SearchSession session(settings, recorder);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const auto events = recorder.events();
     const auto emptied = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "emptied"; });
     const auto reported = std::find_if(events.begin(), events.end(),
-                                       [](const auto& e) { return e.detail.rfind("Octopus", 0) == 0; });
+                                       [](const auto& e) { return e.detail.rfind("octopus ", 0) == 0; });
     ASSERT_NE(emptied, events.end());
     EXPECT_LT(emptied, reported);
 }

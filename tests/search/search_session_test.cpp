@@ -8,18 +8,19 @@
 
 #include "search/session_settings.h"
 #include "search/status_text.h"
+#include "sources/pattern_reader.h"
 
 namespace musha {
 namespace {
 
-// Records every event as a line.
+// Records every event as a line; a report names its source by its place in the catalog.
 class Recorder : public SessionObserver {
 public:
     void cycleStarted(std::uint64_t cycle, int page, const Text&) override {
         add("start " + std::to_string(cycle) + " page " + std::to_string(page));
     }
-    void sourceReported(std::uint64_t cycle, sim::Site id, int count) override {
-        add("report " + std::to_string(cycle) + " " + std::string(sourceIdName(id)) + " " + std::to_string(count));
+    void sourceReported(std::uint64_t cycle, std::size_t source, int count) override {
+        add("report " + std::to_string(cycle) + " " + std::to_string(source) + " " + std::to_string(count));
     }
     void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>& rows) override {
         add("rows " + std::to_string(cycle) + " " + std::to_string(rows.size()));
@@ -41,7 +42,7 @@ private:
 // Every site on a closed loopback port: each worker fails at once and reports 0.
 SessionSettings closedSites() {
     SessionSettings s = pipelineSessionSettings();
-    std::fill(s.sites.hosts.begin(), s.sites.hosts.end(), "127.0.0.1:1");
+    for (Source& source : s.sites.sources) source.host = "127.0.0.1:1";
     s.limits.connectTimeout = std::chrono::milliseconds(2000);
     return s;
 }
@@ -84,16 +85,16 @@ TEST(SearchSession, ActionsMoveThePageAndOpenANewCycleEach) {
 
     CycleStart c = session.nextPage("abc");  // before any search: page 0 -> 1, a page turn
     EXPECT_EQ(c.page, 1);
-    EXPECT_EQ(c.requests.front().id, sim::Site::Lesou);
+    EXPECT_EQ(session.sources()[c.requests.front().source].id(), "lesou");
     c = session.nextPage("abc");
     EXPECT_EQ(c.page, 2);
     EXPECT_EQ(c.pageLabel, pageLabel(2));
     c = session.previousPage("abc");
     EXPECT_EQ(c.page, 1);
-    EXPECT_EQ(c.requests.front().id, sim::Site::Lesou);  // a page turn, not a new search
+    EXPECT_EQ(session.sources()[c.requests.front().source].id(), "lesou");  // a page turn, not a new search
     c = session.startSearch("abc");
     EXPECT_EQ(c.page, 1);
-    EXPECT_EQ(c.requests.front().id, sim::Site::Octopus);
+    EXPECT_EQ(session.sources()[c.requests.front().source].id(), "octopus");
     EXPECT_EQ(c.cycle, 4u);
     EXPECT_EQ(session.page(), 1);
 }
@@ -124,21 +125,25 @@ public:
 
 TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
     SessionSettings settings;
-    settings.worker = [](const SourceRequest& request, const SourceDefinition&, std::string_view,
-                         const FetchSettings&, const std::function<void()>& arrived) {
+    settings.worker = [](const SourceRequest& request, const Source& source, const FetchSettings&,
+                         const std::function<void()>& arrived) {
         arrived();
-        return SourceResult{request.id, "page of " + request.address, MatchList(7, {{"hash", "title", "t", "", "", "", "9 GB"}})};
+        SourceResult result{request.source, {}};
+        appendSourceRows(*source.definition, "page of " + request.address,
+                         MatchList(7, {{"hash", "title", "t", "", "", "", "9 GB"}}), result.rows);
+        return result;
     };
     EmptyingRecorder recorder;
     SearchSession session(settings, recorder);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(kWait));
-    EXPECT_EQ(session.statusTexts()[indexOf(sim::Site::Cili)], reportStatus(1));
+    const SiteConfig& sites = settings.sites;
+    EXPECT_EQ(session.statusTexts()[sites.positionOf("cili")], reportStatus(1));
     const std::vector<ResultRow> rows = session.collectResults();
-    ASSERT_EQ(rows.size(), sim::kSiteCount);
-    EXPECT_EQ(rows[indexOf(sim::Site::Cili)].address, "magnet:?xt=urn:btih:hash");
-    EXPECT_EQ(rows[indexOf(sim::Site::ResourceSea)].size, "9 GB");
-    EXPECT_EQ(rows[indexOf(sim::Site::H31bt)].title, "t");
+    ASSERT_EQ(rows.size(), sites.sources.size());  // one row a source, in catalog order
+    EXPECT_EQ(rows[sites.positionOf("cili")].address, "magnet:?xt=urn:btih:hash");
+    EXPECT_EQ(rows[sites.positionOf("resourcesea")].size, "9 GB");
+    EXPECT_EQ(rows[sites.positionOf("h31bt")].title, "t");
     EXPECT_EQ(recorder.emptied, std::vector<std::uint64_t>{1});
 }
 

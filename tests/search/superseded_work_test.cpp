@@ -33,7 +33,7 @@ std::vector<ResultRow> expectedRows(const std::string& keyword) {
     std::vector<ResultRow> rows;
     for (sim::Site id : sim::kSites)
         for (const auto& hit : sim::SiteSimulator::expectedHits(id, keyword, 1, kHits))
-            rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
+            rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(sim::displayName(id))});
     return rows;
 }
 
@@ -87,11 +87,11 @@ TEST(SupersededWork, CollectingAndClosingEndTheOpenTransfers) {
 
         // Stopped that early, a request may never have reached its site: count from here.
         std::array<std::size_t, sim::kSiteCount> arrived{};
-        for (sim::Site id : sim::kSites) arrived[indexOf(id)] = sites.requestTargets(id).size();
+        for (sim::Site id : sim::kSites) arrived[sim::indexOf(id)] = sites.requestTargets(id).size();
         session.startSearch("def");
         for (sim::Site id : sim::kSites)
-            EXPECT_TRUE(waitUntil([&] { return sites.requestTargets(id).size() > arrived[indexOf(id)]; }))
-                << sourceIdName(id);
+            EXPECT_TRUE(waitUntil([&] { return sites.requestTargets(id).size() > arrived[sim::indexOf(id)]; }))
+                << sim::siteName(id);
         EXPECT_EQ(session.workersRunning(), sim::kSiteCount);  // all six wait on their silent site
     }  // stops and joins them
 }
@@ -105,15 +105,15 @@ TEST(SupersededWork, AWorkerThatIgnoresItsStopIsLeftBehindNotWaitedFor) {
     const std::shared_future<void> released = release.get_future().share();
     auto ended = std::make_shared<std::atomic<int>>(0);
     SessionSettings settings;
-    settings.worker = [released, ended](const SourceRequest& request, const SourceDefinition&, std::string_view,
-                                        const FetchSettings&, const std::function<void()>&) {
+    settings.worker = [released, ended](const SourceRequest& request, const Source&, const FetchSettings&,
+                                        const std::function<void()>&) {
         released.wait();
         ++*ended;
-        return SourceResult{request.id, "page", MatchList(1, {{"x"}}), {}};
+        return SourceResult{request.source, {ResultRow{"x", "", "", ""}}};
     };
     class Counter : public SessionObserver {
     public:
-        void sourceReported(std::uint64_t, sim::Site, int) override { ++reports; }
+        void sourceReported(std::uint64_t, std::size_t, int) override { ++reports; }
         std::atomic<int> reports = 0;
     } counter;
     {
@@ -130,22 +130,23 @@ TEST(SupersededWork, AWorkerThatIgnoresItsStopIsLeftBehindNotWaitedFor) {
 
 TEST(SupersededWork, AWorkerThatThrowsFailsItsSourceWithTheReason) {
     SessionSettings settings;
-    settings.worker = [](const SourceRequest& request, const SourceDefinition&, std::string_view,
-                         const FetchSettings&, const std::function<void()>&) -> SourceResult {
-        if (request.id == sim::Site::Lesou) throw std::bad_alloc();
-        if (request.id == sim::Site::Cili) throw std::runtime_error("the page broke the pipeline");
-        return SourceResult{request.id, "page", MatchList(1, {{"x"}}), {}};
+    settings.worker = [](const SourceRequest& request, const Source& source, const FetchSettings&,
+                         const std::function<void()>&) -> SourceResult {
+        if (source.id() == "lesou") throw std::bad_alloc();
+        if (source.id() == "cili") throw std::runtime_error("the page broke the pipeline");
+        return SourceResult{request.source, {ResultRow{"x", "", "", ""}}};
     };
     SessionObserver nobody;
     SearchSession session(settings, nobody);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const std::vector<std::string> failures = session.failures();
-    EXPECT_EQ(failures[indexOf(sim::Site::Lesou)], "out of memory while reading its page");
-    EXPECT_EQ(failures[indexOf(sim::Site::Cili)], "the page broke the pipeline");
-    EXPECT_EQ(failures[indexOf(sim::Site::H31bt)], "");
-    EXPECT_EQ(session.reportedCounts()[indexOf(sim::Site::Lesou)], 0);
-    EXPECT_EQ(session.reportedCounts()[indexOf(sim::Site::H31bt)], 1);
+    const SiteConfig& sites = settings.sites;
+    EXPECT_EQ(failures[sites.positionOf("lesou")], "out of memory while reading its page");
+    EXPECT_EQ(failures[sites.positionOf("cili")], "the page broke the pipeline");
+    EXPECT_EQ(failures[sites.positionOf("h31bt")], "");
+    EXPECT_EQ(session.reportedCounts()[sites.positionOf("lesou")], 0);
+    EXPECT_EQ(session.reportedCounts()[sites.positionOf("h31bt")], 1);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(SimulatorRecordTest, ConfigPointsAtTheSimulator) {
     SiteSimulator sites;
     const std::string toml = sites.configToml();
     for (sim::Site id : sim::kSites) {
-        EXPECT_NE(toml.find(std::string(sourceConfigKey(id)) + " = \"" + sites.host(id) + "\"\n"), std::string::npos);
+        EXPECT_NE(toml.find(std::string(sim::sourceId(id)) + " = \"" + sites.host(id) + "\"\n"), std::string::npos);
     }
     EXPECT_NE(toml.find("cili_page_turn_placeholder = \"" + sites.portalHost() + "\"\n"), std::string::npos);
 }

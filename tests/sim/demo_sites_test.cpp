@@ -16,8 +16,8 @@ TEST(DemoSites, ServeEverySourceUntilTheirOwnerGoes) {
         const DemoSites sites;
         const SiteConfig config = parseSiteConfig(sites.configToml(), "<demo sites>");
         for (sim::Site id : sim::kSites) {
-            hosts.push_back(config.host(id));
-            EXPECT_EQ(fetchTarget(hosts.back(), "/").status, 404) << sourceIdName(id);  // a site answers
+            hosts.push_back(config.source(sim::sourceId(id)).host);
+            EXPECT_EQ(fetchTarget(hosts.back(), "/").status, 404) << sim::siteName(id);  // a site answers
         }
     }
     for (const std::string& host : hosts) EXPECT_EQ(fetchTarget(host, "/").status, 0) << host;  // nobody listens

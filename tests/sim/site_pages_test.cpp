@@ -55,7 +55,7 @@ std::string caseName(const ::testing::TestParamInfo<SitePagesTest::ParamType>& i
     const auto [id, keyword] = info.param;
     const auto at = std::find_if(std::begin(kKeywords), std::end(kKeywords),
                                  [&](const char* k) { return std::string_view(k) == keyword; });
-    return std::string(sourceIdName(id)) + "_keyword" + std::to_string(at - std::begin(kKeywords));
+    return std::string(sim::siteName(id)) + "_keyword" + std::to_string(at - std::begin(kKeywords));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSources, SitePagesTest,
@@ -77,7 +77,7 @@ TEST_P(HitCountTest, PagesHoldTheSetNumberOfHits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSources, HitCountTest, ::testing::ValuesIn(sim::kSites),
-                         [](const auto& info) { return std::string(sourceIdName(info.param)); });
+                         [](const auto& info) { return std::string(sim::siteName(info.param)); });
 
 TEST(ExpectedHitsTest, PagesHoldDifferentHitsAndRepeatThemselves) {
     const auto first = SiteSimulator::expectedHits(sim::Site::Octopus, "abc", 1, 5);
