@@ -12,6 +12,7 @@
 #include "search/search_session.h"
 #include "search/session_settings.h"
 #include "search/status_text.h"
+#include "session_recorder.h"
 #include "sim/site_id.h"
 #include "sim/site_simulator.h"
 #include "text/encoding.h"
@@ -22,37 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Records every event; a report names its source by id ("octopus 20").
-class Recorder : public SessionObserver {
-public:
-    explicit Recorder(SourceCatalog sources) : sources_(std::move(sources)) {}
-
-    void cycleStarted(std::uint64_t cycle, int, const Text&) override { add("start", cycle, ""); }
-    void sourceReported(std::uint64_t cycle, std::size_t source, int count) override {
-        add("report", cycle, sources_.at(source).id() + " " + std::to_string(count));
-    }
-    void listEmptied(std::uint64_t cycle) override { add("emptied", cycle, ""); }
-    void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>&) override { add("rows", cycle, ""); }
-
-    struct Event {
-        std::string kind;
-        std::uint64_t cycle;
-        std::string detail;
-    };
-    std::vector<Event> events() const {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-
-private:
-    void add(std::string kind, std::uint64_t cycle, std::string detail) {
-        std::lock_guard lock(mutex_);
-        events_.push_back({std::move(kind), cycle, std::move(detail)});
-    }
-    const SourceCatalog sources_;
-    mutable std::mutex mutex_;
-    std::vector<Event> events_;
-};
+using Recorder = test::SessionRecorder;
 
 SessionSettings settingsFor(const sim::SiteSimulator& sites, std::chrono::milliseconds stall) {
     SessionSettings s = pipelineSessionSettings();

@@ -8,36 +8,13 @@
 
 #include "search/session_settings.h"
 #include "search/status_text.h"
+#include "session_recorder.h"
 #include "sources/pattern_reader.h"
 
 namespace musha {
 namespace {
 
-// Records every event as a line; a report names its source by its place in the catalog.
-class Recorder : public SessionObserver {
-public:
-    void cycleStarted(std::uint64_t cycle, int page, const Text&) override {
-        add("start " + std::to_string(cycle) + " page " + std::to_string(page));
-    }
-    void sourceReported(std::uint64_t cycle, std::size_t source, int count) override {
-        add("report " + std::to_string(cycle) + " " + std::to_string(source) + " " + std::to_string(count));
-    }
-    void rowsCollated(std::uint64_t cycle, const std::vector<ResultRow>& rows) override {
-        add("rows " + std::to_string(cycle) + " " + std::to_string(rows.size()));
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    void add(std::string line) {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(std::move(line));
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using Recorder = test::SessionRecorder;
 
 // Every site on a closed loopback port: each worker fails at once and reports 0.
 SessionSettings closedSites() {
@@ -108,7 +85,9 @@ TEST(SearchSession, UnreachableSitesReportZeroAndCollateToNoRows) {
     EXPECT_TRUE(session.collectResults().empty());
     EXPECT_FALSE(session.cycleOpen());
 
-    const auto lines = recorder.lines();
+    // The start, a report from each of the six, the rows (章鱼's arrival empties the list besides).
+    std::vector<std::string> lines = recorder.lines();
+    std::erase(lines, "emptied 1");
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines.front(), "start 1 page 1");
     EXPECT_EQ(lines.back(), "rows 1 0");
@@ -117,12 +96,6 @@ TEST(SearchSession, UnreachableSitesReportZeroAndCollateToNoRows) {
 // The session runs the worker its settings give: here one without sockets, which answers every source with
 // one hit in the markup its definition reads, so the rows show the session, the collation and the
 // definitions together. Only the source whose definition says so empties the list on arrival.
-class EmptyingRecorder : public Recorder {
-public:
-    void listEmptied(std::uint64_t cycle) override { emptied.push_back(cycle); }
-    std::vector<std::uint64_t> emptied;  // read after the workers reported
-};
-
 TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
     SessionSettings settings;
     settings.worker = [](const SourceRequest& request, const Source& source, const FetchSettings&,
@@ -133,7 +106,7 @@ TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
                          MatchList(7, {{"hash", "title", "t", "", "", "", "9 GB"}}), result.rows);
         return result;
     };
-    EmptyingRecorder recorder;
+    Recorder recorder;
     SearchSession session(settings, recorder);
     session.startSearch("abc");
     ASSERT_TRUE(session.waitUntilAllReported(kWait));
@@ -144,7 +117,7 @@ TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
     EXPECT_EQ(rows[sites.positionOf("cili")].address, "magnet:?xt=urn:btih:hash");
     EXPECT_EQ(rows[sites.positionOf("resourcesea")].size, "9 GB");
     EXPECT_EQ(rows[sites.positionOf("h31bt")].title, "t");
-    EXPECT_EQ(recorder.emptied, std::vector<std::uint64_t>{1});
+    EXPECT_EQ(recorder.cyclesOf("emptied"), std::vector<std::uint64_t>{1});
 }
 
 }  // namespace

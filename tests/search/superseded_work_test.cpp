@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "config/config_file.h"
+#include "expected_rows.h"
 #include "process_figures.h"
 #include "search/search_session.h"
 #include "search/session_settings.h"
@@ -30,11 +31,7 @@ using testing::waitUntil;
 constexpr int kHits = 4;
 
 std::vector<ResultRow> expectedRows(const std::string& keyword) {
-    std::vector<ResultRow> rows;
-    for (sim::Site id : sim::kSites)
-        for (const auto& hit : sim::SiteSimulator::expectedHits(id, keyword, 1, kHits))
-            rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(sim::displayName(id))});
-    return rows;
+    return test::expectedRows(keyword, test::everySite(1), test::everySite(kHits));
 }
 
 TEST(SupersededWork, AThousandSearchesAgainstSilentSitesHoldBoundedResources) {
