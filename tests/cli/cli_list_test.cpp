@@ -137,8 +137,8 @@ TEST_F(CliList, SourcesAsksOnlyTheNamedSites) {
     EXPECT_EQ(result["rows"].size(), 2u * kHits);
     for (sim::Site id : sim::kSites) {
         const bool asked = id == sim::Site::Lesou || id == sim::Site::Cili;
-        EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sourceIdName(id);
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sourceIdName(id);
+        EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sim::sourceId(id);
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sim::sourceId(id);
     }
 }
 
