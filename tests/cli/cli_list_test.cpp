@@ -142,6 +142,18 @@ TEST_F(CliList, SourcesAsksOnlyTheNamedSites) {
     }
 }
 
+// On a page turn 磁力 fetches its placeholder rather than its site: left out, it fetches neither.
+TEST_F(CliList, SourcesLeavesOutThePlaceholderOfASourceNotAsked) {
+    for (const bool cili : {false, true}) {
+        SCOPED_TRACE(cili ? "cili asked" : "cili left out");
+        const std::size_t portalBefore = sites_.portalTargets().size();
+        const nlohmann::json result = searchJson(std::string("--page 3 --sources lesou") + (cili ? ",磁力" : "") + " abc");
+        EXPECT_EQ(sites_.portalTargets().size() - portalBefore, cili ? 1u : 0u);
+        EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
+        EXPECT_EQ(result["sources"][indexOf(sim::Site::Lesou)]["count"], kHits);
+    }
+}
+
 TEST_F(CliList, TableSaysHowManyRowsWereFilteredAndMerged) {
     const CliRun run = search("--unique --filter 合集 abc");
     ASSERT_EQ(run.status, 0) << run.err;
