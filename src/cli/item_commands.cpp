@@ -1,5 +1,7 @@
 #include "cli/item_commands.h"
 
+#include <algorithm>
+
 #include "actions/preview.h"
 #include "actions/thunder.h"
 #include "cli/site_setup.h"
@@ -8,29 +10,28 @@
 
 namespace musha::cli {
 
-std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8, const SourceCatalog& sources) {
+std::optional<std::size_t> sourceOfCommandLineName(std::string_view nameUtf8, const SourceCatalog& sources) {
     if (nameUtf8.empty()) return std::nullopt;
     if (auto byId = findSource(sources, nameUtf8)) return byId;  // ids are ASCII: the same in GBK
     return findSource(sources, utf8ToGbk(nameUtf8));
 }
 
-SourceId sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources) {
-    if (const auto id = sourceOfCommandLineName(nameUtf8, sources)) return *id;
+std::size_t sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources) {
+    if (const auto place = sourceOfCommandLineName(nameUtf8, sources)) return *place;
     std::string known;
-    for (SourceId id : catalogIds(sources)) known += (known.empty() ? "" : ", ") + sourceIdName(sources, id);
+    for (const Source& source : sources) known += (known.empty() ? "" : ", ") + source.id();
     throw UsageError("unknown source \"" + std::string(nameUtf8) + "\" (" + known + ", or their names)");
 }
 
 int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
-    const SourceId id = sourceNamedOnCommandLine(command.sourceUtf8, *sites->config.sources);
-    const SourceDefinition& source = sites->config.source(id);
-    if (!source.preview.available)
-        throw UsageError(gbkAsUtf8(source.name) + " hits have no preview" +
-                         (source.action == "thunder" ? ": ask for their thunder address" : ""));
+    const Source& source = sites->config.sources[sourceNamedOnCommandLine(command.sourceUtf8, sites->config.sources)];
+    if (!source.definition->preview.available)
+        throw UsageError(gbkAsUtf8(source.name()) + " hits have no preview" +
+                         (offersThunder(source) ? ": ask for their thunder address" : ""));
     sayWhenNoSiteIsReached(sites->config, err);
-    const Preview preview = makePreview(id, utf8ToGbk(command.addressUtf8), sites->config);
+    const Preview preview = makePreview(source, utf8ToGbk(command.addressUtf8), sites->config.proxyOrNone());
     if (!preview.failure.empty()) {
         err << "musha-cli: " << preview.failure << "\n";
         return 1;
@@ -42,8 +43,11 @@ int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& e
 int runThunder(const ThunderCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return 1;
+    const SourceCatalog& sources = sites->config.sources;
+    const auto thunder = std::find_if(sources.begin(), sources.end(), offersThunder);
+    if (thunder == sources.end()) throw UsageError("no source offers a thunder address");
     sayWhenNoSiteIsReached(sites->config, err);
-    out << gbkAsUtf8(fetchThunderAddress(utf8ToGbk(command.seedUtf8), sites->config)) << "\n";
+    out << gbkAsUtf8(fetchThunderAddress(utf8ToGbk(command.seedUtf8), *thunder, sites->config.proxyOrNone())) << "\n";
     return 0;
 }
 

@@ -6,9 +6,12 @@
 //   musha-cli thunder 12345678                               # thunder://...
 //
 // Both run the same core code as the window (makePreview, fetchThunderAddress) and exit 0 whatever the
-// site answered, as the window shows whatever it got; a preview that fails says why on stderr and exits 1. Throws ConfigError for a bad configuration.
+// site answered, as the window shows whatever it got; a preview that fails says why on stderr and exits 1.
+// The thunder address is asked of the first source whose definition offers it (资源海's). Throws
+// ConfigError for a bad configuration.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -16,7 +19,6 @@
 #include <string_view>
 
 #include "sources/source_catalog.h"
-#include "sources/source_id.h"
 
 namespace musha::cli {
 
@@ -40,13 +42,13 @@ struct ThunderCommand {
     std::string seedUtf8;
 };
 
-// The source a user names on the command line: its display name in UTF-8 ("章鱼", "h31bt", "磁力",
-// "乐搜", "bt工厂", "资源海") or its id in any letter case ("Octopus", "btfactory", or an added source's).
-std::optional<SourceId> sourceOfCommandLineName(std::string_view nameUtf8,
-                                                const SourceCatalog& sources = *builtinCatalog());
+// The place in `sources` of the source a user names on the command line: its display name in UTF-8
+// ("章鱼", "h31bt", "磁力", "乐搜", "bt工厂", "资源海") or its id in any letter case ("octopus",
+// "BtFactory", or an added source's).
+std::optional<std::size_t> sourceOfCommandLineName(std::string_view nameUtf8, const SourceCatalog& sources);
 
-// sourceOfCommandLineName, or UsageError naming the sources there are.
-SourceId sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources);
+// sourceOfCommandLineName, or UsageError naming the ids of the sources there are.
+std::size_t sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources);
 
 // 0 when the preview was built (whatever the site answered); 1, with the reason on `err`, when the
 // simulator could not start or the preview failed (its steps grew past their ceiling, memory ran out).
@@ -54,6 +56,7 @@ SourceId sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog
 int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& err);
 
 // 0 when the address was asked for (whatever the site answered); 1 when the simulator could not start.
+// UsageError when no source offers the thunder address.
 int runThunder(const ThunderCommand& command, std::ostream& out, std::ostream& err);
 
 }  // namespace musha::cli

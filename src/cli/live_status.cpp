@@ -5,17 +5,27 @@
 
 namespace musha::cli {
 
-LiveStatus::LiveStatus(std::ostream& out, bool enabled, std::shared_ptr<const SourceCatalog> sources)
-    : out_(out), enabled_(enabled), sources_(std::move(sources)), status_(sources_->size()) {}
+namespace {
+
+std::vector<std::string> namesOf(const SourceCatalog& sources) {
+    std::vector<std::string> names;
+    for (const Source& source : sources) names.push_back(gbkAsUtf8(source.name()));
+    return names;
+}
+
+}  // namespace
+
+LiveStatus::LiveStatus(std::ostream& out, bool enabled, const SourceCatalog& sources)
+    : out_(out), enabled_(enabled), names_(namesOf(sources)), status_(names_.size()) {}
 
 void LiveStatus::cycleStarted(std::uint64_t, int, const Text& pageLabel) {
     pageLabel_ = gbkAsUtf8(pageLabel);
-    status_.assign(sources_->size(), gbkAsUtf8(kFetchingStatus));
+    status_.assign(names_.size(), gbkAsUtf8(kFetchingStatus));
     draw();
 }
 
-void LiveStatus::sourceReported(std::uint64_t, SourceId id, int count) {
-    status_[indexOf(id)] = gbkAsUtf8(reportStatus(count));
+void LiveStatus::sourceReported(std::uint64_t, std::size_t source, int count) {
+    status_[source] = gbkAsUtf8(reportStatus(count));
     draw();
 }
 
@@ -27,8 +37,7 @@ void LiveStatus::rowsCollated(std::uint64_t, const std::vector<ResultRow>&) {
 void LiveStatus::draw() {
     if (!enabled_) return;
     std::string line = "\r\x1b[K" + pageLabel_;
-    for (SourceId id : catalogIds(*sources_))
-        line += "  " + gbkAsUtf8((*sources_)[indexOf(id)].name) + " " + status_[indexOf(id)];
+    for (std::size_t place = 0; place < names_.size(); ++place) line += "  " + names_[place] + " " + status_[place];
     out_ << line << std::flush;
 }
 

@@ -60,7 +60,7 @@ void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command)
         ->type_name("WORDS");
     // The names are checked once the configuration is read: it may add sources to the six.
     search.add_option("--sources", command.sourcesUtf8,
-                      "ask only these sources (comma-separated: Octopus,Lesou or 章鱼,乐搜 ...)")
+                      "ask only these sources (comma-separated: octopus,lesou or 章鱼,乐搜 ...)")
         ->delimiter(',')
         ->type_name("ID,ID");
 }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
     CLI::App* preview = app.add_subcommand("preview", "print the preview fragment of a hit (HTML)");
     musha::cli::PreviewCommand previewCommand;
-    preview->add_option("SOURCE_NAME", previewCommand.sourceUtf8, "the hit's source: 章鱼, h31bt, 磁力, 乐搜, bt工厂 (or Octopus, ...)")
+    preview->add_option("SOURCE_NAME", previewCommand.sourceUtf8, "the hit's source: 章鱼, h31bt, 磁力, 乐搜, bt工厂 (or octopus, ...)")
         ->required();
     preview->add_option("ADDRESS", previewCommand.addressUtf8, "the hit's address, as copied from the list")
         ->required();

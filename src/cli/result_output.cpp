@@ -98,12 +98,13 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
     out << "{\n  \"keyword\": " << text(gbkAsUtf8(outcome.keyword)) << ",\n  \"page\": " << outcome.page
         << ",\n  \"sources\": [";
     const char* separator = "\n    ";
-    for (SourceId id : catalogIds(*outcome.searched)) {
-        if (!outcome.listed[indexOf(id)]) continue;
-        const auto& count = outcome.counts[indexOf(id)];
+    for (std::size_t place = 0; place < outcome.searched.size(); ++place) {
+        const Source& source = outcome.searched[place];
+        if (!source.enabled) continue;
+        const auto& count = outcome.counts[place];
         out << separator
-            << text({{"id", sourceIdName(*outcome.searched, id)},
-                     {"name", gbkAsUtf8((*outcome.searched)[indexOf(id)].name)},
+            << text({{"id", source.id()},
+                     {"name", gbkAsUtf8(source.name())},
                      {"status", statusOf(count)},
                      {"count", count ? Json(*count) : Json(nullptr)}});
         separator = ",\n    ";
@@ -142,10 +143,10 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
 // keeping a converted copy of every row.
 void printTable(std::ostream& out, const SearchOutcome& outcome) {
     out << terminalText(outcome.pageLabel) << "\n";
-    for (SourceId id : catalogIds(*outcome.searched))
-        if (outcome.listed[indexOf(id)])
-            out << "  " << padded(terminalText((*outcome.searched)[indexOf(id)].name), 8)
-                << statusOf(outcome.counts[indexOf(id)]) << "\n";
+    for (std::size_t place = 0; place < outcome.searched.size(); ++place)
+        if (outcome.searched[place].enabled)
+            out << "  " << padded(terminalText(outcome.searched[place].name()), 8) << statusOf(outcome.counts[place])
+                << "\n";
     out << "\n";
 
     std::size_t titleWidth = displayWidth("title"), sizeWidth = displayWidth("size"), sourceWidth = displayWidth("source");

@@ -1,7 +1,7 @@
 // How musha-cli prints a collated search: a readable table, one JSON object, or tab-separated values.
 //
 //   {"keyword": "中文", "page": 1,
-//    "sources": [{"id": "Octopus", "name": "章鱼", "status": "得到结果3条", "count": 3}, ...],
+//    "sources": [{"id": "octopus", "name": "章鱼", "status": "得到结果3条", "count": 3}, ...],
 //    "rows": [{"title": ..., "size": "1.5 GB", "address": ..., "source": "章鱼", "size_bytes": 1610612736}, ...]}
 //
 // "size_bytes" is the size in bytes (parseSizeBytes), null when unknown. Merged rows (musha-cli --unique)
@@ -9,19 +9,17 @@
 // TSV is a header line "title size size_bytes source address" and one line per row, an unknown size_bytes
 // empty. In the table and TSV every control character of a cell (tabs, line breaks, escapes) is written
 // as a blank, so nothing a site wrote reaches the terminal as a control. Everything printed is UTF-8; a source that
-// never reported has the status "正在获取..." and count null. The sources are listed in SourceId order (the
-// six, then any a user added), each by its English id ("Octopus") or, for an added one, its definition's
-// id; a source turned off in the configuration is not listed.
+// never reported has the status "正在获取..." and count null. The sources are listed in the catalog's order
+// (the six, then any a user added), each by its definition's id ("octopus"); a source turned off in the
+// configuration is not listed.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
 #include "sources/result_row.h"
 #include "sources/source_catalog.h"
-#include "sources/source_id.h"
 #include "text/gbk_text.h"
 
 namespace musha::cli {
@@ -32,9 +30,8 @@ struct SearchOutcome {
     Text keyword;  // GBK, as searched
     int page = 1;
     Text pageLabel;
-    std::shared_ptr<const SourceCatalog> searched = builtinCatalog();    // the sources, by SourceId
-    std::vector<std::optional<int>> counts = std::vector<std::optional<int>>(kSourceCount);  // by SourceId
-    std::vector<bool> listed = std::vector<bool>(kSourceCount, true);  // false: turned off, not shown
+    SourceCatalog searched = builtinCatalog();  // the sources searched; one turned off is not shown
+    std::vector<std::optional<int>> counts = std::vector<std::optional<int>>(searched.size());  // by place
     std::vector<ResultRow> rows;  // as shown: merged, filtered and sorted when asked
     // When rows were merged: per row, its sources' names (GBK), or none for a row that stands alone (its
     // source is then the row's own). Empty when rows were not merged.

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/item_commands.h"
 #include "cli/live_status.h"
@@ -14,7 +17,6 @@
 #include "search/session_settings.h"
 #include "text/encoding.h"
 #include "text/regex_engine.h"
-#include "text/template_text.h"
 
 namespace musha::cli {
 
@@ -27,28 +29,28 @@ std::chrono::milliseconds reportGuard(const HttpLimits& limits) {
 }
 
 // One line per source that failed, and per source that never reported within the guard.
-void sayWhatWentWrong(const SearchSession& session, const SiteConfig& sites, std::ostream& err) {
+void sayWhatWentWrong(const SearchSession& session, std::ostream& err) {
     const std::vector<std::optional<int>> counts = session.reportedCounts();
     const std::vector<std::string> failures = session.failures();
-    for (SourceId id : sites.sourceIds()) {
-        const std::string name = gbkAsUtf8(sites.source(id).name);
-        if (!counts[indexOf(id)])
+    for (std::size_t place = 0; place < session.sources().size(); ++place) {
+        const std::string name = gbkAsUtf8(session.sources()[place].name());
+        if (!counts[place])
             err << "musha-cli: " << name << ": did not finish in time; its rows are left out\n";
-        else if (!failures[indexOf(id)].empty())
-            err << "musha-cli: " << name << ": " << failures[indexOf(id)] << "\n";
+        else if (!failures[place].empty())
+            err << "musha-cli: " << name << ": " << failures[place] << "\n";
     }
 }
 
-// The configuration with the sites left out of `askedUtf8` given no host: they send no request.
+// The configuration with the sources left out of `askedUtf8` given no host and no placeholder: they send
+// no request, neither to their site nor (a page turn that fetches the placeholder) anywhere else.
 SiteConfig onlyAsked(SiteConfig config, const std::vector<std::string>& askedUtf8) {
     if (askedUtf8.empty()) return config;
-    std::vector<SourceId> asked;
-    for (const std::string& name : askedUtf8) asked.push_back(sourceNamedOnCommandLine(name, *config.sources));
-    for (SourceId id : config.sourceIds()) {
-        if (std::find(asked.begin(), asked.end(), id) != asked.end()) continue;
-        config.hosts[indexOf(id)].clear();
-        // A page turn that fetches the placeholder instead of the site must not send it either.
-        if (templateHas(config.source(id).pageTurn.address, "placeholder")) config.ciliPageTurnPlaceholder.clear();
+    std::vector<bool> asked(config.sources.size(), false);
+    for (const std::string& name : askedUtf8) asked[sourceNamedOnCommandLine(name, config.sources)] = true;
+    for (std::size_t place = 0; place < config.sources.size(); ++place) {
+        if (asked[place]) continue;
+        config.sources[place].host.clear();
+        config.sources[place].placeholder.clear();
     }
     return config;
 }
@@ -87,8 +89,6 @@ SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostrea
     LiveStatus live(err, command.format == OutputFormat::Table && isatty(STDERR_FILENO) == 1, settings.sites.sources);
     SearchOutcome outcome;
     outcome.searched = settings.sites.sources;
-    outcome.listed = settings.sites.disabled;
-    outcome.listed.flip();
     bool workersLeft = false;
     {
         SearchSession session(settings, live);
@@ -100,7 +100,7 @@ SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostrea
         outcome.keyword = keyword;
         outcome.page = start.page;
         outcome.pageLabel = start.pageLabel;
-        sayWhatWentWrong(session, settings.sites, err);
+        sayWhatWentWrong(session, err);
         workersLeft = session.stopAllWorkers(SearchSession::kEndGrace) > 0;
     }
     arrange(command, outcome);

@@ -1,17 +1,17 @@
-// The "search" command of musha-cli: one fetch cycle over the six sites, collated as soon as all six have
-// reported, printed as a table, JSON or tab-separated values.
+// The "search" command of musha-cli: one fetch cycle over the configured sources, collated as soon as
+// every one has reported, printed as a table, JSON or tab-separated values.
 //
 //   SearchCommand c{.demo = true, .page = 1, .format = OutputFormat::Json, .keywordUtf8 = "中文"};
 //   c.sort = SortOrder{SortColumn::Size, true};   // largest first
 //   c.unique = true;                              // one row per info-hash
 //   c.filterUtf8 = "1080p -cam";                  // titles holding 1080p and not cam
-//   c.sourcesUtf8 = {"Lesou", "磁力"};             // ask only these sites
+//   c.sourcesUtf8 = {"lesou", "磁力"};             // ask only these sources
 //   int status = runSearch(c, std::cout, std::cerr);
 //
 // Page 1 is a new search; page N >= 2 is the page-turn cycle for page N (what the next-page button sends
-// on reaching N, the Cili placeholder included). With `demo` the site simulator runs in this process and
-// the configuration files are not read. The rows are merged first (when `unique`), then filtered, then
-// sorted, as the window does. Throws ConfigError for a bad configuration.
+// on reaching N, each source's placeholder included). With `demo` the site simulator runs as a child
+// process (site_setup.h) and the configuration files are not read. The rows are merged first (when
+// `unique`), then filtered, then sorted, as the window does. Throws ConfigError for a bad configuration.
 #pragma once
 
 #include <optional>
@@ -21,7 +21,6 @@
 
 #include "cli/result_output.h"
 #include "results/sort_order.h"
-#include "sources/source_id.h"
 
 namespace musha::cli {
 

@@ -2,7 +2,7 @@
 // (musha-sites, run as a child process).
 //
 //   SiteSetup setup = setUpSites(std::nullopt, /*demo=*/true);   // throws ConfigError, std::runtime_error
-//   fetchThunderAddress("12345678", setup.config);
+//   for (const Source& source : setup.config.sources) ask(source);
 #pragma once
 
 #include <memory>

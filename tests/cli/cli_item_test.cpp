@@ -40,7 +40,7 @@ protected:
         const nlohmann::json result = nlohmann::json::parse(run.out);
         for (const auto& row : result["rows"])
             if (row["source"] == gbkAsUtf8(displayName(id))) return row;
-        ADD_FAILURE() << "no row of " << sourceIdName(id);
+        ADD_FAILURE() << "no row of " << sim::sourceId(id);
         return {};
     }
 

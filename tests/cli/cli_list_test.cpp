@@ -137,8 +137,20 @@ TEST_F(CliList, SourcesAsksOnlyTheNamedSites) {
     EXPECT_EQ(result["rows"].size(), 2u * kHits);
     for (sim::Site id : sim::kSites) {
         const bool asked = id == sim::Site::Lesou || id == sim::Site::Cili;
-        EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sourceIdName(id);
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sourceIdName(id);
+        EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sim::sourceId(id);
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sim::sourceId(id);
+    }
+}
+
+// On a page turn 磁力 fetches its placeholder rather than its site: left out, it fetches neither.
+TEST_F(CliList, SourcesLeavesOutThePlaceholderOfASourceNotAsked) {
+    for (const bool cili : {false, true}) {
+        SCOPED_TRACE(cili ? "cili asked" : "cili left out");
+        const std::size_t portalBefore = sites_.portalTargets().size();
+        const nlohmann::json result = searchJson(std::string("--page 3 --sources lesou") + (cili ? ",磁力" : "") + " abc");
+        EXPECT_EQ(sites_.portalTargets().size() - portalBefore, cili ? 1u : 0u);
+        EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
+        EXPECT_EQ(result["sources"][indexOf(sim::Site::Lesou)]["count"], kHits);
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(CliAgainstSites, WholeSearchListsEverySourceInOrder) {
     ASSERT_EQ(result["sources"].size(), sim::kSiteCount);
     for (sim::Site id : sim::kSites) {
         const auto& s = result["sources"][indexOf(id)];
-        EXPECT_EQ(s["id"], sourceIdName(id));
+        EXPECT_EQ(s["id"], std::string(sim::sourceId(id)));
         EXPECT_EQ(s["name"], gbkAsUtf8(displayName(id)));
         EXPECT_EQ(s["count"], 20);
         EXPECT_EQ(s["status"], "得到结果20条");

@@ -36,7 +36,7 @@ TEST(CliWithStalledSite, ListsTheOtherFiveAfterTheStallLimit) {
 
     const auto result = nlohmann::json::parse(out);
     for (sim::Site id : sim::kSites)
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == sim::Site::BtFactory ? 0 : 20) << sourceIdName(id);
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == sim::Site::BtFactory ? 0 : 20) << sim::sourceId(id);
     EXPECT_EQ(result["rows"].size(), 100u);
 }
 

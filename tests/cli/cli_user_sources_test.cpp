@@ -90,7 +90,7 @@ TEST_F(CliUserSources, ASeventhSourceIsSearchedListedAndCollatedAfterTheSix) {
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     ASSERT_EQ(result["sources"].size(), sim::kSiteCount + 1);
-    EXPECT_EQ(result["sources"][0]["id"], "Octopus");
+    EXPECT_EQ(result["sources"][0]["id"], "octopus");
     EXPECT_EQ(result["sources"][6], nlohmann::json({{"id", "tabula"}, {"name", "表格"}, {"status", "得到结果20条"}, {"count", 20}}));
     // Its rows come last, exactly as the site lists them.
     const nlohmann::json& rows = result["rows"];
@@ -116,7 +116,7 @@ TEST_F(CliUserSources, ASourceTurnedOffIsNeitherAskedNorListed) {
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json result = nlohmann::json::parse(run.out);
     ASSERT_EQ(result["sources"].size(), sim::kSiteCount - 1);
-    for (const auto& source : result["sources"]) EXPECT_NE(source["id"], "Cili");
+    for (const auto& source : result["sources"]) EXPECT_NE(source["id"], "cili");
     EXPECT_EQ(rowsOf(result, "磁力"), nlohmann::json::array());
     EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
 }

@@ -85,10 +85,10 @@ TEST_P(HostileSite, SearchEndsAndSpoilsNoOtherSource) {
 
     for (sim::Site id : sim::kSites) {
         const auto& count = result["sources"][indexOf(id)]["count"];
-        ASSERT_TRUE(count.is_number_integer()) << sourceIdName(id) << " reported no count";
+        ASSERT_TRUE(count.is_number_integer()) << sim::sourceId(id) << " reported no count";
         if (id == s.site) continue;
-        EXPECT_EQ(count, 20) << sourceIdName(id);
-        EXPECT_EQ(rowsFrom(result, id), rowsOf(id, 20)) << sourceIdName(id);
+        EXPECT_EQ(count, 20) << sim::sourceId(id);
+        EXPECT_EQ(rowsFrom(result, id), rowsOf(id, 20)) << sim::sourceId(id);
     }
 
     const int count = result["sources"][indexOf(s.site)]["count"];

@@ -51,13 +51,14 @@ TEST_P(SlowSite, EndsWithinTheShortLimitsAndSpoilsNoOtherSource) {
     const auto counts = session.reportedCounts();
     const std::vector<ResultRow> rows = session.collectResults();
 
-    ASSERT_TRUE(counts[indexOf(kSlow)].has_value());
-    const int slowCount = *counts[indexOf(kSlow)];
+    const auto placeOf = [&](sim::Site site) { return settings.sites.positionOf(sim::sourceId(site)); };
+    ASSERT_TRUE(counts[placeOf(kSlow)].has_value());
+    const int slowCount = *counts[placeOf(kSlow)];
     EXPECT_EQ(slowCount, 0) << "a byte every 0.5 s for 5 s cannot carry a row";
     std::vector<ResultRow> expected;
     for (sim::Site id : sim::kSites) {
         if (id == kSlow) continue;
-        EXPECT_EQ(counts[indexOf(id)], 20) << sourceIdName(id);
+        EXPECT_EQ(counts[placeOf(id)], 20) << sim::sourceId(id);
         const auto clean = cleanRows(id, 20);
         expected.insert(expected.end(), clean.begin(), clean.end());
     }

@@ -23,7 +23,7 @@ TEST(CliWithTricklingSite, ListsTheOtherFiveAfterTheTotalLimit) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto result = nlohmann::json::parse(run.out);
     for (sim::Site id : sim::kSites)
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == sim::Site::H31bt ? 0 : 20) << sourceIdName(id);
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], id == sim::Site::H31bt ? 0 : 20) << sim::sourceId(id);
     EXPECT_EQ(result["rows"].size(), 100u);
     // About 60 s at one byte per 5 s: a dozen bytes, nowhere near a row.
     EXPECT_LE(sites.bodyBytesSent(sim::Site::H31bt), 13u);
