@@ -12,8 +12,10 @@
 #include <string>
 
 #include "cli_runner.h"
-#include "sim/site_simulator.h"
+#include "expected_rows.h"
+#include "json_rows.h"
 #include "sim/site_id.h"
+#include "sim/site_simulator.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -43,19 +45,9 @@ protected:
         return result;
     }
 
-    // The rows a correct client shows, source after source.
-    static nlohmann::json expectedRows(const std::string& keyword, const std::array<int, sim::kSiteCount>& pages,
-                                       int hits) {
-        nlohmann::json rows = nlohmann::json::array();
-        for (sim::Site id : sim::kSites) {
-            if (pages[indexOf(id)] == 0) continue;
-            for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, keyword, pages[indexOf(id)], hits))
-                rows.push_back({{"title", hit.title},
-                                {"size", hit.size},
-                                {"address", hit.link},
-                                {"source", gbkAsUtf8(displayName(id))}});
-        }
-        return rows;
+    // The rows a correct client shows, source after source (a page of 0: the source lists nothing).
+    static nlohmann::json expectedRows(const std::string& keyword, const test::PerSite& pages, int hits) {
+        return test::rowsAsJson(test::expectedRows(keyword, pages, test::everySite(hits)));
     }
 
     sim::SiteSimulator sites_;
@@ -94,14 +86,11 @@ TEST_F(CliAgainstSites, SiteAnsweringNothingReportsZeroAndTheOthersStillList) {
     const nlohmann::json result = search("abc", 1);
     EXPECT_EQ(result["sources"][indexOf(sim::Site::H31bt)]["status"], "得到结果0条");
     EXPECT_EQ(result["sources"][indexOf(sim::Site::Lesou)]["count"], 3);
-    nlohmann::json expected = nlohmann::json::array();
-    for (sim::Site id : sim::kSites) {
-        if (id == sim::Site::H31bt) continue;
-        for (const auto& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, id == sim::Site::Lesou ? 3 : 20))
-            expected.push_back({{"title", hit.title}, {"size", hit.size}, {"address", hit.link},
-                                {"source", gbkAsUtf8(displayName(id))}});
-    }
-    EXPECT_EQ(result["rows"], expected);
+    test::PerSite pages = test::everySite(1);
+    pages[sim::indexOf(sim::Site::H31bt)] = 0;
+    test::PerSite hits = test::everySite(20);
+    hits[sim::indexOf(sim::Site::Lesou)] = 3;
+    EXPECT_EQ(result["rows"], test::rowsAsJson(test::expectedRows("abc", pages, hits)));
 }
 
 TEST_F(CliAgainstSites, TableOutputNamesEverySource) {

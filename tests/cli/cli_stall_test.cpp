@@ -3,16 +3,14 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <string>
 
-#include "sim/site_simulator.h"
+#include "cli_runner.h"
 #include "sim/site_id.h"
+#include "sim/site_simulator.h"
 
 namespace musha {
 namespace {
@@ -23,16 +21,9 @@ TEST(CliWithStalledSite, ListsTheOtherFiveAfterTheStallLimit) {
     const std::string config = ::testing::TempDir() + std::to_string(getpid()) + "-musha-cli-stall.toml";
     std::ofstream(config) << sites.configToml();
 
-    // XDG_CONFIG_HOME names an empty folder: the developer's own source definitions stay out.
-    const std::string noUserFiles = "XDG_CONFIG_HOME=" + config + ".none ";
-    FILE* pipe = popen((noUserFiles + MUSHA_CLI + " --config " + config + " search --json abc </dev/null").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const testing::CliRun run = testing::runCli("--config " + config + " search --json abc");
+    EXPECT_EQ(run.status, 0);
+    const std::string& out = run.out;
 
     const auto result = nlohmann::json::parse(out);
     for (sim::Site id : sim::kSites)

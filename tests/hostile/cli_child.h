@@ -1,4 +1,5 @@
-// musha-cli run as a child process of a test, with the peak memory the child used.
+// musha-cli run as a child process of a test (through runProgram, program_run.h), with the peak memory
+// the child used.
 //
 //   ChildRun run = runMushaCli({"--config", path, "search", "--json", "abc"});
 //   run.status;        // exit status, -1 when it did not exit normally
@@ -8,6 +9,8 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 namespace musha::hostile {
 
@@ -20,7 +23,7 @@ struct ChildRun {
 
 ChildRun runMushaCli(const std::vector<std::string>& arguments);
 
-// A file name in the temporary folder for this test process alone (ctest runs test processes side by side).
-std::string tempPath(const std::string& name);
+// A file name in the temporary folder for this test process alone (program_run.h).
+using testing::tempPath;
 
 }  // namespace musha::hostile

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "cli_child.h"
+#include "expected_rows.h"
+#include "json_rows.h"
 #include "net/http_limits.h"
+#include "sim/site_id.h"
 #include "sim/site_pages.h"
 #include "sim/site_simulator.h"
-#include "sim/site_id.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -46,11 +48,7 @@ struct Scenario {
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 nlohmann::json rowsOf(sim::Site id, int hits) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, kKeyword, 1, hits))
-        rows.push_back({{"title", hit.title}, {"size", hit.size}, {"address", hit.link},
-                        {"source", gbkAsUtf8(displayName(id))}});
-    return rows;
+    return test::rowsAsJson(test::expectedRows(std::string(kKeyword), test::onlySite(id, 1), test::everySite(hits)));
 }
 
 nlohmann::json rowsFrom(const nlohmann::json& all, sim::Site id) {

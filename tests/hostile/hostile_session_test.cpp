@@ -8,6 +8,7 @@
 
 #include "config/config_file.h"
 #include "config/site_config.h"
+#include "expected_rows.h"
 #include "search/search_session.h"
 #include "search/session_settings.h"
 #include "sim/site_simulator.h"
@@ -26,10 +27,7 @@ struct SlowCase {
 void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ResultRow> cleanRows(sim::Site id, int hits) {
-    std::vector<ResultRow> rows;
-    for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(id, "abc", 1, hits))
-        rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
-    return rows;
+    return test::expectedRows("abc", test::onlySite(id, 1), test::everySite(hits));
 }
 
 class SlowSite : public ::testing::TestWithParam<SlowCase> {};

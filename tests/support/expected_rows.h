@@ -21,6 +21,13 @@ using PerSite = std::array<int, sim::kSiteCount>;  // by sim::indexOf(site)
 
 constexpr PerSite everySite(int value) { return {value, value, value, value, value, value}; }
 
+// `value` for `site`, 0 for the others.
+constexpr PerSite onlySite(sim::Site site, int value) {
+    PerSite values{};
+    values[sim::indexOf(site)] = value;
+    return values;
+}
+
 // Site s shown at page pages[s] (0: it lists nothing) with hits[s] hits; `sharedHashes` as the
 // simulator's behaviour of that name.
 inline std::vector<ResultRow> expectedRows(const std::string& keywordUtf8, const PerSite& pages, const PerSite& hits,

@@ -28,6 +28,13 @@ inline std::string tempPath(const std::string& name) {
     return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
 }
 
+// `text` as one word of a shell command line, whatever it holds.
+inline std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // Runs `commandLine` (already shell-quoted) through the shell.
 inline ProgramRun runProgram(const std::string& commandLine) {
     const std::string errFile = tempPath("program-stderr.txt");
