@@ -179,7 +179,9 @@ constexpr int kShownStatusRows = 3;
 
 int addedStatusRows(std::size_t added) { return static_cast<int>((added + 1) / 2); }
 
-int addedStatusHeight(std::size_t added) { return kStatusRowHeight * std::min(addedStatusRows(added), kShownStatusRows); }
+int addedStatusHeight(std::size_t added) {
+    return kStatusRowHeight * std::min(addedStatusRows(added), kShownStatusRows);
+}
 
 }  // namespace
 

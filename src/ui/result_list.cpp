@@ -39,8 +39,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return fromGbk(cellOf(shownRow(index.row()), index.column()));
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (index.column() == kSizeColumn ? Qt::AlignHCenter : Qt::AlignLeft));
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment across = index.column() == kSizeColumn ? Qt::AlignHCenter : Qt::AlignLeft;
+        return QVariant::fromValue(Qt::AlignVCenter | across);
+    }
     return {};
 }
 

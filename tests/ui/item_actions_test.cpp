@@ -185,7 +185,8 @@ TEST_F(ItemActions, PreviewWithoutSelectionSaysNothingAndShowsTheLastFragment) {
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
     const std::string seed = selectHitOf(sim::Site::ResourceSea);
     const SiteConfig& config = f.engine.settings.sites;
-    const Text expected = fetchThunderAddress(seed, config.source("resourcesea"), config.proxyOrNone(), testing::quickLimits());
+    const Text expected =
+        fetchThunderAddress(seed, config.source("resourcesea"), config.proxyOrNone(), testing::quickLimits());
     ASSERT_EQ(gbkAsUtf8(expected).rfind("thunder://", 0), 0u);
     QGuiApplication::clipboard()->clear();
     f.window->copyThunderAddress();
