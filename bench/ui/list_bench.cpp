@@ -1,12 +1,15 @@
 // The result list with 10,000 hits per site (60,000 rows): what sorting, one filter keystroke and merging
 // cost next to the collation of the same rows, measured in one run; and the window's work from the poll
-// tick that collates to the list painted, next to the core's collation of the same slots. The goal for
-// every figure is at most twice the collation.
+// tick that collates to the list painted, next to the core's collation of the same pages. The collation
+// here is the work from the six pages' matches to the list's rows: the rows made from the matches (which
+// the workers now do, sizes cut included) and joined in catalog order. The goal for every figure is at
+// most twice the collation.
 //
 //   list-bench [RUNS]        (QT_QPA_PLATFORM=offscreen; prints a markdown table)
 //
-// The slots are the simulator's pages for "abc" with shared info-hashes (so merging has work to do), run
-// through each source's pipeline as a worker would; the window searches the same simulator. Each figure is
+// The pages are the simulator's pages for "abc" with shared info-hashes (so merging has work to do),
+// decoded, cleaned and matched by each source's definition as a worker would; the window searches the
+// same simulator. Each figure is
 // the fastest of RUNS runs (5 by default).
 #include <algorithm>
 #include <chrono>
@@ -25,7 +28,8 @@
 #include "search/status_text.h"
 #include "sim/site_pages.h"
 #include "sim/site_simulator.h"
-#include "sources/source_pipeline.h"
+#include "sources/builtin_sources.h"
+#include "sources/pattern_reader.h"
 #include "ui/desktop_engine.h"
 #include "ui/gbk_qstring.h"
 #include "ui/list_controls.h"
@@ -54,16 +58,30 @@ double fastest(int runs, const std::function<void()>& prepare, const std::functi
     return best;
 }
 
-SourceSlots simulatedSlots(const sim::SiteSimulator& sites) {
-    SourceSlots sourceSlots;
+// The six sources' pages, each cleaned and matched by its built-in definition, in catalog order.
+struct MatchedPage {
+    const SourceDefinition* definition;
+    PageMatches matches;
+};
+
+std::vector<MatchedPage> simulatedPages(const sim::SiteSimulator& sites) {
+    std::vector<MatchedPage> pages;
     for (sim::Site id : sim::kSites) {
+        const SourceDefinition* definition = builtinDefinition(sim::sourceId(id));
         const std::string host = sites.host(id);
         const auto hits = sim::generateHits(id, kKeyword, 1, kHitsPerSite, true);
         const std::string page = sim::renderSearchPage(id, {host, kKeyword, 1}, hits);
-        SourceResult result = processSourcePage(id, page, host);
-        sourceSlots[indexOf(id)] = {std::move(result.page), std::move(result.matches)};
+        pages.push_back({definition, processSourcePage(*definition, page, host)});
     }
-    return sourceSlots;
+    return pages;
+}
+
+// The list's rows from the pages' matches: each source's rows, then joined in catalog order.
+std::vector<ResultRow> collatePages(const std::vector<MatchedPage>& pages) {
+    std::vector<std::vector<ResultRow>> bySource(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        appendSourceRows(*pages[i].definition, pages[i].matches.page, pages[i].matches.matches, bySource[i]);
+    return collateRows(bySource);
 }
 
 void row(const char* what, double ms, double collationMs) {
@@ -78,9 +96,9 @@ bool searchReported(MainWindow& window, SearchSession& session) {
     window.时钟1.stop();  // the benchmark ticks the poll itself
     if (!session.waitUntilAllReported(std::chrono::minutes(2))) return false;
     const auto reported = [&] {
-        std::array<Text, sim::kSiteCount> labels;
-        for (sim::Site id : sim::kSites) labels[indexOf(id)] = toGbk(window.statusLabel(id)->text());
-        return allSourcesReported(labels);
+        for (sim::Site id : sim::kSites)
+            if (window.statusLabel(sim::sourceId(id))->text() == fromGbk(kFetchingStatus)) return false;
+        return true;
     };
     // The reports reach the status labels through queued signals.
     QElapsedTimer clock;
@@ -104,11 +122,11 @@ int main(int argc, char** argv) {
 
     sim::SiteSimulator sites;
     for (sim::Site id : sim::kSites) sites.setBehaviour(id, {.hits = kHitsPerSite, .sharedHashes = true});
-    const SourceSlots sourceSlots = simulatedSlots(sites);
+    const std::vector<MatchedPage> pages = simulatedPages(sites);
 
     // The core, on the same rows.
     std::vector<ResultRow> rows;
-    const double collation = fastest(runs, [&] { rows.clear(); }, [&] { rows = collateRows(sourceSlots); });
+    const double collation = fastest(runs, [&] { rows.clear(); }, [&] { rows = collatePages(pages); });
     std::vector<std::size_t> shown;
     const auto keep = [&] { shown.clear(); };
     const double sortSize = fastest(runs, keep, [&] { shown = arrangeRows(rows, {}, {SortColumn::Size, false}); });
@@ -124,7 +142,7 @@ int main(int argc, char** argv) {
     MainWindow window(engine);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
-    // Each run also collates the same slots in the core just before the tick, on memory in the same state.
+    // Each run also collates the same pages in the core just before the tick, on memory in the same state.
     double tick = 1e300, tickCollation = 1e300;
     for (int run = 0; run < runs; ++run) {
         if (!searchReported(window, engine.session)) {
@@ -132,7 +150,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<ResultRow> collated;
-        tickCollation = std::min(tickCollation, millisecondsOf([&] { collated = collateRows(sourceSlots); }));
+        tickCollation = std::min(tickCollation, millisecondsOf([&] { collated = collatePages(pages); }));
         collated = {};
         tick = std::min(tick, millisecondsOf([&] {
                             window.pollSources();
@@ -160,12 +178,12 @@ int main(int argc, char** argv) {
     std::printf("## The result list with %d hits per site (%zu rows; the window shows %zu)\n\n", kHitsPerSite,
                 rows.size(), shownRows);
     std::printf("| work | ms | / collation | goal |\n|---|---:|---:|---|\n");
-    std::printf("| collation of the six slots (core) | %.1f | 1.00 | |\n", collation);
+    std::printf("| collation of the six pages (core) | %.1f | 1.00 | |\n", collation);
     row("sort by size (core)", sortSize, collation);
     row("sort by title (core)", sortTitle, collation);
     row("one filter keystroke (core)", filter, collation);
     row("merge by info-hash (core)", merge, collation);
-    std::printf("| collation of the six slots (core), beside each poll tick | %.1f | 1.00 | |\n", tickCollation);
+    std::printf("| collation of the six pages (core), beside each poll tick | %.1f | 1.00 | |\n", tickCollation);
     row("window: poll tick that collates, to the list painted", tick, tickCollation);
     row("window: a click on 大 小, to the list painted", windowSort, collation);
     row("window: one filter keystroke, to the list painted", windowFilter, collation);

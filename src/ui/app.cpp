@@ -1,6 +1,5 @@
 #include "ui/app.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -56,13 +55,18 @@ Options readCommandLine(const QApplication& app) {
     return options;
 }
 
-// The user's settings with the six hosts and the Cili placeholder of the simulator; sources a user added
-// keep their own hosts.
+// The user's settings with the six sources pointed at the simulator (host, scheme and 磁力's page-turn
+// placeholder); sources a user added keep their own hosts.
 SiteConfig pointAtSimulator(SiteConfig config, const sim::DemoSites& sites) {
     const SiteConfig simulated = parseSiteConfig(sites.configToml(), "demo");
-    std::copy_n(simulated.hosts.begin(), kSourceCount, config.hosts.begin());
-    std::copy_n(simulated.schemes.begin(), kSourceCount, config.schemes.begin());
-    config.ciliPageTurnPlaceholder = simulated.ciliPageTurnPlaceholder;
+    for (const Source& site : simulated.sources) {
+        const std::optional<std::size_t> place = sourceWithId(config.sources, site.id());
+        if (!place) continue;
+        Source& source = config.sources[*place];
+        source.host = site.host;
+        source.scheme = site.scheme;
+        source.placeholder = site.placeholder;
+    }
     config.announcementUrl.clear();
     config.proxy.clear();
     return config;

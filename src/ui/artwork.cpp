@@ -143,17 +143,20 @@ QPixmap logoTile(const QColor& colour, const QString& glyph, QSize size) {
 
 }  // namespace
 
-QPixmap sourceLogo(SourceId id, QSize size) {
+QPixmap sourceLogo(std::string_view sourceId, QSize size) {
     struct Face {
+        std::string_view id;
         QColor colour;
         const char* glyph;
     };
     static const Face kFaces[] = {
-        {QColor(0xE8, 0x6A, 0x2B), "章"}, {QColor(0x33, 0x99, 0x66), "h"},  {QColor(0x7B, 0x4F, 0xC9), "磁"},
-        {QColor(0xD9, 0x3F, 0x5C), "乐"}, {QColor(0x2F, 0x7E, 0xC7), "bt"}, {QColor(0x14, 0x9C, 0xA8), "海"},
+        {"octopus", QColor(0xE8, 0x6A, 0x2B), "章"}, {"h31bt", QColor(0x33, 0x99, 0x66), "h"},
+        {"cili", QColor(0x7B, 0x4F, 0xC9), "磁"},    {"lesou", QColor(0xD9, 0x3F, 0x5C), "乐"},
+        {"btfactory", QColor(0x2F, 0x7E, 0xC7), "bt"}, {"resourcesea", QColor(0x14, 0x9C, 0xA8), "海"},
     };
-    const Face& face = kFaces[indexOf(id)];
-    return logoTile(face.colour, fromUtf8(face.glyph), size);
+    for (const Face& face : kFaces)
+        if (face.id == sourceId) return logoTile(face.colour, fromUtf8(face.glyph), size);
+    return plainSourceLogo(QString::fromUtf8(sourceId.data(), static_cast<qsizetype>(sourceId.size())), size);
 }
 
 QPixmap plainSourceLogo(const QString& name, QSize size) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include <QColor>
@@ -13,8 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSize>
-
-#include "sources/source_id.h"
 
 namespace musha::artwork {
 
@@ -28,7 +27,8 @@ QFont listFont();
 void paintBackground(QPainter& painter, QSize size);
 QPixmap logo(QSize size);
 QPixmap titlePicture(QSize size);
-QPixmap sourceLogo(SourceId id, QSize size);            // one of the six built-in sources
+// The tile of a built-in source, by its definition id ("lesou"); any other id gets plainSourceLogo of it.
+QPixmap sourceLogo(std::string_view sourceId, QSize size);
 QPixmap plainSourceLogo(const QString& name, QSize size);  // a grey tile with the name's first character
 QPixmap listHeader(QSize size, int sizeColumnCentre);  // "电影区" at the left, "大 小" over the size column
 QPixmap statusPanel(QSize size);                       // white box with curved corners

@@ -8,7 +8,6 @@
 
 #include "text/cell_text.h"
 #include "ui/gbk_qstring.h"
-#include "ui/main_window.h"
 
 namespace musha {
 
@@ -33,7 +32,8 @@ bool isMagnetAddress(const Text& cell) {
 
 }  // namespace
 
-ListControls::ListControls(MainWindow& window) : QObject(&window), window_(window) {
+ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPicture)
+    : QObject(&window), list_(list), headerPicture_(headerPicture) {
     setObjectName("ListControls");
     openMagnet = [](const QUrl& magnet) { QDesktopServices::openUrl(magnet); };
 
@@ -49,18 +49,18 @@ ListControls::ListControls(MainWindow& window) : QObject(&window), window_(windo
     auto* find = new QShortcut(QKeySequence::Find, &window, nullptr, nullptr, Qt::WindowShortcut);
     connect(find, &QShortcut::activated, this, &ListControls::showFilter);
 
-    sortMark_ = new QLabel(window.图片框1);
+    sortMark_ = new QLabel(&headerPicture);
     sortMark_->setObjectName(u8("排序标记"));
     sortMark_->setGeometry(QRect(kTitleMark, QSize(14, 15)));
     sortMark_->hide();
-    window.图片框1->installEventFilter(this);
+    headerPicture.installEventFilter(this);
 
-    addMenuItems();
-    connect(window.超级列表框1, &ResultList::arrangementChanged, this, &ListControls::showArrangement);
-    connect(window.超级列表框1, &ResultList::cleared, this, &ListControls::backToCollationOrder);
+    createActions();
+    connect(&list, &ResultList::arrangementChanged, this, &ListControls::showArrangement);
+    connect(&list, &ResultList::cleared, this, &ListControls::backToCollationOrder);
 }
 
-void ListControls::addMenuItems() {
+void ListControls::createActions() {
     open_ = new QAction(u8("用下载工具打开"), this);
     open_->setObjectName("openInDownloadTool");
     showFilter_ = new QAction(u8("筛选"), this);
@@ -71,25 +71,24 @@ void ListControls::addMenuItems() {
     connect(open_, &QAction::triggered, this, &ListControls::openInDownloadTool);
     connect(showFilter_, &QAction::triggered, this, &ListControls::showFilter);
     connect(merge_, &QAction::toggled, this, &ListControls::setMerging);
+}
 
-    // After a separator, below the items each menu has always had.
-    window_.菜单->addSeparator();
-    window_.菜单->addAction(open_);
-    window_.菜单->addAction(showFilter_);
-    window_.菜单->addAction(merge_);
-    window_.资源海菜单->addSeparator();
-    window_.资源海菜单->addAction(showFilter_);
-    window_.资源海菜单->addAction(merge_);
-    connect(window_.菜单, &QMenu::aboutToShow, this, [this] {
-        const ResultList* list = window_.超级列表框1;
-        open_->setEnabled(isMagnetAddress(list->cell(list->selectedRow(), 2)));
-    });
+void ListControls::addItemsTo(QMenu& menu, DownloadTool tool) {
+    menu.addSeparator();
+    if (tool == WithDownloadTool) {
+        menu.addAction(open_);
+        connect(&menu, &QMenu::aboutToShow, this, [this] {
+            open_->setEnabled(isMagnetAddress(list_.cell(list_.selectedRow(), kAddressColumn)));
+        });
+    }
+    menu.addAction(showFilter_);
+    menu.addAction(merge_);
 }
 
 void ListControls::sortBy(SortColumn column) {
-    ResultModel::Arrangement arrangement = window_.超级列表框1->resultModel().arrangement();
+    ResultModel::Arrangement arrangement = list_.resultModel().arrangement();
     arrangement.sort = nextSortOrder(arrangement.sort, column);
-    window_.超级列表框1->setArrangement(std::move(arrangement));
+    list_.setArrangement(std::move(arrangement));
 }
 
 void ListControls::showFilter() {
@@ -101,26 +100,25 @@ void ListControls::showFilter() {
 void ListControls::hideFilter() {
     filter_->clear();  // shows every row again through textChanged
     filter_->hide();
-    window_.超级列表框1->setFocus(Qt::OtherFocusReason);
+    list_.setFocus(Qt::OtherFocusReason);
 }
 
 void ListControls::setMerging(bool merge) {
-    ResultModel::Arrangement arrangement = window_.超级列表框1->resultModel().arrangement();
+    ResultModel::Arrangement arrangement = list_.resultModel().arrangement();
     if (arrangement.merge == merge) return;
     arrangement.merge = merge;
-    window_.超级列表框1->setArrangement(std::move(arrangement));
+    list_.setArrangement(std::move(arrangement));
 }
 
 void ListControls::openInDownloadTool() {
-    const ResultList* list = window_.超级列表框1;
-    const Text address = list->cell(list->selectedRow(), 2);
+    const Text address = list_.cell(list_.selectedRow(), kAddressColumn);
     if (isMagnetAddress(address)) openMagnet(QUrl(fromGbk(address)));
 }
 
 void ListControls::applyFilterText() {
-    ResultModel::Arrangement arrangement = window_.超级列表框1->resultModel().arrangement();
+    ResultModel::Arrangement arrangement = list_.resultModel().arrangement();
     arrangement.filter = parseFilterWords(toGbk(filter_->text()));
-    window_.超级列表框1->setArrangement(std::move(arrangement));
+    list_.setArrangement(std::move(arrangement));
 }
 
 // A new collation: everything asked for ends with the old list.
@@ -135,31 +133,27 @@ void ListControls::backToCollationOrder() {
     showArrangement();
 }
 
-// Brings the header mark and the bottom line in line with the list.
+// Brings the header mark and the count in line with the list.
 void ListControls::showArrangement() {
-    const ResultModel& rows = window_.超级列表框1->resultModel();
+    const ResultModel& rows = list_.resultModel();
     const ResultModel::Arrangement& arrangement = rows.arrangement();
 
     sortMark_->setVisible(arrangement.sort.column != SortColumn::None);
     sortMark_->move(arrangement.sort.column == SortColumn::Size ? kSizeMark : kTitleMark);
     sortMark_->setText(arrangement.sort.descending ? u8("▼") : u8("▲"));
 
-    QLabel* line = window_.透明标签1;
     const bool counting = arrangement.merge || !arrangement.filter.empty();
     if (!counting) {
-        if (countShown_) line->setText(bottomLine_);
-        countShown_ = false;
+        emit countChanged(QString());
         return;
     }
-    if (!countShown_) bottomLine_ = line->text();
-    countShown_ = true;
     QString text = u8("显示 %1 / %2 条").arg(rows.rowCount()).arg(rows.listedCount());
     if (arrangement.merge) text += u8("，合并了 %1 条相同资源").arg(rows.mergedAway());
-    line->setText(text);
+    emit countChanged(text);
 }
 
 bool ListControls::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.图片框1 && event->type() == QEvent::MouseButtonPress) {
+    if (watched == &headerPicture_ && event->type() == QEvent::MouseButtonPress) {
         const auto* click = static_cast<QMouseEvent*>(event);
         const int x = static_cast<int>(click->position().x());
         if (click->button() == Qt::LeftButton && x < kSizeColumnEnd) {

@@ -2,12 +2,15 @@
 // on the 电影区 or 大 小 header, a filter field (Ctrl+F or 筛选), merging the rows of the same torrent
 // (合并相同资源), and handing a magnet address to the desktop's download tool (用下载工具打开).
 //
-//   auto* controls = new ListControls(window);          // a child of the window
+//   auto* controls = new ListControls(window, list, headerPicture);   // a child of the window
+//   controls->addItemsTo(itemMenu, ListControls::WithDownloadTool);
+//   connect(controls, &ListControls::countChanged, bottomLine, ...);
 //   controls->openMagnet = [](const QUrl& url) { ... };  // tests: no download tool starts
 //
 // Nothing changes until asked: the list stays in collation order, the header as drawn, the filter field
-// hidden. A new collation goes back to that. While filtering or merging, the bottom line 透明标签1 says
-// "显示 N / M 条" and how many rows were merged.
+// hidden. A new collation goes back to that. While filtering or merging, countChanged says "显示 N / M 条"
+// and how many rows were merged, for the window's bottom line. It owns the filter field, the sort mark and
+// its menu items; the list, the header picture and the menus stay the window's.
 #pragma once
 
 #include <functional>
@@ -15,19 +18,27 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QUrl>
+#include <QWidget>
 
 #include "results/sort_order.h"
+#include "ui/result_list.h"
 
 namespace musha {
-
-class MainWindow;
 
 class ListControls : public QObject {
     Q_OBJECT
 public:
-    explicit ListControls(MainWindow& window);
+    // `window` holds the filter field and answers Ctrl+F; `list` is what is arranged; a click on
+    // `headerPicture`, the picture over the list's header, sorts.
+    ListControls(QWidget& window, ResultList& list, QWidget& headerPicture);
+
+    // Adds the items to a row menu, after a separator below the items it has: 用下载工具打开 (offered when
+    // the selected row's address is a whole magnet address) when `tool` says so, then 筛选 and 合并相同资源.
+    enum DownloadTool { WithDownloadTool, WithoutDownloadTool };
+    void addItemsTo(QMenu& menu, DownloadTool tool);
 
     // What 用下载工具打开 hands a magnet address to; by default the desktop's handler for magnet:.
     std::function<void(const QUrl& magnet)> openMagnet;
@@ -45,23 +56,27 @@ public:
     QAction* openAction() const { return open_; }
     QAction* filterAction() const { return showFilter_; }
 
+signals:
+    // What the bottom line should say of the list: "显示 N / M 条" (and how many rows were merged) while
+    // filtering or merging, "" when every row is shown again. Sent whenever the arrangement changes.
+    void countChanged(const QString& count);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addMenuItems();
+    void createActions();
     void applyFilterText();
     void showArrangement();
     void backToCollationOrder();
 
-    MainWindow& window_;
+    ResultList& list_;
+    QWidget& headerPicture_;
     QLineEdit* filter_ = nullptr;
     QLabel* sortMark_ = nullptr;
     QAction* open_ = nullptr;
     QAction* showFilter_ = nullptr;
     QAction* merge_ = nullptr;
-    QString bottomLine_;  // what 透明标签1 said before the first count replaced it
-    bool countShown_ = false;
 };
 
 }  // namespace musha

@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QWindow>
 
 #include "results/search_history.h"
+#include "search/status_text.h"
 #include "ui/artwork.h"
 #include "ui/gbk_qstring.h"
 
@@ -21,8 +24,6 @@ namespace musha {
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
-
-const QString kFetching = u8("正在获取...");
 
 template <typename Widget>
 Widget* place(Widget* widget, const char* name, QRect geometry) {
@@ -72,7 +73,10 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
     setFixedSize(kShownSize);
     connectActions();
-    listControls_ = new ListControls(*this);
+    listControls_ = new ListControls(*this, *超级列表框1, *图片框1);
+    listControls_->addItemsTo(*菜单, ListControls::WithDownloadTool);
+    listControls_->addItemsTo(*资源海菜单, ListControls::WithoutDownloadTool);
+    connect(listControls_, &ListControls::countChanged, this, &MainWindow::showListCount);
     keywordHistory_ = new KeywordHistory(
         编辑框1, config_.keepHistory ? searchHistoryPath(environmentVariable) : std::nullopt);
     connect(keywordHistory_, &KeywordHistory::saveFailed, 透明标签1, &QLabel::setText);
@@ -141,62 +145,99 @@ void MainWindow::buildLayout() {
 
 namespace {
 
-// The sources a user added stand two to a row below the six, as the six stand. Three rows fit in the
-// window; with more, those rows scroll within the same room.
+// The places of the six built-in sources in the status panel, keyed by definition id: a user's definition
+// that replaces one of them takes its place. Listed in the panel's stacking order.
+struct BuiltinStatus {
+    std::string_view sourceId;
+    QLabel* MainWindow::*label;
+    const char* labelName;
+    QRect labelGeometry;
+    PictureBox* MainWindow::*logo;
+    const char* logoName;
+    QRect logoGeometry;
+};
+
+const BuiltinStatus kBuiltinStatuses[] = {
+    {"octopus", &MainWindow::结果1, "结果1", {49, 18, 72, 16}, &MainWindow::图片框10, "图片框10", {13, 10, 32, 32}},
+    {"resourcesea", &MainWindow::结果2, "结果2", {49, 58, 72, 16}, &MainWindow::图片框12, "图片框12", {14, 49, 32, 32}},
+    {"cili", &MainWindow::结果3, "结果3", {49, 101, 72, 16}, &MainWindow::图片框11, "图片框11", {14, 90, 32, 32}},
+    {"lesou", &MainWindow::结果4, "结果4", {189, 20, 72, 16}, &MainWindow::图片框8, "图片框8", {153, 9, 32, 32}},
+    {"h31bt", &MainWindow::结果5, "结果5", {189, 59, 72, 16}, &MainWindow::图片框7, "图片框7", {154, 50, 32, 32}},
+    {"btfactory", &MainWindow::结果6, "结果6", {189, 102, 72, 16}, &MainWindow::图片框9, "图片框9", {153, 94, 32, 32}},
+};
+
+const BuiltinStatus* builtinStatusOf(std::string_view sourceId) {
+    for (const BuiltinStatus& status : kBuiltinStatuses)
+        if (status.sourceId == sourceId) return &status;
+    return nullptr;
+}
+
+// The other sources stand two to a row below the six, as the six stand. Three rows fit in the window;
+// with more, those rows scroll within the same room.
 constexpr int kStatusRowHeight = 40;
 constexpr int kShownStatusRows = 3;
 
-int addedStatusRows(std::size_t sources) { return static_cast<int>((sources - kSourceCount + 1) / 2); }
+int addedStatusRows(std::size_t added) { return static_cast<int>((added + 1) / 2); }
 
-int addedStatusHeight(std::size_t sources) {
-    return kStatusRowHeight * std::min(addedStatusRows(sources), kShownStatusRows);
+int addedStatusHeight(std::size_t added) {
+    return kStatusRowHeight * std::min(addedStatusRows(added), kShownStatusRows);
 }
 
 }  // namespace
 
 void MainWindow::buildStatusPanel() {
-    const QSize panel(302, 152 + addedStatusHeight(config_.sourceCount()));
+    // The places of the catalog's sources that have no place of the six get a row each below them.
+    std::vector<std::size_t> added;
+    for (std::size_t place = 0; place < config_.sources.size(); ++place)
+        if (builtinStatusOf(config_.sources[place].id()) == nullptr) added.push_back(place);
+
+    const QSize panel(302, 152 + addedStatusHeight(added.size()));
     结果框 = pictureBox(this, "结果框", {QPoint(208, 192), panel}, [panel] { return artwork::statusPanel(panel); });
     结果框->hide();
     时钟1.setObjectName(u8("时钟1"));
     获取结果 = pictureButton(结果框, "获取结果", {216, 124, 80, 24}, artwork::Button::CancelAndCollect);
     const QColor ink(0x2B, 0x33, 0x3E);
     页数标签 = transparentLabel(结果框, "页数标签", {135, 132, 81, 16}, u8("第1页资源结果"), QColor(0x1F, 0x5F, 0xAE));
-    结果1 = transparentLabel(结果框, "结果1", {49, 18, 72, 16}, kFetching, ink);
-    结果2 = transparentLabel(结果框, "结果2", {49, 58, 72, 16}, kFetching, ink);
-    结果3 = transparentLabel(结果框, "结果3", {49, 101, 72, 16}, kFetching, ink);
-    结果4 = transparentLabel(结果框, "结果4", {189, 20, 72, 16}, kFetching, ink);
-    结果5 = transparentLabel(结果框, "结果5", {189, 59, 72, 16}, kFetching, ink);
-    结果6 = transparentLabel(结果框, "结果6", {189, 102, 72, 16}, kFetching, ink);
-    图片框10 = pictureBox(结果框, "图片框10", {13, 10, 32, 32}, [] { return artwork::sourceLogo(SourceId::Octopus, {32, 32}); });
-    图片框12 = pictureBox(结果框, "图片框12", {14, 49, 32, 32}, [] { return artwork::sourceLogo(SourceId::ResourceSea, {32, 32}); });
-    图片框11 = pictureBox(结果框, "图片框11", {14, 90, 32, 32}, [] { return artwork::sourceLogo(SourceId::Cili, {32, 32}); });
-    图片框8 = pictureBox(结果框, "图片框8", {153, 9, 32, 32}, [] { return artwork::sourceLogo(SourceId::Lesou, {32, 32}); });
-    图片框7 = pictureBox(结果框, "图片框7", {154, 50, 32, 32}, [] { return artwork::sourceLogo(SourceId::H31bt, {32, 32}); });
-    图片框9 = pictureBox(结果框, "图片框9", {153, 94, 32, 32}, [] { return artwork::sourceLogo(SourceId::BtFactory, {32, 32}); });
-    const QList<QWidget*> stacking = {获取结果, 页数标签, 结果1,   结果2,   结果3,  结果4,  结果5,
-                                      结果6,    图片框10, 图片框12, 图片框11, 图片框8, 图片框7, 图片框9};
+    const QString fetching = fromGbk(kFetchingStatus);
+    for (const BuiltinStatus& status : kBuiltinStatuses)
+        this->*status.label = transparentLabel(结果框, status.labelName, status.labelGeometry, fetching, ink);
+    for (const BuiltinStatus& status : kBuiltinStatuses)
+        this->*status.logo = pictureBox(结果框, status.logoName, status.logoGeometry,
+                                        [id = status.sourceId] { return artwork::sourceLogo(id, {32, 32}); });
+    QList<QWidget*> stacking = {获取结果, 页数标签};
+    for (const BuiltinStatus& status : kBuiltinStatuses) stacking.append(this->*status.label);
+    for (const BuiltinStatus& status : kBuiltinStatuses) stacking.append(this->*status.logo);
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) (*it)->raise();
-    addStatusRows();
-    // A source turned off is not asked, so it has no status to show.
-    for (SourceId id : config_.sourceIds())
-        if (!config_.enabled(id)) {
-            statusLabel(id)->hide();
-            statusLogo(id)->hide();
+
+    statuses_.resize(config_.sources.size());
+    for (std::size_t place = 0; place < config_.sources.size(); ++place)
+        if (const BuiltinStatus* status = builtinStatusOf(config_.sources[place].id()))
+            statuses_[place] = {this->*status->label, this->*status->logo, QString()};
+    addStatusRows(added);
+    // A source turned off is not asked, so it has no status to show; nor has a place of the six whose
+    // source is not searched at all.
+    for (const BuiltinStatus& status : kBuiltinStatuses)
+        if (!sourceWithId(config_.sources, status.sourceId)) {
+            (this->*status.label)->hide();
+            (this->*status.logo)->hide();
+        }
+    for (std::size_t place = 0; place < statuses_.size(); ++place)
+        if (!config_.sources[place].enabled) {
+            statuses_[place].label->hide();
+            statuses_[place].logo->hide();
         }
 }
 
-void MainWindow::addStatusRows() {
+void MainWindow::addStatusRows(const std::vector<std::size_t>& places) {
     // The panel has grown by their rows; its foot moves down with it.
-    const std::size_t added = config_.sourceCount() - kSourceCount;
-    if (added == 0) return;
-    const int grown = addedStatusHeight(config_.sourceCount());
+    if (places.empty()) return;
+    const int grown = addedStatusHeight(places.size());
     获取结果->move(获取结果->x(), 获取结果->y() + grown);
     页数标签->move(页数标签->x(), 页数标签->y() + grown);
     constexpr int kTop = 130;
     QWidget* rows = 结果框;
     int top = kTop;
-    if (addedStatusRows(config_.sourceCount()) > kShownStatusRows) {
+    if (addedStatusRows(places.size()) > kShownStatusRows) {
         auto* scroller = new QScrollArea(结果框);
         scroller->setObjectName("addedStatusRows");
         // It ends where the last row's picture ends, above the panel's foot, as three rows would.
@@ -205,25 +246,26 @@ void MainWindow::addStatusRows() {
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         rows = new QWidget;
         rows->resize(结果框->width() - scroller->verticalScrollBar()->sizeHint().width(),
-                     kStatusRowHeight * addedStatusRows(config_.sourceCount()));
+                     kStatusRowHeight * addedStatusRows(places.size()));
         scroller->setWidget(rows);  // owns it, and fills its background: the panel's picture shows through instead
         rows->setAutoFillBackground(false);
         scroller->viewport()->setAutoFillBackground(false);
         top = 0;
     }
     const QColor ink = 结果1->palette().color(QPalette::WindowText);
-    for (std::size_t i = 0; i < added; ++i) {
-        const SourceId id = static_cast<SourceId>(kSourceCount + i);
-        const QString name = fromGbk(config_.source(id).name);
+    const QString fetching = fromGbk(kFetchingStatus);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const QString name = fromGbk(config_.sources[places[i]].name());
         const int x = i % 2 == 0 ? 13 : 153;
         const int y = top + kStatusRowHeight * static_cast<int>(i / 2);
-        const std::string number = std::to_string(kSourceCount + i + 1);
-        QLabel* label = transparentLabel(rows, ("结果" + number).c_str(), {x + 36, y + 8, 72, 16}, kFetching, ink);
+        // Numbered on from the six: 结果7, 图片框结果7, ...
+        const std::string number = std::to_string(std::size(kBuiltinStatuses) + i + 1);
+        QLabel* label = transparentLabel(rows, ("结果" + number).c_str(), {x + 36, y + 8, 72, 16}, fetching, ink);
         label->setToolTip(name);
         auto* logo = pictureBox(rows, ("图片框结果" + number).c_str(), {x, y, 32, 32},
                                 [name] { return artwork::plainSourceLogo(name, {32, 32}); });
         logo->setToolTip(name);
-        addedStatusLabels_.push_back(label);
+        statuses_[places[i]] = {label, logo, name};
     }
 }
 
@@ -249,28 +291,8 @@ void MainWindow::applyFrameColour() {
     }
 }
 
-QLabel* MainWindow::statusLabel(SourceId id) const {
-    switch (id) {
-    case SourceId::Octopus: return 结果1;
-    case SourceId::ResourceSea: return 结果2;
-    case SourceId::Cili: return 结果3;
-    case SourceId::Lesou: return 结果4;
-    case SourceId::H31bt: return 结果5;
-    case SourceId::BtFactory: return 结果6;
-    }
-    return addedStatusLabels_.at(indexOf(id) - kSourceCount);
-}
-
-QWidget* MainWindow::statusLogo(SourceId id) const {
-    switch (id) {
-    case SourceId::Octopus: return 图片框10;
-    case SourceId::ResourceSea: return 图片框12;
-    case SourceId::Cili: return 图片框11;
-    case SourceId::Lesou: return 图片框8;
-    case SourceId::H31bt: return 图片框7;
-    case SourceId::BtFactory: return 图片框9;
-    }
-    return 结果框->findChild<QWidget*>(QString::fromUtf8("图片框结果") + QString::number(indexOf(id) + 1));
+QLabel* MainWindow::statusLabel(std::string_view sourceId) const {
+    return statuses_.at(config_.positionOf(sourceId)).label;
 }
 
 void MainWindow::openNotePage() {

@@ -7,14 +7,19 @@
 //   window->show();                         // 690 x 485: the layout is 690 x 571, cut off below y = 485
 //   window->startVersionCheck();
 //
-// The window runs the three actions of the session (搜索, 下一页, 上一页 and Enter), shows the six sources'
-// progress in the status panel, polls it every 500 ms and collates when all have reported (or at once on
-// 获取结果), and offers the item menus of the result list: copy, preview and the thunder address. Every
-// network request runs on a worker of the engine; its result comes back on the GUI thread.
+// The window runs the three actions of the session (搜索, 下一页, 上一页 and Enter), shows every source's
+// progress in the status panel (the six built-in ones at the layout's places, the others in rows below),
+// polls the session every 500 ms and collates when all have reported (or at once on 获取结果), and offers
+// the item menus of the result list: copy, preview, and the thunder address for the rows of a source whose
+// definition binds that action. Every network request runs on a worker of the engine; its result comes
+// back on the GUI thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +78,7 @@ public:
     QLabel* 透明标签2 = nullptr;
     QLabel* 透明标签1 = nullptr;
     QMenu* 菜单 = nullptr;        // ItemMenu
-    QMenu* 资源海菜单 = nullptr;  // ResourceSeaMenu
+    QMenu* 资源海菜单 = nullptr;  // ResourceSeaMenu: for the rows of a source that binds the thunder action
     PictureBox* 图片框4 = nullptr;
     LoadingAnimation* 加载 = nullptr;
     PictureBox* 图片框1 = nullptr;
@@ -89,9 +94,10 @@ public:
     QLabel* 标签5 = nullptr;
     PictureButton* 搜索 = nullptr;
 
-    // The status label of each source, by SourceId: 结果1..结果6 for the six, then 结果7... below them for
-    // the sources a user added.
-    QLabel* statusLabel(SourceId id) const;
+    // The status label of the source with definition id `sourceId`: 结果1..结果6 for the six built-in ids
+    // (also when a user's definition replaces one), then 结果7... below them for the other sources of the
+    // catalog, in its order. Throws std::out_of_range for an id no source searched has.
+    QLabel* statusLabel(std::string_view sourceId) const;
 
     // What opens the note page and an announced download address; tests replace it so no browser starts.
     std::function<void(const QString& address)> openAddress;
@@ -132,20 +138,25 @@ protected:
 private:
     void buildLayout();
     void buildStatusPanel();
-    void addStatusRows();
-    QWidget* statusLogo(SourceId id) const;
+    void addStatusRows(const std::vector<std::size_t>& places);
     void buildMenus();
     void applyFrameColour();
     void openNotePage();
     void connectActions();
     Text keyword() const;
     void beginCycle(const CycleStart& start);
-    void applyReport(quint64 cycle, int sourceIndex, int count);
-    // The tooltip of a source's status: its name for a source a user added, and why it failed, if it did.
-    QString statusTip(SourceId id, const std::string& failure) const;
+    void applyReport(quint64 cycle, int source, int count);
+    // The tooltip of a source's status: its name (StatusPlace::name), and why it failed, if it did.
+    QString statusTip(std::size_t source, const std::string& failure) const;
     void applyListEmptied(quint64 cycle);
     void announceNewVersion(const Text& downloadAddress);
     void showCopied(const Text& text);
+    // The source whose rows carry the selected row's source name; null for none (no row selected, a merged
+    // row).
+    const Source* selectedRowSource() const;
+    // The count ListControls gives while filtering or merging replaces the bottom line; "" puts back what
+    // the line said before the first count.
+    void showListCount(const QString& count);
 
     DesktopEngine& engine_;
     SearchSession& session_;
@@ -158,7 +169,17 @@ private:
     std::uint64_t clipboardRequest_ = 0;  // the newest copy or thunder request; older answers are dropped
 
     SiteConfig config_;
-    std::vector<QLabel*> addedStatusLabels_;  // children of 结果框, for SourceId kSourceCount on
+    // Per source, by its place in the catalog: its status label and its picture in 结果框, and the tip that
+    // names it ("" for the six, which have no tip of their own; any other is named by its tip, as its
+    // picture is).
+    struct StatusPlace {
+        QLabel* label = nullptr;
+        QWidget* logo = nullptr;
+        QString name;
+    };
+    std::vector<StatusPlace> statuses_;
+    QString bottomLine_;  // what 透明标签1 said before a list count replaced it
+    bool countShown_ = false;
     ListControls* listControls_ = nullptr;      // a child of the window
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;

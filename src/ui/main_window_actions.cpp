@@ -1,5 +1,6 @@
 // The handlers of MainWindow's search: the three actions, the status panel with its poll, the collation.
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "search/status_text.h"
@@ -10,7 +11,6 @@ namespace musha {
 
 namespace {
 
-const QString kFetching = QString::fromUtf8("正在获取...");
 // Said in the link label line when a search starts with every site still a placeholder.
 const QString kNoSiteConfigured =
     QString::fromUtf8("尚未配置搜索站点：见 README 的“Configure real sites”，或用 --demo 试用模拟站点");
@@ -58,25 +58,26 @@ void MainWindow::beginCycle(const CycleStart& start) {
     加载->show();
     结果框->show();
     页数标签->setText(fromGbk(start.pageLabel));
-    for (SourceId id : config_.sourceIds()) {
-        statusLabel(id)->setText(kFetching);
-        statusLabel(id)->setToolTip(statusTip(id, {}));
+    const QString fetching = fromGbk(kFetchingStatus);
+    for (std::size_t place = 0; place < statuses_.size(); ++place) {
+        statuses_[place].label->setText(fetching);
+        statuses_[place].label->setToolTip(statusTip(place, {}));
     }
     if (reachesNoSite(config_)) 透明标签1->setText(kNoSiteConfigured);
     时钟1.start(500);
 }
 
-void MainWindow::applyReport(quint64 cycle, int sourceIndex, int count) {
+void MainWindow::applyReport(quint64 cycle, int source, int count) {
     if (cycle != shownCycle_) return;  // a report of a cycle the window no longer shows
-    const auto id = static_cast<SourceId>(sourceIndex);
-    statusLabel(id)->setText(fromGbk(reportStatus(count)));
+    const auto place = static_cast<std::size_t>(source);
+    QLabel* label = statuses_.at(place).label;
+    label->setText(fromGbk(reportStatus(count)));
     // The report is of the cycle the session holds now: its failure, if any, is the one to show.
-    statusLabel(id)->setToolTip(statusTip(id, session_.failures().at(indexOf(id))));
+    label->setToolTip(statusTip(place, session_.failures().at(place)));
 }
 
-QString MainWindow::statusTip(SourceId id, const std::string& failure) const {
-    // The six have no tip of their own; a source a user added is named by its tip, as its picture is.
-    const QString name = indexOf(id) < kSourceCount ? QString() : fromGbk(config_.source(id).name);
+QString MainWindow::statusTip(std::size_t source, const std::string& failure) const {
+    const QString& name = statuses_.at(source).name;
     if (failure.empty()) return name;
     const QString why = QString::fromStdString(failure);
     return name.isEmpty() ? why : name + QString::fromUtf8("：") + why;
@@ -89,10 +90,10 @@ void MainWindow::applyListEmptied(quint64 cycle) {
 }
 
 void MainWindow::pollSources() {
-    for (QLabel* label : {结果5, 结果2, 结果3, 结果4, 结果1, 结果6})
-        if (label->text() == kFetching) return;
-    for (QLabel* label : addedStatusLabels_)
-        if (label->text() == kFetching) return;
+    if (!session_.allReported()) return;
+    // Every report the session took was posted to this window before it counted: show them all before
+    // the panel goes, so every count stands beside the list it made.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     时钟1.stop();
     collectResults();
 }

@@ -5,7 +5,6 @@
 
 #include "actions/preview.h"
 #include "actions/thunder.h"
-#include "sources/builtin_sources.h"
 #include "text/cell_text.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
@@ -14,21 +13,37 @@ namespace musha {
 
 namespace {
 
-constexpr std::string_view kResourceSeaName = "\xD7\xCA\xD4\xB4\xBA\xA3";  // 资源海
 constexpr std::string_view kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";   // 复制成功
 const QString kNoThunderAddress = QString::fromUtf8("没有取到迅雷下载地址");
 
 }  // namespace
 
+const Source* MainWindow::selectedRowSource() const {
+    return config_.sourceNamed(超级列表框1->cell(超级列表框1->selectedRow(), kSourceColumn));
+}
+
 void MainWindow::showItemMenu(const QPoint& globalPosition) {
-    const Text source = 超级列表框1->cell(超级列表框1->selectedRow(), 3);
-    QMenu* menu = source == kResourceSeaName ? 资源海菜单 : 菜单;
+    // The rows of a source whose definition binds the thunder action get its menu; every other row
+    // (merged rows, which name several sources, included) the item menu.
+    const Source* source = selectedRowSource();
+    QMenu* menu = source != nullptr && offersThunder(*source) ? 资源海菜单 : 菜单;
     menu->popup(globalPosition);
 }
 
 void MainWindow::showCopied(const Text& text) {
     QGuiApplication::clipboard()->setText(fromGbk(text));
     透明标签1->setText(fromGbk(kCopied));
+}
+
+void MainWindow::showListCount(const QString& count) {
+    if (count.isEmpty()) {
+        if (countShown_) 透明标签1->setText(bottomLine_);
+        countShown_ = false;
+        return;
+    }
+    if (!countShown_) bottomLine_ = 透明标签1->text();
+    countShown_ = true;
+    透明标签1->setText(count);
 }
 
 void MainWindow::copyDownloadAddress() {
@@ -40,12 +55,12 @@ void MainWindow::copyDownloadAddress() {
 
 void MainWindow::previewResource() {
     const int row = 超级列表框1->selectedRow();
-    const Text source = 超级列表框1->cell(row, 3);
-    if (source.empty()) {
+    const Text sourceName = 超级列表框1->cell(row, kSourceColumn);
+    if (sourceName.empty()) {
         showInformation(QString());
     }
-    const std::optional<SourceId> id = sourceOfDisplayName(source, config_);
-    if (!id || !config_.source(*id).preview.available) {
+    const Source* source = config_.sourceNamed(sourceName);
+    if (source == nullptr || !source->definition->preview.available) {
         loadPreviewWindow();  // shows the last preview
         return;
     }
@@ -54,9 +69,9 @@ void MainWindow::previewResource() {
     const std::uint64_t build = ++previewBuild_;
     engine_.tasks.runLatest(
         "preview", this,
-        [id = *id, address = 超级列表框1->cell(row, 2), config = config_,
+        [source = *source, address = 超级列表框1->cell(row, kAddressColumn), proxy = config_.proxyOrNone(),
          limits = engine_.settings.limits](std::stop_token stop) {
-            return makePreview(id, address, config, withStop(limits, stop));
+            return makePreview(source, address, proxy, withStop(limits, stop));
         },
         [this, build](const Preview& preview) {
             if (build != previewBuild_) return;
@@ -82,11 +97,17 @@ void MainWindow::copyThunderAddress() {
     // Newest wins: a newer thunder request ends the older one's transfer, and an answer that arrives after
     // a newer thunder request or a later copy is dropped.
     const std::uint64_t request = ++clipboardRequest_;
+    // The row's own source is asked: the one whose definition binds the action and names the row.
+    const Source* source = selectedRowSource();
+    if (source == nullptr || !offersThunder(*source)) {
+        透明标签1->setText(kNoThunderAddress);
+        return;
+    }
     engine_.tasks.runLatest(
         "thunder", this,
-        [seed = 超级列表框1->cell(超级列表框1->selectedRow(), 2), config = config_,
-         limits = engine_.settings.limits](std::stop_token stop) {
-            return fetchThunderAddress(seed, config, withStop(limits, stop));
+        [seed = 超级列表框1->cell(超级列表框1->selectedRow(), kAddressColumn), source = *source,
+         proxy = config_.proxyOrNone(), limits = engine_.settings.limits](std::stop_token stop) {
+            return fetchThunderAddress(seed, source, proxy, withStop(limits, stop));
         },
         [this, request](const Text& address) {
             if (request != clipboardRequest_) return;

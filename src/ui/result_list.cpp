@@ -18,10 +18,10 @@ const Text kEmpty;
 
 const Text& cellOf(const ResultRow& row, int column) {
     switch (column) {
-    case 0: return row.title;
-    case 1: return row.size;
-    case 2: return row.address;
-    case 3: return row.source;
+    case kTitleColumn: return row.title;
+    case kSizeColumn: return row.size;
+    case kAddressColumn: return row.address;
+    case kSourceColumn: return row.source;
     default: return kEmpty;
     }
 }
@@ -33,20 +33,23 @@ int ResultModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(arranged() ? shown_.size() : rows_.size());
 }
 
-int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kResultColumnCount; }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return fromGbk(cellOf(shownRow(index.row()), index.column()));
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignHCenter : Qt::AlignLeft));
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment across = index.column() == kSizeColumn ? Qt::AlignHCenter : Qt::AlignLeft;
+        return QVariant::fromValue(Qt::AlignVCenter | across);
+    }
     return {};
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kCaptions[] = {"电影区", "大 小", "地址", "引擎"};
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3) return {};
+    static const char* const kCaptions[kResultColumnCount] = {"电影区", "大 小", "地址", "引擎"};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kResultColumnCount)
+        return {};
     return QString::fromUtf8(kCaptions[section]);
 }
 
@@ -128,8 +131,9 @@ ResultList::ResultList(QWidget* parent) : QTreeView(parent) {
     columns->setMinimumSectionSize(0);
     columns->setStretchLastSection(false);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    const int widths[] = {540, 100, 0, 0};
-    for (int column = 0; column < 4; ++column) columns->resizeSection(column, widths[column]);
+    // The address and the source are kept in hidden columns.
+    const int widths[kResultColumnCount] = {540, 100, 0, 0};
+    for (int column = 0; column < kResultColumnCount; ++column) columns->resizeSection(column, widths[column]);
     columns->setDefaultAlignment(Qt::AlignCenter);
 }
 
@@ -161,7 +165,7 @@ Text ResultList::selectedAddresses() const {
     Text addresses;
     bool first = true;
     for (int row : rows) {
-        const Text& address = model_.cell(row, 2);
+        const Text& address = model_.cell(row, kAddressColumn);
         if (!isWholeAddress(address)) continue;  // a paste into a shell would run what follows its blank
         if (!first) addresses += '\n';
         addresses += address;
@@ -173,7 +177,7 @@ Text ResultList::selectedAddresses() const {
 bool ResultList::selectionHasNoWholeAddress() const {
     const QModelIndexList selected = selectionModel()->selectedRows();
     return !selected.isEmpty() && std::none_of(selected.begin(), selected.end(), [this](const QModelIndex& index) {
-        return isWholeAddress(model_.cell(index.row(), 2));
+        return isWholeAddress(model_.cell(index.row(), kAddressColumn));
     });
 }
 

@@ -3,7 +3,7 @@
 // only the rows the view paints.
 //
 //   list->appendRows(rows);                  // in collation order
-//   Text address = list->cell(list->selectedRow(), 2);
+//   Text address = list->cell(list->selectedRow(), kAddressColumn);
 //
 // Rows are shown in collation order until asked otherwise: setArrangement merges the rows of the same
 // torrent, keeps those the filter words keep, and sorts (see row_arrangement.h, same_torrent.h). Row
@@ -22,6 +22,9 @@
 #include "sources/result_row.h"
 
 namespace musha {
+
+// The list's columns, in order: what cell() and the model's indices take.
+enum ResultColumn : int { kTitleColumn, kSizeColumn, kAddressColumn, kSourceColumn, kResultColumnCount };
 
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
@@ -69,7 +72,7 @@ public:
     int rowCount() const;
     int selectedRow() const;  // -1 when none is selected; the current row when several are
     Text cell(int row, int column) const;
-    // The addresses (column 2) of every selected row, top to bottom, one per line; "" when none. An
+    // The addresses (kAddressColumn) of every selected row, top to bottom, one per line; "" when none. An
     // address that is not whole (it holds a blank or a control character, cell_text.h) is left out.
     Text selectedAddresses() const;
     // True when rows are selected and not one of them has a whole address: there is nothing to copy.

@@ -2,8 +2,8 @@
 
 namespace musha {
 
-void SessionBridge::sourceReported(std::uint64_t cycle, SourceId id, int count) {
-    emit reported(cycle, static_cast<int>(indexOf(id)), count);
+void SessionBridge::sourceReported(std::uint64_t cycle, std::size_t source, int count) {
+    emit reported(cycle, static_cast<int>(source), count);
 }
 
 void SessionBridge::listEmptied(std::uint64_t cycle) { emit emptied(cycle); }

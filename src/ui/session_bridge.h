@@ -14,11 +14,11 @@ class SessionBridge : public QObject, public SessionObserver {
 public:
     using QObject::QObject;
 
-    void sourceReported(std::uint64_t cycle, SourceId id, int count) override;
+    void sourceReported(std::uint64_t cycle, std::size_t source, int count) override;
     void listEmptied(std::uint64_t cycle) override;
 
 signals:
-    void reported(quint64 cycle, int sourceIndex, int count);
+    void reported(quint64 cycle, int source, int count);  // `source`: its place in the catalog
     void emptied(quint64 cycle);
 };
 

@@ -92,9 +92,12 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
     ASSERT_TRUE(waitFor([&] { return !f.window->结果框->isVisible(); }));
 
     for (sim::Site id : {sim::Site::Octopus, sim::Site::H31bt, sim::Site::Cili, sim::Site::Lesou, sim::Site::BtFactory}) {
-        SCOPED_TRACE(std::string(sourceIdName(id)));
+        SCOPED_TRACE(std::string(sim::siteName(id)));
         const std::string address = selectHitOf(id);
-        const Text expected = makePreview(id, utf8ToGbk(address), f.engine.settings.sites, testing::quickLimits()).html;
+        const SiteConfig& config = f.engine.settings.sites;
+        const Text expected = makePreview(config.source(sim::sourceId(id)), utf8ToGbk(address), config.proxyOrNone(),
+                                          testing::quickLimits())
+                                  .html;
         f.window->previewResource();
         ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
         PreviewWindow* preview = f.window->previewWindow();
@@ -153,7 +156,7 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
         {sim::Site::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource},
         {sim::Site::ResourceSea, "12345678", &MainWindow::copyThunderAddress}};
     for (const Action& action : actions) {
-        SCOPED_TRACE(std::string(sourceIdName(action.site)));
+        SCOPED_TRACE(std::string(sim::siteName(action.site)));
         list->clear();
         list->appendRows({{Text("t"), Text("1 GB"), Text(action.address), Text(displayName(action.site))}});
         list->setCurrentIndex(list->model()->index(0, 0));
@@ -181,7 +184,9 @@ TEST_F(ItemActions, PreviewWithoutSelectionSaysNothingAndShowsTheLastFragment) {
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
     const std::string seed = selectHitOf(sim::Site::ResourceSea);
-    const Text expected = fetchThunderAddress(seed, f.engine.settings.sites, testing::quickLimits());
+    const SiteConfig& config = f.engine.settings.sites;
+    const Text expected =
+        fetchThunderAddress(seed, config.source("resourcesea"), config.proxyOrNone(), testing::quickLimits());
     ASSERT_EQ(gbkAsUtf8(expected).rfind("thunder://", 0), 0u);
     QGuiApplication::clipboard()->clear();
     f.window->copyThunderAddress();
@@ -207,7 +212,7 @@ TEST(ItemRequests, AThunderAddressWithALineBreakIsNotCopied) {
         {{"/download/", testing::Reply{.body = "ThunderDown('thunder://QUFo\nrm -rf ~ #','',location.href)"}}});
     SimulatedSites sites;
     SiteConfig config = sites.config();
-    config.hosts[indexOf(sim::Site::ResourceSea)] = "127.0.0.1:" + std::to_string(server.port());
+    config.source("resourcesea").host = "127.0.0.1:" + std::to_string(server.port());
     WindowFixture f(config);
     ResultList* list = f.window->超级列表框1;
     list->appendRows({{Text("t"), Text("1 GB"), Text("12345678"), Text(displayName(sim::Site::ResourceSea))}});
@@ -248,8 +253,9 @@ TEST_F(ItemActions, ALateThunderAnswerLeavesTheClipboardToTheNewerCopy) {
         if (newerIsThunder) {
             const std::string seed = sim::SiteSimulator::expectedHits(sim::Site::ResourceSea, "abc", 1, 3)[1].link;
             list->appendRows({{"t", "1 GB", seed, utf8ToGbk("资源海")}});
-            expected = QString::fromStdString(
-                gbkAsUtf8(fetchThunderAddress(seed, f.engine.settings.sites, testing::quickLimits())));
+            const SiteConfig& config = f.engine.settings.sites;
+            expected = QString::fromStdString(gbkAsUtf8(
+                fetchThunderAddress(seed, config.source("resourcesea"), config.proxyOrNone(), testing::quickLimits())));
             ASSERT_TRUE(expected.startsWith("thunder://") && !expected.contains(u8("找不到")));
         } else {
             list->appendRows({{"t", "1 GB", "magnet:?xt=urn:btih:later", utf8ToGbk("乐搜")}});

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include "raw_http_server.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -12,6 +19,21 @@ namespace {
 
 using testing::u8;
 using testing::WindowFixture;
+
+// The menu a right click on the list opens, closed again: its items above the separator.
+QStringList rightClickMenu(ResultList* list) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), list->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(list->viewport(), &event);
+    QStringList items;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return items;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) break;  // the result list's own items follow (list_controls_test)
+        items << action->text();
+    }
+    menu->close();
+    return items;
+}
 
 class ItemMenu : public ::testing::Test {
 protected:
@@ -29,21 +51,7 @@ protected:
         list->setCurrentIndex(list->model()->index(row, 0));
     }
 
-    // The menu a right click on the list opens, closed again.
-    QStringList rightClickMenu() {
-        ResultList* list = f.window->超级列表框1;
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), list->viewport()->mapToGlobal(QPoint(20, 20)));
-        QApplication::sendEvent(list->viewport(), &event);
-        QStringList items;
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr) return items;
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator()) break;  // the result list's own items follow (list_controls_test)
-            items << action->text();
-        }
-        menu->close();
-        return items;
-    }
+    QStringList rightClickMenu() { return musha::rightClickMenu(f.window->超级列表框1); }
 
     WindowFixture f;
 };
@@ -70,6 +78,52 @@ TEST_F(ItemMenu, CopyPutsColumnTwoOnTheClipboard) {
     f.window->copyDownloadAddress();  // no selection: an empty copy, still reported
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
     EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The thunder menu belongs to the definition's action, not to a name: a source a user added with
+// `action = "thunder"` offers it, and asks its own site for the address; a user's 资源海 whose definition
+// binds no action does not offer it.
+TEST(ItemMenuOfAUsersSource, FollowsTheDefinitionsActionNotItsName) {
+    const std::string folder = ::testing::TempDir() + std::to_string(getpid()) + "-thunder-action";
+    std::filesystem::create_directories(folder);
+    std::string tabula = fileText(MUSHA_SOURCE_DIR "/tests/fixtures/sources/added/tabula.toml");
+    tabula.insert(tabula.find("\n[new_search]"), "\naction = \"thunder\"");
+    std::ofstream(folder + "/tabula.toml") << tabula;
+    std::string resourceSea = fileText(MUSHA_SOURCE_DIR "/data/sources/resourcesea.toml");
+    const std::string action = "action = \"thunder\"\n";
+    ASSERT_NE(resourceSea.find(action), std::string::npos);
+    resourceSea.erase(resourceSea.find(action), action.size());
+    std::ofstream(folder + "/resourcesea.toml") << resourceSea;
+    SiteConfig config = defaultSiteConfig();
+    useUserSources(config, folder);
+    std::filesystem::remove_all(folder);
+    const testing::RawHttpServer tabulaSite(
+        {{"/download/", testing::Reply{.body = "go('thunder://QUFo','',location.href)"}}});
+    config.source("tabula").host = "127.0.0.1:" + std::to_string(tabulaSite.port());
+
+    WindowFixture f(config);
+    f.window->show();
+    ResultList* list = f.window->超级列表框1;
+    list->appendRows({{"t1", "1 GB", "seed1", utf8ToGbk("表格")}, {"t2", "2 GB", "seed2", utf8ToGbk("资源海")}});
+    const struct {
+        int row;
+        QStringList menu;
+    } cases[] = {{0, {u8("迅雷下载地址")}}, {1, {u8("复制下载地址"), u8("预览资源信息")}}};
+    for (const auto& c : cases) {
+        list->setCurrentIndex(list->model()->index(c.row, 0));
+        EXPECT_EQ(rightClickMenu(list), c.menu) << c.row;
+    }
+
+    list->setCurrentIndex(list->model()->index(0, 0));
+    f.window->copyThunderAddress();
+    EXPECT_TRUE(testing::waitFor([] { return QGuiApplication::clipboard()->text() == "thunder://QUFo"; }));
+    ASSERT_EQ(tabulaSite.requests().size(), 1u);
+    EXPECT_NE(tabulaSite.requests().front().find("id=seed1&access=2"), std::string::npos);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include "search/collation.h"
+#include "sources/builtin_sources.h"
+#include "sources/pattern_reader.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -188,10 +189,11 @@ TEST_F(ListControlsTest, ANewCollationGoesBackToCollationOrder) {
 // holds a blank: it is never copied or handed over as it is. The copy and open items are off for it, a
 // copy leaves the clipboard as it was, and a copy of several rows leaves it out (one line per address).
 TEST_F(ListControlsTest, AnAddressWithALineFeedIsNeverCopiedNorOpened) {
-    SourceSlots reported;  // ("slots" is a word of Qt's)
-    reported[indexOf(sim::Site::Cili)] = {"page", MatchList(2, {{kHash + "\nrm -rf ~ #", "evil"}, {kBase32, "good"}})};
+    std::vector<ResultRow> rows;
+    appendSourceRows(*builtinDefinition("cili"), "page",
+                     MatchList(2, {{kHash + "\nrm -rf ~ #", "evil"}, {kBase32, "good"}}), rows);
     list()->clear();
-    list()->appendRows(collateRows(reported));
+    list()->appendRows(std::move(rows));
     ASSERT_EQ(list()->cell(0, 2), "magnet:?xt=urn:btih:" + kHash + " rm -rf ~ #");
     QStringList handed;
     controls()->openMagnet = [&](const QUrl& url) { handed << url.toString(); };

@@ -118,7 +118,7 @@ TEST(MainWindow, NotePageOpensOnlyWebOrLocalAddresses) {
 // line stays as it was.
 TEST(MainWindow, ASearchWithNoSiteConfiguredSaysSo) {
     SiteConfig configured = defaultSiteConfig();
-    configured.hosts[indexOf(sim::Site::Lesou)] = "127.0.0.1:1";
+    configured.source("lesou").host = "127.0.0.1:1";
     for (const auto& [config, says] : {std::pair{defaultSiteConfig(), true}, std::pair{configured, false}}) {
         WindowFixture f(config);
         const QString before = f.window->透明标签1->text();

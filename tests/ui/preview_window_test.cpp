@@ -166,7 +166,7 @@ std::vector<std::string> commandLineOf(qint64 pid) {
 TEST(PreviewWindow, AFailedPreviewShowsWhyWhereTheFragmentWouldBe) {
     testing::SimulatedSites sites;
     SiteConfig config = sites.config();
-    SourceDefinition lesou = config.source(sim::Site::Lesou);
+    SourceDefinition lesou = *config.source("lesou").definition;
     PreviewStep start;
     start.kind = PreviewStep::Kind::Text;
     start.text = "0123456789abcdef";
@@ -174,7 +174,7 @@ TEST(PreviewWindow, AFailedPreviewShowsWhyWhereTheFragmentWouldBe) {
     doubling.text = "{out}{out}";
     lesou.preview.steps = {start};
     lesou.preview.steps.insert(lesou.preview.steps.end(), 30, doubling);
-    config.useSources(std::make_shared<const SourceCatalog>(withUserDefinitions(*config.sources, {lesou})));
+    config.sources = withUserDefinitions(std::move(config.sources), {lesou});
     config.previewImages = true;
     testing::WindowFixture f(config);
     f.window->show();

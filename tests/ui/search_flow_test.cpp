@@ -122,7 +122,8 @@ TEST_F(SearchFlow, CancelAndCollectWhileOneSiteStalls) {
     ASSERT_TRUE(waitFor([&] { return f.window->结果6->text() != u8("正在获取..."); }));
     ASSERT_TRUE(waitFor([&] {
         for (sim::Site id : sim::kSites)
-            if (id != sim::Site::Lesou && f.window->statusLabel(id)->text() == u8("正在获取...")) return false;
+            if (id != sim::Site::Lesou && f.window->statusLabel(sim::sourceId(id))->text() == u8("正在获取..."))
+                return false;
         return true;
     }));
     // A poll tick after the five reported: it must keep waiting for Lesou.
