@@ -15,6 +15,9 @@
 namespace musha {
 namespace {
 
+// Bad usage is checked by the other CLI test programs.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CliUsage);
+
 TEST(CliWithStalledSite, ListsTheOtherFiveAfterTheStallLimit) {
     sim::SiteSimulator sites;
     sites.setBehaviour(sim::Site::BtFactory, {.stall = true});
