@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "expected_rows.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -20,18 +21,14 @@ using testing::WindowFixture;
 
 enum class Cycle { NewSearch, PageTurn };
 
-// The rows a correct collation shows for `keyword`, from the simulator's own account of its pages.
-std::vector<ResultRow> expectedRows(const std::string& keywordUtf8, int page, const std::array<int, 6>& hits,
+// The rows a correct collation shows for `keyword` at `page`: ResourceSea is never paged, and page turns
+// send Cili the portal placeholder, which has no hits.
+std::vector<ResultRow> expectedRows(const std::string& keywordUtf8, int page, const test::PerSite& hits,
                                     Cycle cycle = Cycle::NewSearch) {
-    std::vector<ResultRow> rows;
-    for (sim::Site id : sim::kSites) {
-        // Page turns send Cili the portal placeholder, which has no hits.
-        if (id == sim::Site::Cili && cycle == Cycle::PageTurn) continue;
-        const int sitePage = id == sim::Site::ResourceSea ? 1 : page;
-        for (const auto& hit : sim::SiteSimulator::expectedHits(id, keywordUtf8, sitePage, hits[indexOf(id)]))
-            rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))});
-    }
-    return rows;
+    test::PerSite pages = test::everySite(page);
+    pages[sim::indexOf(sim::Site::ResourceSea)] = 1;
+    if (cycle == Cycle::PageTurn) pages[sim::indexOf(sim::Site::Cili)] = 0;
+    return test::expectedRows(keywordUtf8, pages, hits);
 }
 
 std::vector<ResultRow> shownRows(const MainWindow& window) {
