@@ -1,6 +1,6 @@
 // Everything that makes one search source, as data: read from a TOML definition (definition_reader.h),
-// the six built-in ones compiled in (builtin_sources.h). One request builder, one pipeline, one collation
-// and one preview builder run every definition; nothing about a site is code.
+// the six built-in ones compiled in (builtin_sources.h). One request builder, one pipeline, one reader of
+// each kind (source_reader.h) and one preview builder run every definition; nothing about a site is code.
 //
 //   const SourceDefinition& lesou = *builtinDefinition("lesou");
 //   lesou.newSearch.address;   // "{site}/search.php?wd={keyword}&p=1"
