@@ -56,9 +56,9 @@ void MainWindow::copyDownloadAddress() {
 void MainWindow::previewResource() {
     const int row = 超级列表框1->selectedRow();
     const Text sourceName = 超级列表框1->cell(row, kSourceColumn);
-    if (sourceName.empty()) {
-        showInformation(QString());
-    }
+    // No row selected (or a merged row): an empty 信息： box, and then, as for any row without a preview
+    // of its own, the preview window brought back with what it last showed.
+    if (sourceName.empty()) showInformation(QString());
     const Source* source = config_.sourceNamed(sourceName);
     if (source == nullptr || !source->definition->preview.available) {
         loadPreviewWindow();  // shows the last preview
