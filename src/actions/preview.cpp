@@ -128,6 +128,10 @@ Preview buildPreview(const Source& source, std::string_view detailPageGbk) {
     return runPreviewSteps(recipe, detailPageGbk, sitePlaces(source));
 }
 
+bool previewFoundNothing(const Source& source, std::string_view html) {
+    return source.definition->preview.available && html == buildPreview(source, {}).html;
+}
+
 Preview makePreview(const Source& source, std::string_view rowAddress, const std::optional<std::string>& proxy,
                     const HttpLimits& limits) {
     try {

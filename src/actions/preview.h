@@ -69,6 +69,12 @@ std::optional<std::string> detailAddress(const Source& source, std::string_view 
 // previewGrowthCeiling.
 Preview buildPreview(const Source& source, std::string_view detailPageGbk);
 
+// True when `html`, a fragment built for a row of `source`, shows nothing of its detail page: it is what
+// the recipe makes of a page that holds none of its markers ("找不到左边的文本" for most recipes; a
+// failed fetch gives such a page). A front end that must say whether it found anything (musha-cli)
+// reports a failure then; the window shows the text as it is.
+bool previewFoundNothing(const Source& source, std::string_view html);
+
 // Blocking: detailAddress, xmlHttpGet (through `proxy`, within `limits`), utf8ToGbk, buildPreview.
 // kNoPreviewIdentifier without any request when the row has no identifier; the definition's text for a
 // source without a detail page (kNoPreviewForSource for ResourceSea). Running out of memory is a failure

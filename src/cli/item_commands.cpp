@@ -36,6 +36,12 @@ int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& e
         err << "musha-cli: " << preview.failure << "\n";
         return 1;
     }
+    // The window shows "找不到左边的文本" as the preview; here it is what it means: nothing to print.
+    if (previewFoundNothing(source, preview.html)) {
+        err << "musha-cli: " << gbkAsUtf8(source.name())
+            << ": no preview of this address (its detail page did not come, or holds none)\n";
+        return 1;
+    }
     out << gbkAsUtf8(preview.html) << "\n";
     return 0;
 }
@@ -47,7 +53,13 @@ int runThunder(const ThunderCommand& command, std::ostream& out, std::ostream& e
     const auto thunder = std::find_if(sources.begin(), sources.end(), offersThunder);
     if (thunder == sources.end()) throw UsageError("no source offers a thunder address");
     sayWhenNoSiteIsReached(sites->config, err);
-    out << gbkAsUtf8(fetchThunderAddress(utf8ToGbk(command.seedUtf8), *thunder, sites->config.proxyOrNone())) << "\n";
+    const Text address = fetchThunderAddress(utf8ToGbk(command.seedUtf8), *thunder, sites->config.proxyOrNone());
+    if (isMissingThunderAddress(address)) {
+        err << "musha-cli: " << gbkAsUtf8(thunder->name()) << ": no thunder address for seed \"" << command.seedUtf8
+            << "\" (the answer did not come, or holds none)\n";
+        return 1;
+    }
+    out << gbkAsUtf8(address) << "\n";
     return 0;
 }
 

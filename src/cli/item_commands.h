@@ -5,10 +5,12 @@
 //   musha-cli preview H31bt 'magnet:?xt=urn:btih:0123...&dn=x'
 //   musha-cli thunder 12345678                               # thunder://...
 //
-// Both run the same core code as the window (makePreview, fetchThunderAddress) and exit 0 whatever the
-// site answered, as the window shows whatever it got; a preview that fails says why on stderr and exits 1.
-// The thunder address is asked of the first source whose definition offers it (资源海's). Throws
-// ConfigError for a bad configuration.
+// Both run the same core code as the window (makePreview, fetchThunderAddress). Where the window shows
+// the text that stands for nothing found ("找不到左边的文本" for a preview, "thunder://找不到左边的文本"
+// for a thunder address: the site did not answer, or its answer held no such part), the command prints
+// nothing on stdout, one line on stderr, and ends with 1, as it does for a preview that failed. The
+// thunder address is asked of the first source whose definition offers it (资源海's). Throws ConfigError
+// for a bad configuration.
 #pragma once
 
 #include <cstddef>
@@ -50,12 +52,13 @@ std::optional<std::size_t> sourceOfCommandLineName(std::string_view nameUtf8, co
 // sourceOfCommandLineName, or UsageError naming the ids of the sources there are.
 std::size_t sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources);
 
-// 0 when the preview was built (whatever the site answered); 1, with the reason on `err`, when the
-// simulator could not start or the preview failed (its steps grew past their ceiling, memory ran out).
+// 0 when a preview was printed; 1, with the reason on `err`, when the simulator could not start, the
+// preview failed (its steps grew past their ceiling, memory ran out) or found nothing to show.
 // UsageError for an unknown source or one whose hits have no preview.
 int runPreview(const PreviewCommand& command, std::ostream& out, std::ostream& err);
 
-// 0 when the address was asked for (whatever the site answered); 1 when the simulator could not start.
+// 0 when an address was printed; 1, with the reason on `err`, when the simulator could not start or the
+// answer held no thunder address.
 // UsageError when no source offers the thunder address.
 int runThunder(const ThunderCommand& command, std::ostream& out, std::ostream& err);
 

@@ -97,6 +97,35 @@ TEST_F(CliItems, AddressWithoutIdentifierGivesTheMessageWithoutARequest) {
     EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
 }
 
+// Where the window would show "找不到左边的文本" (the site had no such item: the simulator answers 404),
+// the command prints nothing and says what failed in one line.
+struct ItemFailureCase {
+    const char* name;
+    std::string arguments;
+    std::string said;  // in the line on stderr
+};
+
+void PrintTo(const ItemFailureCase& c, std::ostream* os) { *os << c.arguments; }
+
+class CliItemFailure : public CliItems, public ::testing::WithParamInterface<ItemFailureCase> {};
+
+TEST_P(CliItemFailure, PrintsNothingAndExitsOneWithOneLine) {
+    const CliRun run = item(GetParam().arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.rfind("musha-cli: " + GetParam().said, 0), 0u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NothingFound, CliItemFailure,
+    ::testing::Values(
+        ItemFailureCase{"PreviewOfAnItemTheSiteLacks", "preview 乐搜 'magnet:?xt=urn:btih:<hash>'", "乐搜: no preview"},
+        ItemFailureCase{"PreviewByIdOfAnItemTheSiteLacks", "preview BTFACTORY 'magnet:?xt=urn:btih:zz'",
+                        "bt工厂: no preview"},
+        ItemFailureCase{"ThunderOfASeedTheSiteLacks", "thunder not-a-seed", "资源海: no thunder address"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliItemsDemo, PreviewAndThunderUseTheInProcessSimulator) {
     const CliRun preview = runCli("--demo preview 乐搜 magnet:?xt=urn:btih:" + std::string(40, 'a'));
     ASSERT_EQ(preview.status, 0) << preview.err;
