@@ -42,7 +42,7 @@ void readSites(ConfigTable& sites, SiteConfig& config) {
 void readSources(ConfigTable& sources, SiteConfig& config) {
     if (const auto disabled = sources.strings("disabled", "source ids")) {
         for (const auto& [id, where] : *disabled) {
-            const auto place = sourceWithId(config.sources, id);
+            const auto place = sourceWithIdInAnyCase(config.sources, id);
             if (!place) sources.problemAt(where, "disabled", "\"" + id + "\" is no source");
             config.sources[*place].enabled = false;
         }

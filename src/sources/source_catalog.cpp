@@ -87,6 +87,12 @@ std::optional<std::size_t> findSource(const SourceCatalog& catalog, std::string_
     return std::nullopt;
 }
 
+std::optional<std::size_t> sourceWithIdInAnyCase(const SourceCatalog& catalog, std::string_view id) {
+    for (std::size_t i = 0; i < catalog.size(); ++i)
+        if (equalIgnoringAsciiCase(catalog[i].id(), id)) return i;
+    return std::nullopt;
+}
+
 std::optional<std::size_t> sourceWithId(const SourceCatalog& catalog, std::string_view id) {
     for (std::size_t i = 0; i < catalog.size(); ++i)
         if (catalog[i].id() == id) return i;

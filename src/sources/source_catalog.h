@@ -69,4 +69,8 @@ std::optional<std::size_t> findSource(const SourceCatalog& catalog, std::string_
 // The place of the source whose id is exactly `id`.
 std::optional<std::size_t> sourceWithId(const SourceCatalog& catalog, std::string_view id);
 
+// The place of the source whose id is `id` in any ASCII letter case ("Lesou" finds lesou): what a user
+// writes where an id is taken.
+std::optional<std::size_t> sourceWithIdInAnyCase(const SourceCatalog& catalog, std::string_view id);
+
 }  // namespace musha

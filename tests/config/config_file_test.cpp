@@ -156,6 +156,12 @@ TEST(SiteConfig, HttpsIsTakenInAnyLetterCase) {
     EXPECT_EQ(config.source("cili").siteScheme(), "https");
 }
 
+TEST(SiteConfig, DisabledTakesIdsInAnyLetterCase) {
+    const SiteConfig config = parseSiteConfig("[sources]\ndisabled = [\"Octopus\", \"BTFACTORY\"]\n", "my.toml");
+    for (const Source& source : config.sources)
+        EXPECT_EQ(source.enabled, source.id() != "octopus" && source.id() != "btfactory") << source.id();
+}
+
 TEST(SiteConfig, HttpsSitesAndDisabledSourcesShapeTheRequests) {
     const SiteConfig config = parseSiteConfig("[sites]\nlesou = \"https://l.example:8443\"\ncili = \"c.example\"\n"
                                               "[sources]\ndisabled = [\"octopus\", \"btfactory\"]\n",
