@@ -16,6 +16,20 @@ std::optional<std::size_t> sourceOfCommandLineName(std::string_view nameUtf8, co
     return findSource(sources, utf8ToGbk(nameUtf8));
 }
 
+std::vector<std::string> sourceNamesOfList(std::string_view listUtf8) {
+    constexpr std::string_view kBlanks = " \t";
+    std::vector<std::string> names;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = std::min(listUtf8.find(',', start), listUtf8.size());
+        std::string_view name = listUtf8.substr(start, comma - start);
+        name.remove_prefix(std::min(name.find_first_not_of(kBlanks), name.size()));
+        name.remove_suffix(name.size() - (name.find_last_not_of(kBlanks) + 1));
+        names.emplace_back(name);
+        if (comma == listUtf8.size()) return names;
+        start = comma + 1;
+    }
+}
+
 std::size_t sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources) {
     if (const auto place = sourceOfCommandLineName(nameUtf8, sources)) return *place;
     std::string known;

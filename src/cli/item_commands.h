@@ -19,13 +19,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sources/source_catalog.h"
 
 namespace musha::cli {
 
 // Bad usage found only once the configuration is read (a source name that names none of its sources):
-// main reports it as it reports the command line's own mistakes.
+// main reports it in one line, as it reports a value the command line refused.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -48,6 +49,10 @@ struct ThunderCommand {
 // ("章鱼", "h31bt", "磁力", "乐搜", "bt工厂", "资源海") or its id in any letter case ("octopus",
 // "BtFactory", or an added source's).
 std::optional<std::size_t> sourceOfCommandLineName(std::string_view nameUtf8, const SourceCatalog& sources);
+
+// The names of a list the user wrote ("lesou,磁力", "Lesou, 磁力"): split at each comma, blanks (spaces,
+// tabs) around each name left out. An empty name stays, to be refused as naming no source.
+std::vector<std::string> sourceNamesOfList(std::string_view listUtf8);
 
 // sourceOfCommandLineName, or UsageError naming the ids of the sources there are.
 std::size_t sourceNamedOnCommandLine(std::string_view nameUtf8, const SourceCatalog& sources);

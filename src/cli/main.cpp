@@ -4,18 +4,22 @@
 // musha-cli [--config FILE] [--demo] thunder SEED_ID
 // musha-cli --version
 //
-// Exit status: 0 when the command ran (whatever the sites answered), 2 for bad usage or a bad
-// configuration (one line on stderr), 1 when the demo's simulator could not start, a file could not be
-// read, a definition failed on a saved page, or the program ran out of memory (one line on stderr).
+// Exit status: 0 when the command ran (a search, whatever the sites answered) or printed its help or
+// version; 2 for bad usage, a bad configuration or a bad definition (one line on stderr, with the
+// command's usage when the command line had the wrong shape); 1 when the demo's simulator could not
+// start, a file could not be read, a definition failed on a saved page, an item command found nothing or
+// failed, or the program ran out of memory (one line on stderr).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <new>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
 #include "cli/sources_command.h"
@@ -30,39 +34,86 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage =
-    "usage: musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv] "
-    "[--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD | preview SOURCE_NAME ADDRESS | "
-    "thunder SEED_ID | sources [check FILE [--page SAVED_PAGE] [--keyword K]]";
+constexpr const char* kSearchUsage =
+    "musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv] "
+    "[--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD";
+constexpr const char* kPreviewUsage = "musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS";
+constexpr const char* kThunderUsage = "musha-cli [--config FILE] [--demo] thunder SEED_ID";
+constexpr const char* kSourcesUsage = "musha-cli [--config FILE] sources [check FILE [--page SAVED_PAGE] [--keyword K]]";
+
+// The usage of `command` ("" when none was recognised: every command's).
+std::string usageOf(const std::string& command) {
+    if (command == "search") return kSearchUsage;
+    if (command == "preview") return kPreviewUsage;
+    if (command == "thunder") return kThunderUsage;
+    if (command == "sources") return kSourcesUsage;
+    return std::string(kSearchUsage) + " | preview SOURCE_NAME ADDRESS | thunder SEED_ID | sources [check FILE "
+           "[--page SAVED_PAGE] [--keyword K]]";
+}
+
+// A validator that says what the value must be; no description, so that help shows the bare value name.
+CLI::Validator mustBe(std::function<bool(const std::string&)> accepts, std::string what) {
+    return CLI::Validator(
+        [accepts = std::move(accepts), what = std::move(what)](std::string& value) -> std::string {
+            if (accepts(value)) return {};
+            return "must be " + what + ", not \"" + value + "\"";
+        },
+        "");
+}
 
 // --format, --sort, --unique, --filter and --sources of the search command.
-void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command) {
-    using musha::cli::OutputFormat;
-    search.add_option("--format", command.format, "table (the default), json or tsv")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, OutputFormat>{
-                {"table", OutputFormat::Table}, {"json", OutputFormat::Json}, {"tsv", OutputFormat::Tsv}},
-            CLI::ignore_case))
+// The format's and the sources' words are kept as written: main reads them once the whole line is parsed.
+void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command, std::string& formatName,
+                           std::string& sourceList) {
+    search.add_option("--format", formatName, "table (the default), json or tsv")
+        ->check(mustBe([](const std::string& name) { return musha::cli::outputFormatNamed(name).has_value(); },
+                       "table, json or tsv"))
         ->type_name("FORMAT");
     search.add_option_function<std::string>(
               "--sort", [&command](const std::string& value) { command.sort = *musha::parseSortOrder(value); },
-              "sort by title or size; a leading - sorts descending (unknown sizes stay last)")
-        ->check(CLI::Validator(
-            [](std::string& value) -> std::string {
-                if (musha::parseSortOrder(value)) return {};
-                return "must be title, size, -title or -size, not \"" + value + "\"";
-            },
-            "title|size|-title|-size"))
+              "sort by title, size, -title or -size: a leading - sorts descending (unknown sizes stay last)")
+        ->check(mustBe([](const std::string& value) { return musha::parseSortOrder(value).has_value(); },
+                       "title, size, -title or -size"))
         ->type_name("ORDER");
     search.add_flag("--unique", command.unique, "one row per torrent: merge rows of the same info-hash");
     search.add_option("--filter", command.filterUtf8,
                       "keep rows whose title holds every word; a word written -word must not stand in it")
         ->type_name("WORDS");
+    // One value each time, so that the keyword after it stays the keyword; given again, the lists join.
     // The names are checked once the configuration is read: it may add sources to the six.
-    search.add_option("--sources", command.sourcesUtf8,
-                      "ask only these sources (comma-separated: octopus,lesou or 章鱼,乐搜 ...)")
+    search.add_option("--sources", sourceList,
+                      "ask only these sources (comma-separated ids or names: octopus,lesou or 章鱼,乐搜 ...)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::Join)
         ->delimiter(',')
         ->type_name("ID,ID");
+}
+
+// One line on stderr for a command line CLI11 refused; status 2.
+int reportParseError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& arguments) {
+    std::vector<std::string> commands;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+        commands.push_back(sub->get_name());
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    if (parsed.empty()) {
+        const std::optional<std::string> word = musha::cli::commandWord(arguments);
+        if (word && std::find(commands.begin(), commands.end(), *word) == commands.end()) {
+            const std::string nearest = musha::cli::nearestCommand(*word, commands);
+            std::string known;
+            for (const std::string& command : commands) known += (known.empty() ? "" : ", ") + command;
+            std::cerr << "musha-cli: unknown command '" << *word << "' ("
+                      << (nearest.empty() ? "the commands: " + known : "did you mean " + nearest + "?") << ")\n";
+            return kUsageError;
+        }
+        if (!word && dynamic_cast<const CLI::RequiredError*>(&error)) {
+            std::cerr << "musha-cli: a command is required (usage: " << usageOf("") << ")\n";
+            return kUsageError;
+        }
+    }
+    const musha::cli::CommandLineError readable = musha::cli::readableParseError(error);
+    std::cerr << "musha-cli: " << readable.message;
+    if (readable.showUsage) std::cerr << " (usage: " << usageOf(parsed.empty() ? "" : parsed.front()->get_name()) << ")";
+    std::cerr << "\n";
+    return kUsageError;
 }
 
 }  // namespace
@@ -74,24 +125,25 @@ int main(int argc, char** argv) {
     app.fallthrough();  // --config and --demo may also follow the subcommand
     musha::cli::SearchCommand command;
     std::string config;
-    app.add_option("--config", config, "configuration file (TOML)");
+    app.add_option("--config", config, "configuration file (TOML)")->type_name("FILE");
     app.add_flag("--demo", command.demo, "search the built-in site simulator instead of real sites");
     app.set_version_flag("--version", std::string("musha-cli ") + musha::kVersion, "print the version and end");
 
     CLI::App* search = app.add_subcommand("search", "search for KEYWORD");
     search->add_option("--page", command.page, "page of the results (1: a new search)")
-        ->check(CLI::Validator(
-            [](std::string& value) -> std::string {
+        ->check(mustBe(
+            [](const std::string& value) {
                 const bool whole = !value.empty() && value.size() <= 9 &&
                                    value.find_first_not_of("0123456789") == std::string::npos;
-                if (whole && std::stoi(value) >= 1) return {};
-                return "must be a whole number of at least 1, not \"" + value + "\"";
+                return whole && std::stoi(value) >= 1;
             },
-            "N"))
+            "a whole number of at least 1"))
         ->type_name("N");
     bool json = false;
     search->add_flag("--json", json, "print one JSON object instead of a table (as --format json)");
-    addArrangementOptions(*search, command);
+    std::string formatName;
+    std::string sourceList;
+    addArrangementOptions(*search, command, formatName, sourceList);
     search->add_option("KEYWORD", command.keywordUtf8, "the keyword (UTF-8)")->required();
 
     CLI::App* preview = app.add_subcommand("preview", "print the preview fragment of a hit (HTML)");
@@ -110,8 +162,10 @@ int main(int argc, char** argv) {
     musha::cli::SourcesCheck sourcesCheck;
     check->add_option("FILE", sourcesCheck.definitionPath, "the definition (TOML)")->required();
     std::string savedPage;
-    check->add_option("--page", savedPage, "a page saved from the site, to run the definition over offline");
-    check->add_option("--keyword", sourcesCheck.keywordUtf8, "the keyword the requests shown are written with");
+    check->add_option("--page", savedPage, "a page saved from the site, to run the definition over offline")
+        ->type_name("SAVED_PAGE");
+    check->add_option("--keyword", sourcesCheck.keywordUtf8, "the keyword the requests shown are written with")
+        ->type_name("K");
 
     try {
         app.parse(argc, argv);
@@ -122,11 +176,16 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "musha-cli: " << e.what() << " (" << kUsage << ")\n";
-        return kUsageError;
+        return reportParseError(app, e, std::vector<std::string>(argv + 1, argv + argc));
     }
     if (!config.empty()) command.configPath = config;
+    if (!formatName.empty()) command.format = *musha::cli::outputFormatNamed(formatName);
+    if (json && !formatName.empty() && command.format != musha::cli::OutputFormat::Json) {
+        std::cerr << "musha-cli: --json and --format " << formatName << " conflict: --json is --format json\n";
+        return kUsageError;
+    }
     if (json) command.format = musha::cli::OutputFormat::Json;
+    if (search->get_option("--sources")->count() > 0) command.sourcesUtf8 = musha::cli::sourceNamesOfList(sourceList);
 
     try {
         if (preview->parsed()) {
@@ -157,7 +216,7 @@ int main(int argc, char** argv) {
         std::cerr << "musha-cli: " << e.what() << "\n";
         return kUsageError;
     } catch (const musha::cli::UsageError& e) {
-        std::cerr << "musha-cli: " << e.what() << " (" << kUsage << ")\n";
+        std::cerr << "musha-cli: " << e.what() << "\n";
         return kUsageError;
     } catch (const std::bad_alloc&) {
         std::cerr << "musha-cli: out of memory\n";

@@ -140,8 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"PreviewAlone", "--demo preview"}, UsageCase{"PreviewWithoutAddress", "--demo preview 乐搜"},
                       UsageCase{"UnknownSource", "--demo preview 百度 magnet:?xt=urn:btih:ab"},
                       UsageCase{"GbkOrOtherSpelling", "--demo preview 樂搜 magnet:?xt=urn:btih:ab"},
-                      UsageCase{"ResourceSeaHasNoPreview", "--demo preview 资源海 12345678"},
-                      UsageCase{"ExtraArgument", "--demo preview 乐搜 a b"}, UsageCase{"ThunderAlone", "--demo thunder"},
+                      UsageCase{"ResourceSeaHasNoPreview", "--demo preview 资源海 12345678",
+                                "资源海 hits have no preview: ask for their thunder address"},
+                      UsageCase{"ExtraArgument", "--demo preview 乐搜 a b", "unexpected argument: b", true},
+                      UsageCase{"ThunderAlone", "--demo thunder", "SEED_ID is required", true},
                       UsageCase{"MissingConfig", "--config /nonexistent/musha.toml thunder 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 

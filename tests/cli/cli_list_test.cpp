@@ -161,12 +161,50 @@ TEST_F(CliList, TableSaysHowManyRowsWereFilteredAndMerged) {
     EXPECT_NE(run.out.find("8 rows of 120 collated, 16 merged"), std::string::npos) << run.out;
 }
 
+// However the list is written, these ask 乐搜 and 磁力 alone; a keyword written before another option
+// stays the keyword.
+struct SourceListCase {
+    const char* name;
+    std::string options;
+};
+
+void PrintTo(const SourceListCase& c, std::ostream* os) { *os << c.options; }
+
+class CliSourceList : public CliList, public ::testing::WithParamInterface<SourceListCase> {};
+
+TEST_P(CliSourceList, AsksTheNamedSitesAlone) {
+    const CliRun run = search(GetParam().options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    EXPECT_EQ(result["keyword"], "中文");
+    for (sim::Site id : sim::kSites) {
+        const bool asked = id == sim::Site::Lesou || id == sim::Site::Cili;
+        EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sim::sourceId(id);
+        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sim::sourceId(id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, CliSourceList,
+    ::testing::Values(SourceListCase{"KeywordThenAnotherOption", "--sources lesou,磁力 中文 --json"},
+                      SourceListCase{"BlanksAroundNames", "--sources 'Lesou, 磁力' --json 中文"},
+                      SourceListCase{"IdsInAnyLetterCase", "--sources LESOU,Cili --format json 中文"},
+                      SourceListCase{"GivenTwice", "--sources lesou --sources cili 中文 --json --format json"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     ListOptions, CliUsage,
-    ::testing::Values(UsageCase{"SortUnknown", "search --sort date abc"},
+    ::testing::Values(UsageCase{"SortUnknown", "search --sort date abc", "--sort must be title, size, -title or -size, not \"date\""},
                       UsageCase{"SortDoubleDash", "search --sort --size abc"},
-                      UsageCase{"FormatUnknown", "search --format xml abc"},
-                      UsageCase{"SourceUnknown", "search --sources Lesou,Nowhere abc"}),
+                      UsageCase{"FormatUnknown", "search --format xml abc", "--format must be table, json or tsv, not \"xml\""},
+                      UsageCase{"FormatNumber", "search --format 1 abc", "--format must be table, json or tsv, not \"1\""},
+                      UsageCase{"FormatWithoutValue", "search --format", "--format needs a value", true},
+                      UsageCase{"JsonWithOtherFormat", "search --json --format tsv abc",
+                                "--json and --format tsv conflict: --json is --format json"},
+                      UsageCase{"SourceUnknown", "search --sources Lesou,Nowhere abc",
+                                "unknown source \"Nowhere\" (octopus, h31bt, cili, lesou, btfactory, resourcesea, or their names)"},
+                      UsageCase{"SourceBlank", "search --sources ' ' abc", "unknown source \"\" (octopus, h31bt, cili, lesou, btfactory, resourcesea, or their names)"},
+                      UsageCase{"SourcesWithoutValue", "search --sources", "--sources needs a value", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,10 +23,13 @@ inline CliRun runCli(const std::string& arguments, const std::string& environmen
 }
 
 // Bad usage: exit status 2, nothing on stdout, one line on stderr. Each test program instantiates it
-// with its own cases.
+// with its own cases. A case that gives `said` checks the line too: "musha-cli: " + said, then the
+// command's usage in parentheses when `usage` (a command line of the wrong shape), else nothing.
 struct UsageCase {
     const char* name;
     std::string arguments;
+    std::string said = {};
+    bool usage = false;
 };
 
 inline void PrintTo(const UsageCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
@@ -39,6 +42,14 @@ TEST_P(CliUsage, ExitsTwoWithOneLineOnStderr) {
     EXPECT_EQ(run.out, "");
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    if (GetParam().said.empty()) return;
+    const std::string line = "musha-cli: " + GetParam().said;
+    if (GetParam().usage) {
+        EXPECT_EQ(run.err.rfind(line + " (usage: musha-cli ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - 2), ")\n") << run.err;
+    } else {
+        EXPECT_EQ(run.err, line + "\n");
+    }
 }
 
 }  // namespace musha::testing

@@ -147,12 +147,29 @@ TEST(CliDemo, SearchesTheSimulatorItStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Search, CliUsage,
-    ::testing::Values(UsageCase{"NoSubcommand", ""}, UsageCase{"UnknownSubcommand", "find abc"},
-                      UsageCase{"MissingKeyword", "search"}, UsageCase{"PageZero", "search --page 0 abc"},
+    ::testing::Values(UsageCase{"NoSubcommand", "", "a command is required", true},
+                      UsageCase{"UnknownSubcommand", "find abc",
+                                "unknown command 'find' (the commands: search, preview, thunder, sources)"},
+                      UsageCase{"MistypedSubcommand", "--demo serch abc", "unknown command 'serch' (did you mean search?)"},
+                      UsageCase{"MistypedSubcommandAfterConfig", "--config x.toml Search abc",
+                                "unknown command 'Search' (did you mean search?)"},
+                      UsageCase{"UnknownOption", "search --bogus abc", "unexpected argument: --bogus", true},
+                      UsageCase{"MissingKeyword", "search", "KEYWORD is required", true},
+                      UsageCase{"PageZero", "search --page 0 abc", "--page must be a whole number of at least 1, not \"0\""},
+                      UsageCase{"PageTwice", "search --page 2 --page 3 abc", "--page may be given once", true},
                       UsageCase{"PageNotWhole", "search --page 1.5 abc"}, UsageCase{"PageNotNumber", "search --page x abc"},
                       UsageCase{"MissingConfig", "--config /nonexistent/musha.toml search abc"},
                       UsageCase{"BadConfig", "--config /dev/null/x search abc"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliHelp, NamesEachValueByItsNameAlone) {
+    const CliRun run = runCli("search --help");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* option : {"--page N ", "--format FORMAT ", "--sort ORDER ", "--sources ID,ID "})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option << "\n" << run.out;
+    EXPECT_EQ(run.out.find("N:N"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("value in"), std::string::npos) << run.out;
+}
 
 TEST(CliConfig, HostWithSchemeIsRejectedNamingFileLineAndKey) {
     const std::string path = tempPath("musha-cli-bad.toml");
