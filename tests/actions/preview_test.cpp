@@ -100,13 +100,18 @@ struct FragmentCase {
     const char* source;  // its id
     std::string pageUtf8;
     std::string expectedUtf8;
+    bool foundNothing = false;  // the page holds none of the markers: previewFoundNothing
 };
 
 class PreviewFragments : public ::testing::TestWithParam<FragmentCase> {};
 
 TEST_P(PreviewFragments, AreCutAndCleanedAsTheSourceDoes) {
     const FragmentCase& c = GetParam();
-    EXPECT_EQ(gbkAsUtf8(buildPreview(testSites().source(c.source), gbk(c.pageUtf8)).html), c.expectedUtf8);
+    const SiteConfig sites = testSites();
+    const Source& source = sites.source(c.source);
+    const Text html = buildPreview(source, gbk(c.pageUtf8)).html;
+    EXPECT_EQ(gbkAsUtf8(html), c.expectedUtf8);
+    EXPECT_EQ(previewFoundNothing(source, html), c.foundNothing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,12 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     WithoutLeftMarker, PreviewFragments,
-    ::testing::Values(FragmentCase{"Lesou", "lesou", "<html>no detail</html>", "找不到左边的文本"},
-                      FragmentCase{"H31bt", "h31bt", "<html>no detail</html>", "找不到左边的文本找不到左边的文本>"},
-                      FragmentCase{"Cili", "cili", "", "文件总大小找不到左边的文本"},
+    ::testing::Values(FragmentCase{"Lesou", "lesou", "<html>no detail</html>", "找不到左边的文本", true},
+                      FragmentCase{"H31bt", "h31bt", "<html>no detail</html>", "找不到左边的文本找不到左边的文本>", true},
+                      FragmentCase{"Cili", "cili", "", "文件总大小找不到左边的文本", true},
                       FragmentCase{"BtFactory", "btfactory", "",
-                                   "找不到左边的文本<br /><th>File Name找不到左边的文本"},
-                      FragmentCase{"Octopus", "octopus", "<html>no detail</html>", "找不到左边的文本"}),
+                                   "找不到左边的文本<br /><th>File Name找不到左边的文本", true},
+                      FragmentCase{"Octopus", "octopus", "<html>no detail</html>", "找不到左边的文本", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MakePreview, WithoutIdentifierShowsTheMessageAndFetchesNothing) {
