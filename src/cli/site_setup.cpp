@@ -18,8 +18,8 @@ SiteSetup setUpSites(const std::optional<std::string>& configPath, bool demo) {
 void sayWhenNoSiteIsReached(const SiteConfig& config, std::ostream& err) {
     if (reachesNoSite(config))
         err << "musha-cli: no search site is configured yet, so every source will report 0. Set the sites in "
-               "config.toml (see \"Configure real sites\" in the README), or try the built-in simulator with "
-               "--demo.\n";
+               "config.toml (see man musha, and /usr/share/doc/musha/config.example.toml), or try the built-in "
+               "simulator with --demo.\n";
 }
 
 std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err) {

@@ -1,9 +1,10 @@
-// A file descriptor that closes itself: sockets of the raw loopback servers, the pipe to musha-sites.
+// A file descriptor that closes itself: the history file and its lock, the preview channel, the pipe to
+// musha-sites, the sockets of the raw loopback servers.
 #pragma once
 
 #include <unistd.h>
 
-namespace musha::sim {
+namespace musha {
 
 class OwnedFd {
 public:
@@ -22,6 +23,7 @@ public:
     OwnedFd& operator=(const OwnedFd&) = delete;
 
     int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
     void reset() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
@@ -31,4 +33,4 @@ private:
     int fd_;
 };
 
-}  // namespace musha::sim
+}  // namespace musha

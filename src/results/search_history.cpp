@@ -12,26 +12,11 @@
 #include <system_error>
 #include <thread>
 
+#include "files/owned_fd.h"
+
 namespace musha {
 
 namespace {
-
-// A file descriptor that closes itself.
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd) : fd_(fd) {}
-    ~OwnedFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // How long an update waits for another window's lock: a save takes milliseconds, so a lock held longer
 // belongs to a stuck process, and the update goes ahead without it.

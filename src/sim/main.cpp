@@ -5,6 +5,7 @@
 //   musha-sites --announce 4.5 > sites.toml &      # musha --config sites.toml then sees a new version
 //   musha-sites --shared-hashes > sites.toml &     # the same torrents on several sites, to merge
 //   musha-sites --redesigned-lesou > sites.toml &  # 乐搜 in a markup its built-in definition cannot read
+//   musha-sites --sources-dir DIR --added-site tabula > DIR/sites.toml &   # your definitions, the seventh site
 //
 // Prints a musha config.toml that points at the sites on stdout and closes it, and one line per site on
 // stderr.
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "sim/site_simulator.h"
 #include "text/encoding.h"
@@ -21,9 +24,10 @@ int main(int argc, char** argv) {
     CLI::App app{"Runs the six simulated search sites on 127.0.0.1 until interrupted."};
     int hits = 20;
     int delayMs = 0;
-    app.add_option("--hits", hits, "hits per page of every site")->check(CLI::NonNegativeNumber);
+    app.add_option("--hits", hits, "hits per page of every site")->check(CLI::NonNegativeNumber)->type_name("N");
     app.add_option("--delay-ms", delayMs, "wait before every answer, in milliseconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("MS");
     bool sharedHashes = false;
     app.add_flag("--shared-hashes", sharedHashes,
                  "every fifth hit of h31bt, 磁力, 乐搜 and bt工厂 is the same torrent as a 章鱼 hit (for --unique)");
@@ -34,7 +38,17 @@ int main(int argc, char** argv) {
     std::string announced;
     app.add_option("--announce", announced,
                    "announce this version and point the printed configuration at the announcement (4.4: no new "
-                   "version, so musha checks in)");
+                   "version, so musha checks in)")
+        ->type_name("VERSION");
+    std::string sourcesDir;
+    app.add_option("--sources-dir", sourcesDir,
+                   "write sources_dir = DIR into the printed configuration: the folder of your own definitions")
+        ->type_name("DIR");
+    std::string addedSiteId;
+    app.add_option("--added-site", addedSiteId,
+                   "point the source with this id (one of your definitions) at the seventh site in the printed "
+                   "configuration")
+        ->type_name("ID");
     CLI11_PARSE(app, argc, argv);
 
     // Blocked before the servers start their threads, which inherit the mask: sigwait alone takes them.
@@ -52,7 +66,14 @@ int main(int argc, char** argv) {
                                 .redesigned = redesigned && id == musha::sim::Site::Lesou});
     }
     if (!announced.empty()) sites.setAnnouncedVersion(announced);
-    std::cout << sites.configToml(announced.empty() ? "" : sites.announcementUrl()) << std::flush;
+    const std::optional<std::string> config = sites.configToml({.announcementUrl = announced.empty() ? "" : sites.announcementUrl(),
+                                                                 .sourcesDir = sourcesDir,
+                                                                 .addedSiteId = addedSiteId});
+    if (!config) {
+        std::cerr << "musha-sites: --sources-dir and --added-site may hold no quote, backslash or control character\n";
+        return 2;
+    }
+    std::cout << *config << std::flush;
     std::fclose(stdout);  // the configuration is whole: a program reading it (musha --demo) stops reading
     for (musha::sim::Site id : musha::sim::kSites) {
         std::cerr << musha::sim::siteName(id) << " (" << musha::gbkAsUtf8(musha::sim::displayName(id))

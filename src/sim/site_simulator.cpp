@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <mutex>
@@ -473,15 +474,35 @@ std::vector<std::string> SiteSimulator::checkIns() const {
     return found;
 }
 
-std::string SiteSimulator::configToml(std::string_view announcementUrl) const {
+namespace {
+
+// True when `text` goes between TOML's double quotes as it stands.
+bool plainTomlString(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+}  // namespace
+
+std::optional<std::string> SiteSimulator::configToml(const ConfigExtras& extras) const {
+    if (!plainTomlString(extras.announcementUrl) || !plainTomlString(extras.sourcesDir) ||
+        !plainTomlString(extras.addedSiteId))
+        return std::nullopt;
     std::string toml = "# musha configuration for the site simulator on loopback\n[sites]\n";
     for (Site id : kSites) toml += std::string(sourceId(id)) + " = \"" + host(id) + "\"\n";
+    if (!extras.addedSiteId.empty()) toml += extras.addedSiteId + " = \"" + addedSiteHost() + "\"\n";
     toml += "\n[app]\n";
     toml += "cili_page_turn_placeholder = \"" + portalHost() + "\"\n";
-    // The address is ours: a plain http address, nothing in it to escape for TOML.
-    toml += "announcement_url = \"" + std::string(announcementUrl) + "\"\n";
+    toml += "announcement_url = \"" + extras.announcementUrl + "\"\n";
     toml += "note_page_url = \"\"\nglobal_enter_hotkey = false\nproxy = \"\"\n";
+    if (!extras.sourcesDir.empty()) toml += "sources_dir = \"" + extras.sourcesDir + "\"\n";
     return toml;
+}
+
+std::string SiteSimulator::configToml(std::string_view announcementUrl) const {
+    // The address is ours: a plain http address, nothing in it to escape for TOML.
+    return *configToml(ConfigExtras{.announcementUrl = std::string(announcementUrl)});
 }
 
 }  // namespace musha::sim

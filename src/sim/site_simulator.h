@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,9 +145,19 @@ public:
     // The request targets of the client check-ins received so far ("/client?v=...", as on the request line).
     std::vector<std::string> checkIns() const;
 
-    // A musha config.toml: [sites] with the six hosts, [app] with cili_page_turn_placeholder = portalHost(),
-    // announcement_url = `announcementUrl` (by default empty: no announcement is read) and the other
-    // settings empty or off (no proxy).
+    // What a printed configuration holds beyond the six sites.
+    struct ConfigExtras {
+        std::string announcementUrl;  // "": no announcement is read
+        std::string sourcesDir;       // [app] sources_dir: the folder of the user's definitions; "": the default
+        std::string addedSiteId;      // a [sites] entry pointing the source of this id at the seventh site
+    };
+
+    // A musha config.toml: [sites] with the six hosts (and the seventh for extras.addedSiteId), [app] with
+    // cili_page_turn_placeholder = portalHost(), announcement_url and sources_dir from `extras`, and the
+    // other settings empty or off (no proxy). nullopt when a text of `extras` cannot be written into TOML
+    // as it stands (a quote, a backslash or a control character).
+    std::optional<std::string> configToml(const ConfigExtras& extras) const;
+    // The configuration with an announcement only (by default none).
     std::string configToml(std::string_view announcementUrl = "") const;
 
     // The hits of page `page` of the source's answer to `keywordUtf8` with `hits` hits per page, in page

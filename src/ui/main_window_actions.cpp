@@ -13,7 +13,7 @@ namespace {
 
 // Said in the link label line when a search starts with every site still a placeholder.
 const QString kNoSiteConfigured =
-    QString::fromUtf8("尚未配置搜索站点：见 README 的“Configure real sites”，或用 --demo 试用模拟站点");
+    QString::fromUtf8("尚未配置搜索站点：见 man musha，或用 --demo 试用模拟站点");
 
 }  // namespace
 

@@ -130,7 +130,7 @@ TEST(CliNewcomer, NoSiteConfiguredIsSaidOnce) {
         const std::string notice = "no search site is configured yet";
         ASSERT_NE(run.err.find(notice), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find(notice), run.err.rfind(notice));
-        EXPECT_NE(run.err.find("Configure real sites"), std::string::npos);
+        EXPECT_NE(run.err.find("see man musha, and /usr/share/doc/musha/config.example.toml"), std::string::npos);
         EXPECT_NE(run.err.find("--demo"), std::string::npos);
     }
 }

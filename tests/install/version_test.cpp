@@ -56,5 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 
+#ifdef MUSHA_PREVIEW
+// musha-preview run by hand: no channel from musha on file descriptor 3 (none, or a file that is no
+// socket) ends it with exit status 2 and one line, before it opens any window.
+class PreviewByHand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PreviewByHand, EndsWithStatusTwoBeforeAnyWindow) {
+    const ProgramRun run = runWithoutDisplay(std::string(MUSHA_PREVIEW) + GetParam());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "musha-preview: started by musha only (no channel on file descriptor 3)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Channel, PreviewByHand, ::testing::Values("", " 3</dev/null", " --allow-images 3<&-"));
+#endif
+
 }  // namespace
 }  // namespace musha

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "config/config_file.h"
 #include "reference_client.h"
 #include "wait_until.h"
 
@@ -57,6 +58,20 @@ TEST(SimulatorRecordTest, ConfigPointsAtTheSimulator) {
         EXPECT_NE(toml.find(std::string(sim::sourceId(id)) + " = \"" + sites.host(id) + "\"\n"), std::string::npos);
     }
     EXPECT_NE(toml.find("cili_page_turn_placeholder = \"" + sites.portalHost() + "\"\n"), std::string::npos);
+}
+
+// The configuration of the walk-through: a folder of one's own definitions, one of them at the seventh site.
+TEST(SimulatorRecordTest, ConfigNamesAFolderOfDefinitionsAndTheSeventhSite) {
+    SiteSimulator sites;
+    const std::string folder = std::string(MUSHA_SOURCE_DIR) + "/tests/fixtures/sources/added";
+    const auto toml = sites.configToml({.sourcesDir = folder, .addedSiteId = "tabula"});
+    ASSERT_TRUE(toml);
+    const SiteConfig config = parseSiteConfig(*toml, "sites.toml");
+    EXPECT_EQ(config.sourcesDir, folder);
+    EXPECT_EQ(config.source("tabula").host, sites.addedSiteHost());
+    EXPECT_EQ(config.source("lesou").host, sites.host(Site::Lesou));
+    EXPECT_FALSE(sites.configToml({.sourcesDir = "/tmp/a\"b"}));
+    EXPECT_FALSE(sites.configToml({.sourcesDir = "/tmp/a\nb"}));
 }
 
 TEST(SimulatorBehaviourTest, EmptyAnswersOkWithNoBody) {

@@ -125,7 +125,7 @@ TEST(MainWindow, ASearchWithNoSiteConfiguredSaysSo) {
         f.window->startSearch();
         if (says)
             EXPECT_EQ(f.window->透明标签1->text(),
-                      u8("尚未配置搜索站点：见 README 的“Configure real sites”，或用 --demo 试用模拟站点"));
+                      u8("尚未配置搜索站点：见 man musha，或用 --demo 试用模拟站点"));
         else
             EXPECT_EQ(f.window->透明标签1->text(), before);
     }

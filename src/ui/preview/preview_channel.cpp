@@ -34,7 +34,7 @@ std::optional<PreviewState> PreviewState::decode(const QByteArray& bytes) {
     return state;
 }
 
-PreviewChannel::PreviewChannel(sim::OwnedFd socket) : socket_(std::move(socket)) {
+PreviewChannel::PreviewChannel(OwnedFd socket) : socket_(std::move(socket)) {
     fcntl(socket_.get(), F_SETFL, fcntl(socket_.get(), F_GETFL) | O_NONBLOCK);
     readable_ = std::make_unique<QSocketNotifier>(socket_.get(), QSocketNotifier::Read);
     writable_ = std::make_unique<QSocketNotifier>(socket_.get(), QSocketNotifier::Write);
@@ -101,10 +101,10 @@ void PreviewChannel::close() {
     if (onClosed) onClosed();
 }
 
-std::optional<std::pair<sim::OwnedFd, sim::OwnedFd>> previewSocketPair() {
+std::optional<std::pair<OwnedFd, OwnedFd>> previewSocketPair() {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return std::nullopt;
-    return std::pair{sim::OwnedFd(fds[0]), sim::OwnedFd(fds[1])};
+    return std::pair{OwnedFd(fds[0]), OwnedFd(fds[1])};
 }
 
 }  // namespace musha

@@ -51,7 +51,7 @@ struct PreviewState {
 
 class PreviewChannel {
 public:
-    explicit PreviewChannel(sim::OwnedFd socket);
+    explicit PreviewChannel(OwnedFd socket);
     ~PreviewChannel();
     PreviewChannel(const PreviewChannel&) = delete;
     PreviewChannel& operator=(const PreviewChannel&) = delete;
@@ -67,7 +67,7 @@ private:
     void writePending();
     void close();
 
-    sim::OwnedFd socket_;
+    OwnedFd socket_;
     std::unique_ptr<QSocketNotifier> readable_;
     std::unique_ptr<QSocketNotifier> writable_;
     QByteArray received_;
@@ -75,6 +75,6 @@ private:
 };
 
 // A connected pair of Unix stream sockets, both closed on exec.
-std::optional<std::pair<sim::OwnedFd, sim::OwnedFd>> previewSocketPair();
+std::optional<std::pair<OwnedFd, OwnedFd>> previewSocketPair();
 
 }  // namespace musha

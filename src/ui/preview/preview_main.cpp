@@ -7,13 +7,13 @@
 //   musha-preview --allow-images   the same, and the view loads the fragment's remote pictures
 //
 // The program ends when its window is closed or when musha closes the channel.
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <QApplication>
-#include <QStringList>
 
 #include "ui/preview/fragment_view.h"
 #include "ui/preview/preview_page.h"
@@ -25,24 +25,29 @@ constexpr int kChannelFd = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The channel and the arguments are checked before the window system is: its connection would take
+    // file descriptor 3 when musha did not hand one over.
+    struct stat channelState {};
+    if (fstat(kChannelFd, &channelState) != 0 || !S_ISSOCK(channelState.st_mode)) {
+        std::fputs("musha-preview: started by musha only (no channel on file descriptor 3)\n", stderr);
+        return 2;
+    }
+    bool allowImages = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--allow-images") == 0) {
+            allowImages = true;
+            continue;
+        }
+        std::fprintf(stderr, "musha-preview: unknown argument %s (only --allow-images)\n", argv[i]);
+        return 2;
+    }
     // The engine refuses to start as root unless its sandbox is off.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     musha::registerFragmentScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the web view needs it from the start
     QApplication app(argc, argv);
     QApplication::setApplicationName("musha-preview");
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool allowImages = arguments.contains("--allow-images");
-    for (const QString& argument : arguments) {
-        if (argument == "--allow-images") continue;
-        std::fprintf(stderr, "musha-preview: unknown argument %s (only --allow-images)\n", qPrintable(argument));
-        return 2;
-    }
-    if (fcntl(kChannelFd, F_GETFD) < 0) {
-        std::fputs("musha-preview: started by musha only (no channel on file descriptor 3)\n", stderr);
-        return 2;
-    }
-    musha::PreviewChannel channel{musha::sim::OwnedFd(kChannelFd)};
+    musha::PreviewChannel channel{musha::OwnedFd(kChannelFd)};
     channel.onClosed = [] { QCoreApplication::quit(); };
     musha::PreviewPage page(channel, allowImages);
     page.show();
