@@ -254,8 +254,8 @@ bool isSourceId(std::string_view id) {
 SourceDefinition parseSourceDefinition(std::string_view content, std::string_view fileName, std::string_view origin) {
     const toml::table root = parseTomlOrThrow<DefinitionError>(content, fileName);
     TableReader r(fileName, root, "");
-    r.expectKeys({"id", "name", "host", "scheme", "fetch", "decoding", "empties_list", "action", "new_search",
-                  "page_turn", "clean", "pattern", "cells", "preview"});
+    r.expectKeys({"id", "name", "host", "scheme", "fetch", "decoding", "keyword_encoding", "keyword_blank",
+                  "empties_list", "action", "new_search", "page_turn", "clean", "pattern", "cells", "preview"});
     SourceDefinition d;
     d.file = std::string(fileName);
     d.origin = origin.empty() ? d.file : std::string(origin);
@@ -275,6 +275,12 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
                      {{"text", FetchKind::WebClientText}, {"bytes", FetchKind::WebClientBytes}, {"xmlhttp", FetchKind::XmlHttp}});
     d.decoding = choice(r, "decoding", Decoding::Utf8,
                         {{"utf8", Decoding::Utf8}, {"json", Decoding::JsonEscapes}, {"gbk", Decoding::Gbk}});
+    d.keyword.encoding = choice(r, "keyword_encoding", KeywordEscaping::Encoding::Utf8,
+                                {{"utf8", KeywordEscaping::Encoding::Utf8}, {"gbk", KeywordEscaping::Encoding::Gbk}});
+    d.keyword.blank = choice(r, "keyword_blank", KeywordEscaping::Blank::AsIs,
+                             {{"blank", KeywordEscaping::Blank::AsIs},
+                              {"%20", KeywordEscaping::Blank::Percent20},
+                              {"+", KeywordEscaping::Blank::Plus}});
     d.emptiesList = r.boolean("empties_list").value_or(false);
     d.action = r.string("action").value_or("");
     d.newSearch = readRequest(r, "new_search", r.requiredTable("new_search"));
