@@ -50,7 +50,7 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
     Source source = sourceOf(std::make_shared<const SourceDefinition>(std::move(definition)));
     source.placeholder = "(placeholder)";
     out << source.id() << "\t" << gbkAsUtf8(source.name()) << "\t" << source.definition->groups << " groups\n";
-    const Text keyword = escapeKeyword(utf8ToGbk(check.keywordUtf8));
+    const Text keyword = escapeKeyword(utf8ToGbk(check.keywordUtf8), source.definition->keyword);
     for (const CycleKind kind : {CycleKind::NewSearch, CycleKind::PageTurn})
         printRequest(kind == CycleKind::NewSearch ? "new search" : "page turn", requestRecipe(*source.definition, kind),
                      sourceRequest(source, 0, kind, kind == CycleKind::NewSearch ? "1" : "2", keyword), out);

@@ -40,6 +40,7 @@ void readSites(ConfigTable& sites, SiteConfig& config) {
 }
 
 void readSources(ConfigTable& sources, SiteConfig& config) {
+    sources.expectKeys({"disabled"});
     if (const auto disabled = sources.strings("disabled", "source ids")) {
         for (const auto& [id, where] : *disabled) {
             const auto place = sourceWithIdInAnyCase(config.sources, id);
@@ -51,6 +52,8 @@ void readSources(ConfigTable& sources, SiteConfig& config) {
 }
 
 void readApp(ConfigTable& app, SiteConfig& config) {
+    app.expectKeys({"cili_page_turn_placeholder", "announcement_url", "note_page_url", "sources_dir", "proxy",
+                    "check_in", "check_in_source", "global_enter_hotkey", "history", "preview_images"});
     // 磁力's page turn fetches this address as it stands.
     if (const auto placeholder = app.string("cili_page_turn_placeholder"))
         if (const auto cili = sourceWithId(config.sources, "cili")) config.sources[*cili].placeholder = *placeholder;

@@ -6,6 +6,7 @@
 //   failAt<ConfigError>("config.toml", node.source(), "sites.lesou", "must be a string");
 #pragma once
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ inline std::string oneLine(std::string_view message) {
     return line;
 }
 
+// Line `number` (1-based) of `content`, without its leading blanks; "" past the end.
+inline std::string_view lineAt(std::string_view content, std::size_t number) {
+    std::size_t start = 0;
+    for (std::size_t line = 1; line < number; ++line) {
+        start = content.find('\n', start);
+        if (start == std::string_view::npos) return {};
+        ++start;
+    }
+    std::string_view line = content.substr(start, content.find('\n', start) - start);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    return line;
+}
+
 template <typename Error>
 [[noreturn]] void failAt(std::string_view file, const toml::source_region& where, std::string_view key,
                          std::string_view problem) {
@@ -62,6 +76,9 @@ toml::table parseTomlOrThrow(std::string_view content, std::string_view fileName
     } catch (const toml::parse_error& error) {
         std::ostringstream message;
         message << fileName << ":" << error.source().begin.line << ": " << error.description();
+        // A regex in double quotes is the usual cause: there a backslash starts an escape of TOML's own.
+        if (lineAt(content, error.source().begin.line).starts_with("regex"))
+            message << " (write a regex in single quotes, regex = '...', where a backslash stands for itself)";
         throw Error(oneLine(message.str()));
     }
 }

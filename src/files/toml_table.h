@@ -8,7 +8,9 @@
 //   app.finish();                       // "config.toml:5: app.histroy: unknown key"
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -113,6 +115,23 @@ public:
         fail(where, name, what);
     }
 
+    // Refuses, before anything is read, the first key (in the file's order) that is not one of `keys`,
+    // naming the nearest of them when one is close and every key the table takes:
+    // "new_search.adress: unknown key (did you mean address?); new_search takes method, address, body".
+    // A misspelt key is then told before any "is missing" of the key it was meant to be.
+    void expectKeys(std::initializer_list<std::string_view> keys) const {
+        for (auto&& [name, n] : table_) {
+            const std::string_view key = name.str();
+            if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+            std::string problem = "unknown key";
+            if (const auto near = nearestKey(key, keys)) problem += " (did you mean " + std::string(*near) + "?)";
+            std::string all;
+            for (const std::string_view k : keys) all += (all.empty() ? "" : ", ") + std::string(k);
+            const std::string table = prefix_.empty() ? std::string("the top level") : prefix_.substr(0, prefix_.size() - 1);
+            fail(name.source(), key, problem + "; " + table + " takes " + all);
+        }
+    }
+
     // Refuses the first key, in the file's order, that was not read.
     void finish() const {
         for (auto&& [name, n] : table_)
@@ -120,6 +139,36 @@ public:
     }
 
 private:
+    // The key of `keys` at the smallest edit distance from `key`, when that is at most 2 and less than
+    // the key's length.
+    static std::optional<std::string_view> nearestKey(std::string_view key, std::initializer_list<std::string_view> keys) {
+        std::optional<std::string_view> best;
+        std::size_t bestDistance = 3;
+        for (const std::string_view candidate : keys) {
+            const std::size_t d = editDistance(key, candidate);
+            if (d < bestDistance && d < key.size()) {
+                best = candidate;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+    static std::size_t editDistance(std::string_view a, std::string_view b) {
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                const std::size_t above = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
+    }
+
     [[noreturn]] void fail(const toml::source_region& where, std::string_view name, std::string_view what) const {
         failAt<Error>(file_, where, key(name), what);
     }

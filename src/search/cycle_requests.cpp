@@ -17,11 +17,13 @@ std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_v
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
 
-    const Text escaped = escapeKeyword(keyword);
     const std::string number = std::to_string(page);
     std::vector<SourceRequest> requests;
     requests.reserve(order.size());
-    for (std::size_t place : order) requests.push_back(sourceRequest(sources[place], place, kind, number, escaped));
+    for (std::size_t place : order) {
+        const Text escaped = escapeKeyword(keyword, sources[place].definition->keyword);
+        requests.push_back(sourceRequest(sources[place], place, kind, number, escaped));
+    }
     return requests;
 }
 

@@ -11,7 +11,8 @@
 // number, and a source's own placeholder goes where its page turn asks for it (an empty placeholder means
 // no request at all: the source reports 0). A source whose host is empty sends no request either when its
 // address needs the host (musha-cli --sources leaves sites out so), nor does a source turned off. The
-// keyword is the GBK text of the keyword box, escaped with escapeKeyword for every use.
+// keyword is the GBK text of the keyword box, escaped with escapeKeyword as each source's definition says
+// (keyword_encoding, keyword_blank; by default UTF-8 bytes and the blank as it stands).
 #pragma once
 
 #include <string_view>

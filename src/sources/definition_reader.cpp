@@ -43,8 +43,20 @@ void checkAddress(TableReader& r, std::string_view name, const std::string& addr
     if (const auto problem = addressProblem(address, leadingPlaces)) r.problem(name, "\"" + address + "\" " + *problem);
 }
 
+// Every place `text` (the value of `name`) holds is one of `places`: a misspelt place would be sent as
+// written.
+void checkPlaces(TableReader& r, std::string_view name, std::string_view text, const std::vector<std::string>& places) {
+    for (const std::string& place : templatePlaces(text)) {
+        if (std::find(places.begin(), places.end(), place) != places.end()) continue;
+        std::string all;
+        for (const std::string& p : places) all += (all.empty() ? "{" : ", {") + p + "}";
+        r.problem(name, "{" + place + "} is no place of this text; it takes " + all);
+    }
+}
+
 RequestRecipe readRequest(TableReader& parent, std::string_view name, const toml::table& table) {
     TableReader r(parent.file(), table, std::string(name) + ".");
+    r.expectKeys({"method", "address", "body", "start"});
     RequestRecipe request;
     request.method = r.string("method").value_or("GET");
     if (request.method != "GET" && request.method != "POST") r.problem("method", "must be GET or POST");
@@ -52,6 +64,9 @@ RequestRecipe readRequest(TableReader& parent, std::string_view name, const toml
     // {placeholder} is what the configuration names for a page turn, fetched as it stands.
     checkAddress(r, "address", request.address, {"site", "placeholder"});
     request.body = r.string("body").value_or("");
+    const std::vector<std::string> places = {"site", "host", "keyword", "page", "placeholder"};
+    checkPlaces(r, "address", request.address, places);
+    checkPlaces(r, "body", request.body, places);
     if (const auto start = r.integer("start")) {
         if (*start < 1 || *start > 1000) r.problem("start", "must be 1 to 1000");
         request.start = static_cast<int>(*start);
@@ -68,6 +83,7 @@ std::vector<CleanUpStep> readCleanUp(TableReader& root) {
     int index = 0;
     for (const toml::table* table : root.tables("clean")) {
         TableReader r(root.file(), *table, "clean[" + std::to_string(index++) + "].");
+        r.expectKeys({"words", "by"});
         steps.push_back({utf8ToGbk(r.requiredString("words")), utf8ToGbk(r.string("by").value_or(""))});
         r.finish();
     }
@@ -77,6 +93,7 @@ std::vector<CleanUpStep> readCleanUp(TableReader& root) {
 int readGroup(TableReader& r, std::string_view name, int groups, int fallback) {
     const std::optional<std::int64_t> group = r.integer(name);
     if (!group) return fallback;
+    if (*group == 0) r.problem(name, "group 0 is the whole match: the groups are numbered from 1");
     if (*group < 1 || *group > groups)
         r.problem(name, "group " + std::to_string(*group) + " is beyond the pattern's " + std::to_string(groups) +
                             " groups");
@@ -85,6 +102,7 @@ int readGroup(TableReader& r, std::string_view name, int groups, int fallback) {
 
 CellMapping readCells(TableReader& root, int groups) {
     TableReader r(root.file(), root.requiredTable("cells"), "cells.");
+    r.expectKeys({"title", "address", "address_prefix", "size", "size_cut"});
     CellMapping cells;
     cells.titleGroup = readGroup(r, "title", groups, 1);
     cells.addressGroup = readGroup(r, "address", groups, 1);
@@ -100,6 +118,7 @@ CellMapping readCells(TableReader& root, int groups) {
     if (const toml::table* cut = r.subtable("size_cut")) {
         if (r.table().contains("size")) r.problem("size_cut", "cannot stand beside cells.size");
         TableReader c(root.file(), *cut, "cells.size_cut.");
+        c.expectKeys({"left", "right", "consumed", "max_bytes"});
         SizeCut sizeCut;
         sizeCut.left = utf8ToGbk(c.requiredString("left"));
         sizeCut.right = utf8ToGbk(c.requiredString("right"));
@@ -127,8 +146,12 @@ PreviewStep readPreviewStep(TableReader& r) {
     } else if (auto replaced = r.string("replace")) {
         step.kind = PreviewStep::Kind::Replace;
         step.input = *replaced;
-        step.first = utf8ToGbk(r.requiredString("word"));
-        step.second = utf8ToGbk(r.string("by").value_or(""));
+        const std::string word = r.requiredString("word");
+        const std::string by = r.string("by").value_or("");
+        checkPlaces(r, "word", word, {"site", "host", "domain"});
+        checkPlaces(r, "by", by, {"site", "host", "domain"});
+        step.first = utf8ToGbk(word);
+        step.second = utf8ToGbk(by);
     } else if (auto text = r.string("text")) {
         step.kind = PreviewStep::Kind::Text;
         step.text = utf8ToGbk(*text);
@@ -151,9 +174,11 @@ PreviewRecipe readPreview(TableReader& root) {
     const toml::table* table = root.subtable("preview");
     if (table == nullptr) return preview;
     TableReader r(root.file(), *table, "preview.");
+    r.expectKeys({"unavailable", "detail", "identifier_after", "identifier_until", "step"});
     preview.unavailable = utf8ToGbk(r.string("unavailable").value_or(""));
     if (auto detail = r.string("detail")) {
         checkAddress(r, "detail", *detail, {"site"});
+        checkPlaces(r, "detail", *detail, {"site", "host", "id"});
         preview.available = true;
         preview.detail = *detail;
     }
@@ -164,6 +189,12 @@ PreviewRecipe readPreview(TableReader& root) {
     for (const toml::table* stepTable : r.tables("step")) {
         TableReader s(root.file(), *stepTable, "preview.step[" + std::to_string(index++) + "].");
         PreviewStep step = readPreviewStep(s);
+        if (step.kind == PreviewStep::Kind::Text) {
+            // A text step writes values of earlier steps and the site's places.
+            std::vector<std::string> places(values.begin(), values.end());
+            places.insert(places.end(), {"site", "host", "domain"});
+            checkPlaces(s, "text", gbkAsUtf8(step.text), places);
+        }
         if (step.kind != PreviewStep::Kind::Text && !values.contains(step.input))
             s.problem(step.kind == PreviewStep::Kind::Cut ? "cut" : "replace",
                       "\"" + step.input + "\" is no value written before this step");
@@ -177,6 +208,7 @@ PreviewRecipe readPreview(TableReader& root) {
 
 void readPattern(TableReader& root, SourceDefinition& d) {
     TableReader r(root.file(), root.requiredTable("pattern"), "pattern.");
+    r.expectKeys({"regex", "ignore_case", "multiline"});
     const std::string regex = r.requiredString("regex");
     d.caseSensitive = !r.boolean("ignore_case").value_or(true);
     d.multiline = r.boolean("multiline").value_or(true);
@@ -222,6 +254,8 @@ bool isSourceId(std::string_view id) {
 SourceDefinition parseSourceDefinition(std::string_view content, std::string_view fileName, std::string_view origin) {
     const toml::table root = parseTomlOrThrow<DefinitionError>(content, fileName);
     TableReader r(fileName, root, "");
+    r.expectKeys({"id", "name", "host", "scheme", "fetch", "decoding", "keyword_encoding", "keyword_blank",
+                  "empties_list", "action", "new_search", "page_turn", "clean", "pattern", "cells", "preview"});
     SourceDefinition d;
     d.file = std::string(fileName);
     d.origin = origin.empty() ? d.file : std::string(origin);
@@ -241,6 +275,12 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
                      {{"text", FetchKind::WebClientText}, {"bytes", FetchKind::WebClientBytes}, {"xmlhttp", FetchKind::XmlHttp}});
     d.decoding = choice(r, "decoding", Decoding::Utf8,
                         {{"utf8", Decoding::Utf8}, {"json", Decoding::JsonEscapes}, {"gbk", Decoding::Gbk}});
+    d.keyword.encoding = choice(r, "keyword_encoding", KeywordEscaping::Encoding::Utf8,
+                                {{"utf8", KeywordEscaping::Encoding::Utf8}, {"gbk", KeywordEscaping::Encoding::Gbk}});
+    d.keyword.blank = choice(r, "keyword_blank", KeywordEscaping::Blank::AsIs,
+                             {{"blank", KeywordEscaping::Blank::AsIs},
+                              {"%20", KeywordEscaping::Blank::Percent20},
+                              {"+", KeywordEscaping::Blank::Plus}});
     d.emptiesList = r.boolean("empties_list").value_or(false);
     d.action = r.string("action").value_or("");
     d.newSearch = readRequest(r, "new_search", r.requiredTable("new_search"));

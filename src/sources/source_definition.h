@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "text/gbk_text.h"
+#include "text/keyword_escape.h"
 
 namespace musha {
 
@@ -94,6 +95,7 @@ struct SourceDefinition {
     std::string host;     // default host[:port]
     std::string scheme = "http";
     FetchKind fetch = FetchKind::WebClientBytes;
+    KeywordEscaping keyword;           // how {keyword} is written into its requests
     Decoding decoding = Decoding::Utf8;
     bool emptiesList = false;  // the page's arrival empties the result list
     RequestRecipe newSearch;

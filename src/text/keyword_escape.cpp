@@ -22,18 +22,24 @@ void appendPercent(Text& out, unsigned char byte) {
 
 }  // namespace
 
-Text escapeKeyword(std::string_view keyword) {
+Text escapeKeyword(std::string_view keyword, const KeywordEscaping& escaping) {
     keyword = untilZero(keyword);
     Text out;
     out.reserve(keyword.size() * 3);
     for (std::size_t at = 0; at < keyword.size();) {
         const auto byte = static_cast<unsigned char>(keyword[at]);
         if (isLeadByte(keyword[at])) {
-            // A double-byte character (a lone last byte on its own) goes out as its UTF-8 bytes.
-            for (const char utf8 : gbkAsUtf8(keyword.substr(at, 2))) appendPercent(out, static_cast<unsigned char>(utf8));
+            // A double-byte character (a lone last byte on its own) goes out as its UTF-8 or GBK bytes.
+            const std::string_view character = keyword.substr(at, 2);
+            const Text bytes = escaping.encoding == KeywordEscaping::Encoding::Gbk ? Text(character) : gbkAsUtf8(character);
+            for (const char b : bytes) appendPercent(out, static_cast<unsigned char>(b));
             at += 2;
         } else {
-            if (isEscaped(byte))
+            if (byte == ' ' && escaping.blank == KeywordEscaping::Blank::Percent20)
+                appendPercent(out, byte);
+            else if (byte == ' ' && escaping.blank == KeywordEscaping::Blank::Plus)
+                out.push_back('+');
+            else if (isEscaped(byte))
                 appendPercent(out, byte);
             else
                 out.push_back(keyword[at]);

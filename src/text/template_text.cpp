@@ -54,6 +54,19 @@ std::size_t expandedLength(std::string_view text, const TemplateLengthLookup& le
     return length;
 }
 
+std::vector<std::string> templatePlaces(std::string_view text) {
+    std::vector<std::string> places;
+    for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+        const std::size_t close = text.find('}', open + 1);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        const bool word = !name.empty() && name.front() >= 'a' && name.front() <= 'z' &&
+                          name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
+        if (word) places.emplace_back(name);
+    }
+    return places;
+}
+
 bool templateHas(std::string_view text, std::string_view name) {
     return text.find("{" + std::string(name) + "}") != std::string_view::npos;
 }

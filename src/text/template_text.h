@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace musha {
 
@@ -23,6 +24,10 @@ std::string expandTemplate(std::string_view text, const TemplateLookup& lookup);
 // would be too large before it takes the memory.
 using TemplateLengthLookup = std::function<std::optional<std::size_t>(std::string_view name)>;
 std::size_t expandedLength(std::string_view text, const TemplateLengthLookup& lengthOf);
+
+// The names of the places `text` holds, in order: every "{name}" whose name is a word of lower-case
+// letters, digits and "_" that starts with a letter (so a pattern's "{2}" or "{1,3}" is no place).
+std::vector<std::string> templatePlaces(std::string_view text);
 
 // True when `text` holds the place "{name}".
 bool templateHas(std::string_view text, std::string_view name);

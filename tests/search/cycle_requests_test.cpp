@@ -123,5 +123,28 @@ TEST(CycleRequests, AnAddedSourceWithoutStartOrderStartsAfterTheSix) {
     EXPECT_EQ(cycleRequests(CycleKind::PageTurn, 2, "abc", sites), expected);
 }
 
+// Each source's keyword as its definition wants it, in the address and the form body alike; the others
+// keep theirs.
+TEST(CycleRequests, EachSourceEscapesTheKeywordAsItsDefinitionSays) {
+    SiteConfig sites = testSites();
+    SourceDefinition lesou = *sites.source("lesou").definition;
+    lesou.keyword = {KeywordEscaping::Encoding::Gbk, KeywordEscaping::Blank::Plus};
+    sites.source("lesou").definition = std::make_shared<const SourceDefinition>(std::move(lesou));
+    SourceDefinition sea = *sites.source("resourcesea").definition;
+    sea.keyword = {KeywordEscaping::Encoding::Gbk, KeywordEscaping::Blank::Percent20};
+    sites.source("resourcesea").definition = std::make_shared<const SourceDefinition>(std::move(sea));
+
+    const std::string keyword = "\xD6\xD0\xCE\xC4 a";  // 中文 a, as the keyword box holds it (GBK)
+    for (const SourceRequest& r : cycleRequests(CycleKind::NewSearch, 1, keyword, sites)) {
+        const std::string& id = sites.sources[r.source].id();
+        if (id == "lesou")
+            EXPECT_EQ(r.address, "http://lesou.test/search.php?wd=%D6%D0%CE%C4+a&p=1");
+        else if (id == "resourcesea")
+            EXPECT_EQ(r.body, "q=%D6%D0%CE%C4%20a");
+        else if (id == "h31bt")
+            EXPECT_NE(r.address.find("key=%E4%B8%AD%E6%96%87 a"), std::string::npos) << r.address;
+    }
+}
+
 }  // namespace
 }  // namespace musha

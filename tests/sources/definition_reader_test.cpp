@@ -57,6 +57,9 @@ TEST(DefinitionReader, ReadsEveryPartOfAGoodDefinition) {
     EXPECT_EQ(gbkAsUtf8(d.name), "我的站");
     EXPECT_EQ(d.host, "my.test:8080");
     EXPECT_EQ(d.scheme, "http");
+    EXPECT_EQ(d.keyword, KeywordEscaping{});  // UTF-8 bytes, the blank as it stands
+    EXPECT_EQ(parseSourceDefinition("keyword_encoding = \"gbk\"\nkeyword_blank = \"+\"\n" + kGood, "my.toml").keyword,
+              (KeywordEscaping{KeywordEscaping::Encoding::Gbk, KeywordEscaping::Blank::Plus}));
     EXPECT_EQ(d.pageTurn.address, d.newSearch.address);  // a page turn asks as a new search by default
     EXPECT_EQ(d.groups, 2);
     EXPECT_EQ(d.cells.titleGroup, 2);
@@ -115,8 +118,28 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadDefinitions,
     ::testing::Values(
         BadCase{"UnknownKey", replaced(kGood, "title = 2", "title = 2\ncolour = 3"),
-                "bad.toml:13: cells.colour: unknown key"},
-        BadCase{"UnknownTopKey", "speed = 1\n" + kGood, "bad.toml:1: speed: unknown key"},
+                "bad.toml:13: cells.colour: unknown key; cells takes title, address, address_prefix, size, size_cut"},
+        BadCase{"UnknownTopKey", "speed = 1\n" + kGood,
+                "bad.toml:1: speed: unknown key; the top level takes id, name, host, scheme, fetch, decoding, "
+                "keyword_encoding, keyword_blank, empties_list, action, new_search, page_turn, clean, pattern, cells, "
+                "preview"},
+        // A misspelt key is told before the key it stands for is missing, with the key it was meant to be.
+        BadCase{"MisspeltKeyBeforeMissingKey", replaced(kGood, "address = \"{site}", "adress = \"{site}"),
+                "bad.toml:6: new_search.adress: unknown key (did you mean address?); new_search takes method, "
+                "address, body, start"},
+        BadCase{"MisspeltPlace", replaced(kGood, "q={keyword}", "q={keywrod}"),
+                "bad.toml:6: new_search.address: {keywrod} is no place of this text; it takes {site}, {host}, "
+                "{keyword}, {page}, {placeholder}"},
+        BadCase{"MisspeltPlaceOfTheDetail", replaced(kGood, "/t/{id}", "/t/{hash}"),
+                "bad.toml:18: preview.detail: {hash} is no place of this text; it takes {site}, {host}, {id}"},
+        BadCase{"UnknownKeywordEncoding", "keyword_encoding = \"big5\"\n" + kGood,
+                "bad.toml:1: keyword_encoding: \"big5\" is not one of utf8, gbk"},
+        BadCase{"GroupZero", replaced(kGood, "title = 2", "title = 0"),
+                "bad.toml:12: cells.title: group 0 is the whole match: the groups are numbered from 1"},
+        BadCase{"RegexInDoubleQuotes", replaced(kGood, R"x(regex = '<a href="/t/(\w+)">(.*?)</a>')x",
+                                                 R"x(regex = "<a href=/t/(\w+)>(.*?)</a>")x"),
+                "bad.toml:9: Error while parsing string: unknown escape sequence '\\w' (write a regex in "
+                "single quotes, regex = '...', where a backslash stands for itself)"},
         BadCase{"WrongType", replaced(kGood, "title = 2", "title = \"2\""), "bad.toml:12: cells.title: must be an integer"},
         BadCase{"WrongTypeOfSwitch", "empties_list = \"yes\"\n" + kGood, "bad.toml:1: empties_list: must be true or false"},
         BadCase{"PatternRejected", replaced(kGood, R"x((\w+)">)x", R"x((\w+">)x"),
@@ -129,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.toml:20: preview.step[0].cut: \"files\" is no value written before this step"},
         BadCase{"BadId", replaced(kGood, "\"mysite\"", "\"My Site\""),
                 "bad.toml:1: id: \"My Site\" is not made of a-z, 0-9, _ and -"},
-        BadCase{"MissingKey", replaced(kGood, "[pattern]\n", "[pattern]\nflags = 1\n[other]\n"),
+        BadCase{"UnknownTableBeforeMissingKey",
+                replaced(kGood, "[pattern]\nregex", "[pattern]\nignore_case = true\n[pattern_unused]\nregex"),
+                "bad.toml:10: pattern_unused: unknown key; the top level takes id, name, "
+                "host, scheme, fetch, decoding, keyword_encoding, keyword_blank, empties_list, action, new_search, "
+                "page_turn, clean, pattern, cells, preview"},
+        BadCase{"MissingRegex", replaced(kGood, "regex = '<a href=\"/t/(\\w+)\">(.*?)</a>'", "ignore_case = true"),
                 "bad.toml:8: pattern.regex: is missing"},
         BadCase{"HostWithPath", replaced(kGood, "my.test:8080", "my.test/x"),
                 "bad.toml:3: host: \"my.test/x\" is not a plain host[:port]"},

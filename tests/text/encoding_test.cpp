@@ -41,6 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // DEL and other control characters stay as they are.
                       EscapeCase{"\x7F\x01", "\x7F\x01"}, EscapeCase{"", ""}));
 
+// A site that wants its keyword in GBK bytes, or its blanks written out: the rest as by default.
+TEST(EscapeKeywordFor, GbkBytesAndBlanksAsTheSiteWantsThem) {
+    using E = KeywordEscaping;
+    const std::string keyword = "\xD6\xD0\xCE\xC4 a+b";  // 中文 a+b
+    EXPECT_EQ(escapeKeyword(keyword, {E::Encoding::Gbk, E::Blank::AsIs}), "%D6%D0%CE%C4 a%2Bb");
+    EXPECT_EQ(escapeKeyword(keyword, {E::Encoding::Gbk, E::Blank::Plus}), "%D6%D0%CE%C4+a%2Bb");
+    EXPECT_EQ(escapeKeyword(keyword, {E::Encoding::Utf8, E::Blank::Percent20}), "%E4%B8%AD%E6%96%87%20a%2Bb");
+    EXPECT_EQ(escapeKeyword("\x81\x40", {E::Encoding::Gbk, E::Blank::AsIs}), "%81%40");  // 丂, its trail byte too
+}
+
 TEST(Encoding, Utf8ToGbk) {
     EXPECT_EQ(utf8ToGbk("\xE4\xB8\xAD"), "\xD6\xD0");                        // 中
     EXPECT_EQ(utf8ToGbk("ab\xE4\xB8\xAD"), "ab\xD6\xD0");                    // ends with a multi-byte character
