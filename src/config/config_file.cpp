@@ -22,7 +22,7 @@ using ConfigTable = TomlTable<ConfigError>;
 // [sites]: a host for any source of the configuration, by its id.
 void readSites(ConfigTable& sites, SiteConfig& config) {
     for (auto&& [name, node] : sites.table()) {
-        const auto place = sourceWithId(config.sources, name.str());
+        const auto place = sourceWithIdInAnyCase(config.sources, name.str());
         if (!place) sites.problemAt(name.source(), name.str(), "unknown key");
         const std::string written = *sites.string(name.str());
         Source& source = config.sources[*place];
@@ -121,8 +121,11 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, 
         readSources(table, config);
     }
     // The check-in goes to a source of this configuration, which may be one the user added.
-    if (app && !sourceWithId(config.sources, config.checkInSource))
-        app->problem("check_in_source", "\"" + config.checkInSource + "\" is no source");
+    if (app) {
+        const auto target = sourceWithIdInAnyCase(config.sources, config.checkInSource);
+        if (!target) app->problem("check_in_source", "\"" + config.checkInSource + "\" is no source");
+        config.checkInSource = config.sources[*target].id();  // as the catalog spells it
+    }
     return config;
 }
 

@@ -76,7 +76,9 @@ TEST(SiteConfig, TheCheckInIsOnUntilTurnedOffAndGoesToTheSourceNamed) {
     EXPECT_EQ(defaultSiteConfig().checkInSource, "octopus");
     const SiteConfig off = parseSiteConfig("[app]\ncheck_in = false\n", "my.toml");
     EXPECT_FALSE(off.checkIn);
-    EXPECT_EQ(parseSiteConfig("[app]\ncheck_in_source = \"lesou\"\n", "my.toml").checkInSource, "lesou");
+    EXPECT_EQ(parseSiteConfig("[app]\ncheck_in_source = \"Lesou\"\n", "my.toml").checkInSource, "lesou");
+    // Ids in any letter case, as everywhere an id is taken.
+    EXPECT_EQ(parseSiteConfig("[sites]\nLESOU = \"l.example\"\n", "my.toml").source("lesou").host, "l.example");
 }
 
 struct BadCase {
