@@ -7,9 +7,10 @@ namespace musha::cli {
 
 namespace {
 
+// The names shown, by place; "" for a source turned off (or not asked), which the line leaves out.
 std::vector<std::string> namesOf(const SourceCatalog& sources) {
     std::vector<std::string> names;
-    for (const Source& source : sources) names.push_back(gbkAsUtf8(source.name()));
+    for (const Source& source : sources) names.push_back(source.enabled ? gbkAsUtf8(source.name()) : std::string());
     return names;
 }
 
@@ -37,7 +38,8 @@ void LiveStatus::rowsCollated(std::uint64_t, const std::vector<ResultRow>&) {
 void LiveStatus::draw() {
     if (!enabled_) return;
     std::string line = "\r\x1b[K" + pageLabel_;
-    for (std::size_t place = 0; place < names_.size(); ++place) line += "  " + names_[place] + " " + status_[place];
+    for (std::size_t place = 0; place < names_.size(); ++place)
+        if (!names_[place].empty()) line += "  " + names_[place] + " " + status_[place];
     out_ << line << std::flush;
 }
 

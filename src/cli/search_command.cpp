@@ -41,17 +41,14 @@ void sayWhatWentWrong(const SearchSession& session, std::ostream& err) {
     }
 }
 
-// The configuration with the sources left out of `askedUtf8` given no host and no placeholder: they send
-// no request, neither to their site nor (a page turn that fetches the placeholder) anywhere else.
+// The configuration with the sources left out of `askedUtf8` turned off: they send no request, neither
+// to their site nor (a page turn that fetches the placeholder) anywhere else, and are not listed.
 SiteConfig onlyAsked(SiteConfig config, const std::vector<std::string>& askedUtf8) {
     if (askedUtf8.empty()) return config;
     std::vector<bool> asked(config.sources.size(), false);
     for (const std::string& name : askedUtf8) asked[sourceNamedOnCommandLine(name, config.sources)] = true;
-    for (std::size_t place = 0; place < config.sources.size(); ++place) {
-        if (asked[place]) continue;
-        config.sources[place].host.clear();
-        config.sources[place].placeholder.clear();
-    }
+    for (std::size_t place = 0; place < config.sources.size(); ++place)
+        if (!asked[place]) config.sources[place].enabled = false;
     return config;
 }
 

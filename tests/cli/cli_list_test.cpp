@@ -132,14 +132,22 @@ TEST_F(CliList, FilterKeepsTitlesWithEveryWordAndWithoutExcludedOnes) {
     EXPECT_EQ(titles, expected);
 }
 
+// The sources listed: id and count of each, in catalog order.
+std::vector<std::pair<std::string, int>> listedSources(const nlohmann::json& result) {
+    std::vector<std::pair<std::string, int>> listed;
+    for (const auto& source : result["sources"]) listed.emplace_back(source["id"], source["count"]);
+    return listed;
+}
+
+// Only the sources asked are asked and listed.
 TEST_F(CliList, SourcesAsksOnlyTheNamedSites) {
     const nlohmann::json result = searchJson("--sources Lesou,磁力 abc");
     EXPECT_EQ(result["rows"].size(), 2u * kHits);
     for (sim::Site id : sim::kSites) {
         const bool asked = id == sim::Site::Lesou || id == sim::Site::Cili;
         EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sim::sourceId(id);
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sim::sourceId(id);
     }
+    EXPECT_EQ(listedSources(result), (std::vector<std::pair<std::string, int>>{{"cili", kHits}, {"lesou", kHits}}));
 }
 
 // On a page turn 磁力 fetches its placeholder rather than its site: left out, it fetches neither.
@@ -150,7 +158,7 @@ TEST_F(CliList, SourcesLeavesOutThePlaceholderOfASourceNotAsked) {
         const nlohmann::json result = searchJson(std::string("--page 3 --sources lesou") + (cili ? ",磁力" : "") + " abc");
         EXPECT_EQ(sites_.portalTargets().size() - portalBefore, cili ? 1u : 0u);
         EXPECT_TRUE(sites_.requestTargets(sim::Site::Cili).empty());
-        EXPECT_EQ(result["sources"][indexOf(sim::Site::Lesou)]["count"], kHits);
+        EXPECT_EQ(listedSources(result).back(), (std::pair<std::string, int>{"lesou", kHits}));
     }
 }
 
@@ -180,8 +188,8 @@ TEST_P(CliSourceList, AsksTheNamedSitesAlone) {
     for (sim::Site id : sim::kSites) {
         const bool asked = id == sim::Site::Lesou || id == sim::Site::Cili;
         EXPECT_EQ(sites_.requestTargets(id).size(), asked ? 1u : 0u) << sim::sourceId(id);
-        EXPECT_EQ(result["sources"][indexOf(id)]["count"], asked ? kHits : 0) << sim::sourceId(id);
     }
+    EXPECT_EQ(listedSources(result), (std::vector<std::pair<std::string, int>>{{"cili", kHits}, {"lesou", kHits}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

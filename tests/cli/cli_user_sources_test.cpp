@@ -106,8 +106,10 @@ TEST_F(CliUserSources, ASeventhSourceIsSearchedListedAndCollatedAfterTheSix) {
     ASSERT_EQ(only.status, 0) << only.err;
     const nlohmann::json asked = nlohmann::json::parse(only.out);
     EXPECT_EQ(asked["rows"].size(), 40u);
-    EXPECT_EQ(asked["sources"][6]["count"], 20);
-    EXPECT_EQ(asked["sources"][1]["count"], 0);
+    ASSERT_EQ(asked["sources"].size(), 2u);  // only the sources asked are listed
+    EXPECT_EQ(asked["sources"][0]["id"], "octopus");
+    EXPECT_EQ(asked["sources"][1]["id"], "tabula");
+    EXPECT_EQ(asked["sources"][1]["count"], 20);
 }
 
 TEST_F(CliUserSources, ASourceTurnedOffIsNeitherAskedNorListed) {
