@@ -2,7 +2,8 @@
 # copyright and changelog files a Debian package carries; the programs lose their .comment section. The
 # shared libraries the programs link are found by dpkg-shlibdeps; only libcurl, which the programs load at
 # run time, is named here.
-option(MUSHA_DEBIAN_PACKAGE "Install the files of the Debian package too (copyright, changelog)" OFF)
+option(MUSHA_DEBIAN_PACKAGE "Install the Debian package's own files too (copyright, changelog, lintian overrides)"
+       OFF)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME musha)
@@ -41,6 +42,9 @@ if(MUSHA_DEBIAN_PACKAGE)
   add_custom_target(musha-debian-changelog ALL DEPENDS ${changelog}.gz)
   install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian reports that is so on purpose, each with its reason.
+  install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME musha)
   # The compiler's version notes (.comment) go from the installed programs, as Debian's own packaging
   # strips them: nothing reads them at run time. This runs after the programs are installed (and stripped).
   if(NOT CMAKE_OBJCOPY)
