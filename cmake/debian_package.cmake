@@ -1,7 +1,9 @@
 # The Debian package (scripts/package): cpack -G DEB over what `cmake --install` puts in place, plus the
-# copyright and changelog files a Debian package carries. The shared libraries the programs link are
-# found by dpkg-shlibdeps; only libcurl, which the programs load at run time, is named here.
-option(MUSHA_DEBIAN_PACKAGE "Install the files of the Debian package too (copyright, changelog)" OFF)
+# copyright and changelog files a Debian package carries; the programs lose their .comment section. The
+# shared libraries the programs link are found by dpkg-shlibdeps; only libcurl, which the programs load at
+# run time, is named here.
+option(MUSHA_DEBIAN_PACKAGE "Install the Debian package's own files too (copyright, changelog, lintian overrides)"
+       OFF)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME musha)
@@ -40,4 +42,19 @@ if(MUSHA_DEBIAN_PACKAGE)
   add_custom_target(musha-debian-changelog ALL DEPENDS ${changelog}.gz)
   install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian reports that is so on purpose, each with its reason.
+  install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME musha)
+  # The compiler's version notes (.comment) go from the installed programs, as Debian's own packaging
+  # strips them: nothing reads them at run time. This runs after the programs are installed (and stripped).
+  if(NOT CMAKE_OBJCOPY)
+    message(FATAL_ERROR "objcopy not found: the package's programs keep their .comment section without it")
+  endif()
+  foreach(program musha musha-preview musha-cli musha-sites)
+    if(TARGET ${program})
+      install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)")
+    endif()
+  endforeach()
 endif()

@@ -3,6 +3,7 @@
 // musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS
 // musha-cli [--config FILE] [--demo] thunder SEED_ID
 // musha-cli --version
+// musha-cli --help        (the options, then the licence)
 //
 // Exit status: 0 when the command ran (a search, whatever the sites answered) or printed its help or
 // version; 2 for bad usage, a bad configuration or a bad definition (one line on stderr, with the
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     app.add_option("--config", config, "configuration file (TOML)")->type_name("FILE");
     app.add_flag("--demo", command.demo, "search the built-in site simulator instead of real sites");
     app.set_version_flag("--version", std::string("musha-cli ") + musha::kVersion, "print the version and end");
+    app.footer(musha::kLicence);
 
     CLI::App* search = app.add_subcommand("search", "search for KEYWORD");
     search->add_option("--page", command.page, "page of the results (1: a new search)")

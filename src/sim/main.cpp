@@ -8,7 +8,7 @@
 //   musha-sites --sources-dir DIR --added-site tabula > DIR/sites.toml &   # your definitions, the seventh site
 //
 // Prints a musha config.toml that points at the sites on stdout and closes it, and one line per site on
-// stderr.
+// stderr. --version prints "musha-sites VERSION" and ends, as musha and musha-cli do.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -17,11 +17,14 @@
 #include <optional>
 #include <string>
 
+#include "musha_version.h"
 #include "sim/site_simulator.h"
 #include "text/encoding.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Runs the six simulated search sites on 127.0.0.1 until interrupted."};
+    app.set_version_flag("--version", std::string("musha-sites ") + musha::kVersion, "print the version and end");
+    app.footer(musha::kLicence);
     int hits = 20;
     int delayMs = 0;
     app.add_option("--hits", hits, "hits per page of every site")->check(CLI::NonNegativeNumber)->type_name("N");

@@ -1,6 +1,8 @@
 #include "ui/app.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "config/config_file.h"
@@ -29,29 +32,57 @@ struct Options {
     bool demo = false;
 };
 
-// -v or --version among the options: answered before QApplication exists, which would need a display.
-bool asksForVersion(int argc, char** argv) {
+// Whether one of these options stands among the arguments (before a "--").
+bool hasOption(int argc, char** argv, std::initializer_list<std::string_view> options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") return false;
-        if (argument == "--version" || argument == "-v") return true;
+        if (std::find(options.begin(), options.end(), argument) != options.end()) return true;
     }
     return false;
 }
 
-Options readCommandLine(const QApplication& app) {
+// -v or --version among the options: answered before QApplication exists, which would need a display.
+bool asksForVersion(int argc, char** argv) { return hasOption(argc, argv, {"--version", "-v"}); }
+
+// -h, --help or -? among the options: the help needs no display either. --help-all is left to QApplication:
+// it lists the window system's options too, which only QApplication knows.
+bool asksForHelp(int argc, char** argv) { return hasOption(argc, argv, {"--help", "-h", "-?"}); }
+
+// The options musha takes, with the description and licence that --help prints.
+struct CommandLine {
     QCommandLineParser parser;
-    parser.setApplicationDescription("musha: one keyword, six search sites, one list of hits.");
-    parser.addHelpOption();
-    parser.addVersionOption();  // listed by --help; answered by asksForVersion before any window
-    const QCommandLineOption config("config", "Read the configuration from FILE.", "FILE");
-    const QCommandLineOption demo("demo", "Search the built-in simulator of the six sites.");
-    parser.addOption(config);
-    parser.addOption(demo);
-    parser.process(app);  // --help, and unknown options, end the program here with a message
+    const QCommandLineOption config{"config", "Read the configuration from FILE.", "FILE"};
+    const QCommandLineOption demo{"demo", "Search the built-in simulator of the six sites."};
+
+    CommandLine() {
+        parser.setApplicationDescription(QString("musha: one keyword, six search sites, one list of hits.\n\n") +
+                                         kLicence);
+        parser.addHelpOption();
+        parser.addVersionOption();  // listed by --help; answered by asksForVersion before any window
+        parser.addOption(config);
+        parser.addOption(demo);
+    }
+};
+
+// Prints the help and ends the program, with a core application only, which needs no display. The other
+// arguments are not read: whoever asks for help gets it, beside an option of QApplication's (-platform ...)
+// that a core application would not know.
+[[noreturn]] void showHelpWithoutDisplay(int argc, char** argv) {
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName("musha");
+    QCoreApplication::setApplicationVersion(kVersion);
+    CommandLine commandLine;
+    commandLine.parser.showHelp(0);
+}
+
+Options readCommandLine(const QApplication& app) {
+    CommandLine commandLine;
+    commandLine.parser.process(app);  // --help-all, and unknown options, end the program here with a message
     Options options;
-    if (parser.isSet(config)) options.configPath = parser.value(config).toStdString();
-    options.demo = parser.isSet(demo);
+    if (commandLine.parser.isSet(commandLine.config))
+        options.configPath = commandLine.parser.value(commandLine.config).toStdString();
+    options.demo = commandLine.parser.isSet(commandLine.demo);
     return options;
 }
 
@@ -87,6 +118,7 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
         std::cout << "musha " << kVersion << '\n';
         return 0;
     }
+    if (asksForHelp(argc, argv)) showHelpWithoutDisplay(argc, argv);
     tuneAllocatorForLargePages();
     // No OpenGL attribute here: the preview's web view, which needs one, runs in a program of its own.
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
-// --version of the programs, run as a user runs them: one line with the version that project() sets, on
-// stdout, exit status 0, with no display (musha answers before it opens one) and without reading the
-// configuration (MUSHA_CONFIG names a file that does not exist, which would otherwise be an error).
+// --version and --help of the programs, run as a user runs them: --version prints one line with the
+// version that project() sets, --help the options and the licence, both on stdout with exit status 0, with
+// no display (musha answers before it opens one) and without reading the configuration (MUSHA_CONFIG names
+// a file that does not exist, which would otherwise be an error).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -37,12 +38,20 @@ TEST_P(ProgramVersion, PrintsTheProjectVersionWithNoDisplay) {
 }
 
 const std::string kCli = MUSHA_CLI;
+const std::string kSites = MUSHA_SITES;
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, ProgramVersion,
     ::testing::Values(VersionCase{"Alone", kCli + " --version", "musha-cli " + std::string(kVersion) + "\n"},
                       // No subcommand is needed, and the other options are not acted on.
                       VersionCase{"WithDemo", kCli + " --demo --version", "musha-cli " + std::string(kVersion) + "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The simulator answers without starting a site.
+INSTANTIATE_TEST_SUITE_P(
+    Sites, ProgramVersion,
+    ::testing::Values(VersionCase{"Alone", kSites + " --version", "musha-sites " + std::string(kVersion) + "\n"},
+                      VersionCase{"WithHits", kSites + " --hits 5 --version", "musha-sites " + std::string(kVersion) + "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef MUSHA_PROGRAM
@@ -69,6 +78,36 @@ TEST_P(PreviewByHand, EndsWithStatusTwoBeforeAnyWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, PreviewByHand, ::testing::Values("", " 3</dev/null", " --allow-images 3<&-"));
+#endif
+
+struct HelpCase {
+    const char* name;
+    std::string commandLine;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << '"' << c.commandLine << '"'; }
+
+class ProgramHelp : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(ProgramHelp, NamesTheOptionsAndTheLicenceWithNoDisplay) {
+    const ProgramRun run = runWithoutDisplay(GetParam().commandLine);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string(kLicence) + "\n"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliAndSites, ProgramHelp, ::testing::Values(HelpCase{"Cli", kCli + " --help"}, HelpCase{"Sites", kSites + " --help"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef MUSHA_PROGRAM
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, ProgramHelp,
+    ::testing::Values(HelpCase{"Long", kProgram + " --help"}, HelpCase{"Short", kProgram + " -h"},
+                      // An option that only the window system's application knows does not stand in the way.
+                      HelpCase{"BesideAQtOption", kProgram + " -platform offscreen --help"}),
+    [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace
