@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The pipeline of musha's sources written as an idiomatic Python script, for the benchmark report.
 
     python3 bench/peer.py SOURCES.json PAGE...

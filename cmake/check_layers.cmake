@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file of a library's folder includes a header of a folder that library may not use
 # (cmake/layers.cmake). Run with -P:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (scripts/package): cpack -G DEB over what `cmake --install` puts in place, plus the
 # copyright and changelog files a Debian package carries; the programs lose their .comment section. The
 # shared libraries the programs link are found by dpkg-shlibdeps; only libcurl, which the programs load at

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Which folders of src/ each library (one folder each) may include: itself and the libraries below it.
 # check_layers.cmake fails on any other include; the programs' folders come last.
 set(MUSHA_LAYERS text net files sources config search results actions sim cli ui)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages: each docs/man/NAME.SECTION.scd is written once in scdoc's format and turned into troff
 # here, gzipped as installed. Built when scdoc is found; MUSHA_REQUIRE_MANPAGES (set for the package)
 # makes a missing scdoc an error instead of leaving the pages out.

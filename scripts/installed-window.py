@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the installed musha with --demo on the X display it is given (scripts/package-test runs it under
 xvfb-run), waits for its window, checks that its simulator is the installed musha-sites, and takes a
 screenshot of the window with xwd: it must show more than one colour. Writes the screenshot as PNG to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli's wall time for one search against six simulated sites that answer after 100 to 600 ms, with
 // 50 hits each, divided by the slowest site's delay: how close the six workers come to running fully in
 // parallel (1.0 would be no cost beyond waiting for the slowest site).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading the source definitions costs at program start: parsing the compiled-in TOML texts of the
 // six, checking every pattern with PCRE2 and converting the texts to GBK; and, for a user with definitions
 // of their own, reading a folder of two (one replacing a built-in, one added) into the configuration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size cuts of the rows over a page with N size fields and N rows: the cursor of ConsumingCut against
 // the rule applied literally (textBetween from the start and an in-place replacement per row). With fewer
 // fields than rows the literal rule scans the whole page for every row.

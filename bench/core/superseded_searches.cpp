@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // superseded-searches: what a process holds after many searches, each superseding the last, against six
 // sites that accept the connection and never answer (a user holding Enter down). Then one search against
 // the same sites answering again, which must still give every row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search section of the benchmark report: musha-cli against the simulator with a different delay per
 // site, its wall time over the slowest delay, and its peak memory against the bytes it received.
 #pragma once

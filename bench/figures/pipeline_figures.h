@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pipeline section of the benchmark report: per source and page size, the time of the whole pipeline
 // (decode, clean-up, match, collation) against the bare UTF-8 to GBK decode of the same bytes.
 #pragma once

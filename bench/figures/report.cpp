@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-report (run by bench/report): measures side by side, in one run, what musha promises about speed and memory, and prints
 // every figure as a ratio with its goal beside it, so the figures compare on a noisy machine.
 //

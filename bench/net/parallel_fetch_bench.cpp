@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Six searches fetch at once, one worker each: six calls on six threads must take about as long as one.
 // Six loopback endpoints each answer after 300 ms; the program prints the time of one call, of six at
 // once, and their ratio (about 1 when calls never wait for each other, 6 when they run one by one).

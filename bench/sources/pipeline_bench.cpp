@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows per second for N hits per site on the six sites' real page formats (rendered by the simulator):
 // the pipeline (decoding, clean-up, pattern, cells) of all six pages, the collation of the six sources'
 // rows, and both together. Growth from 1,000 to 10,000 hits should be linear (the fitted complexity is printed).

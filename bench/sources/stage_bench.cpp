@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the pipeline's time goes, per source, on the simulator's own page of about 4 MiB: each stage
 // (decode, clean-up, the UTF-8 form the pattern runs on, the pattern, copying the groups out, the rows)
 // timed alone on the output of the one before it, best of several runs. The clean-up and the pattern are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of each text operation on generated result pages of 64 KiB, 1 MiB and 8 MiB. Every benchmark
 // also reports `x_decode`: its time over the bare UTF-8 to GBK decode of the same page, measured in the
 // same run, and MB/s of input. Run: build/bench/text/text-bench

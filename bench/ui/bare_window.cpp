@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baselines of window-startup: a bare frameless Qt window of the main window's size, in a program that
 // links Qt Widgets alone; with --text, the same window showing one line of Chinese text (what any window
 // with text pays for fonts). Prints "shown" once its first paint has been carried out.

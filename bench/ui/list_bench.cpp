@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result list with 10,000 hits per site (60,000 rows): what sorting, one filter keystroke and merging
 // cost next to the collation of the same rows, measured in one run; and the window's work from the poll
 // tick that collates to the list painted, next to the core's collation of the same pages. The collation

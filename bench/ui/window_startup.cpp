@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time and idle memory of the musha window against a bare Qt window of the same size, measured
 // side by side in one run, first on X11 (the xcb platform, where users run it) and then on Qt's offscreen
 // platform. The parent starts N children of each kind, alternating: itself as the musha program (its

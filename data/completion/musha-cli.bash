@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for musha-cli: subcommands, their options, the source ids of --sources (read from
 # `musha-cli sources` when asked), and file names where a file is wanted. Needs no helper of the
 # bash-completion package.

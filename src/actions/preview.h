@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of a hit: its source's detail page, cut down to the fragment the preview window shows.
 //
 //   const Source* lesou = config.sourceNamed(row.source);              // GBK "乐搜"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thunder download address of a hit of a source whose definition binds the action "thunder" (资源海):
 // the site's download form is asked for the hit's seed, and the encoded address is cut out of the script
 // call in its answer. Nothing is encoded here.

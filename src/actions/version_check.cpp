@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/version_check.h"
 
 #include "net/page_fetch.h"

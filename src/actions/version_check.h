@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version check at start: the announcement page names the version of the day and where to get it;
 // a build that answers to another version tells the user, otherwise it checks in with the site of the
 // source the configuration names (章鱼's by default; `[app] check_in = false` sends none).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What musha-cli makes of its command line beyond what CLI11 parses: the output format's names, the
 // command a user meant, and CLI11's errors said in the program's own words.
 //

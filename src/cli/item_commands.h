@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item actions of musha-cli: what the window's "预览资源信息" and "迅雷下载地址" would give for a row,
 // printed as UTF-8 with a final line feed.
 //

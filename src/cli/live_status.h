@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sources' progress on one terminal line, rewritten as each source reports.
 //
 //   LiveStatus status(std::cerr, enabled, config.sources);   // enabled: stderr is a terminal, output not JSON

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv]
 //           [--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD
 // musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How musha-cli prints a collated search: a readable table, one JSON object, or tab-separated values.
 //
 //   {"keyword": "中文", "page": 1,

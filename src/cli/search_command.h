@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "search" command of musha-cli: one fetch cycle over the configured sources, collated as soon as
 // every one has reported, printed as a table, JSON or tab-separated values.
 //

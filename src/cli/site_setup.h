@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sites a command of musha-cli talks to: the configured ones, or with --demo the site simulator
 // (musha-sites, run as a child process).
 //

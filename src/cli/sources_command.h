@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli sources: the search sources and where their definitions come from; and sources check, which
 // reads a definition file and, given a page saved from the site, runs its decoding, clean-up, pattern and
 // cell mapping offline and prints the rows it would give.

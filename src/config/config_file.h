@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading SiteConfig from a TOML file.
 //
 //   SiteConfig c = loadSiteConfig(std::nullopt, environmentVariable);  // MUSHA_CONFIG, XDG, ~/.config

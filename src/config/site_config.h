@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings that point musha at its search sites, and the few application switches beside them.
 //
 //   SiteConfig config = defaultSiteConfig();              // hosts in the reserved ".invalid" domain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole file that a user named or left in a folder: only a regular file, and only up to a cap.
 // A FIFO never blocks the caller (it is opened without waiting and refused), a device such as /dev/zero is
 // refused before a byte is read, and a file past the cap is refused rather than read to its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file descriptor that closes itself: the history file and its lock, the preview channel, the pipe to
 // musha-sites, the sockets of the raw loopback servers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounds a TOML file musha reads must keep before the TOML parser sees it: its size, the dotted parts
 // of one key or table header, and how deep its tables and lists nest. The parser recurses once per level of
 // a dotted key or header, so a small file of 50,000 dots would otherwise overflow the stack.

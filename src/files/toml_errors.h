@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error lines of the TOML files musha reads (configuration, source definitions): "file:line: key:
 // problem", thrown as the reader's own exception type. Before the parser sees a text, its size and depth
 // are checked (toml_bounds.h): "file: is larger than 1 MiB", "file:3: a key of more than 32 dotted parts".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one table of a TOML file by its keys, for every TOML file musha reads (the configuration, the
 // source definitions): each read checks the key's type, a fault names the file, the line and the whole key
 // ("config.toml:4: app.history: must be true or false"), thrown as the reader's own `Error`, and `finish`

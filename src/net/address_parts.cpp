@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // schemeOf, hostOf, portOf and pathOf: the pieces of a request address.
 #include <algorithm>
 #include <cctype>

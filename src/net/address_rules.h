@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a source definition may write as an address, and how [sites] names a host with its scheme. An
 // address is fetched as written once its places are filled, so it must lead to an http(s) site: it starts
 // with {site} (the configured scheme://host[:port]), or with http:// or https:// (any letter case) and a

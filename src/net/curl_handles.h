@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Owners of libcurl's handles, and the one piece of process-wide state of the web layer: the cookie
 // store that every call shares, as a browser keeps its cookies for the whole process.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libcurl, loaded when the first request is made rather than when the program starts. libcurl brings some
 // thirty libraries with it (TLS, Kerberos, LDAP, SSH, IDN, ...); linked at start-up, their loading and
 // relocation would be paid by every start of the desktop program, which needs the web only once the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header block of a WebClient request, and its hand-over to libcurl.
 //
 //   Text block = headerBlockOf("http://srv/a?x=1", "");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounds every HTTP call of musha works within, so a silent, trickling or endless server can never
 // hold a worker or eat the machine's memory; and the two things besides them that end or trust a call.
 //

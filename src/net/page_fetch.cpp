@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/page_fetch.h"
 
 #include "net/header_block.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two simple fetches besides WebClient.
 //
 //   Text page = xmlHttpGet("http://example.invalid/list?q=abc");   // plain GET, body cut at a zero byte

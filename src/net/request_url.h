@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address as libcurl is handed it: "http://host[:port]" (or "https://" when the address says so)
 // followed by the request target, so that an address without a scheme works and the request line
 // carries exactly pathOf(address).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One HTTP exchange over libcurl: the engine under WebClient, xmlHttpGet and plainHttpGet.
 //
 //   Exchange exchange{.url = "http://srv:80/a", .userAgent = std::string(kUserAgent)};

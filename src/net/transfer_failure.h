@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an HTTP exchange ended when it did not run to its end: a value a caller may ask for beside the body.
 //
 //   TransferFailure failure;

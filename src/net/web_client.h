@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebClient: one HTTP exchange per call, with musha's own request line and header block.
 //
 //   WebClient web;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of a filter over result titles: every word must stand in the title, and a word written with
 // a leading "-" must not.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BitTorrent info-hash an address carries, so that the same torrent found on several sites can be told
 // apart from a different one.
 //

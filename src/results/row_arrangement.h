@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which rows a front end shows, and in what order: those whose title the filter words keep, sorted.
 //
 //   std::vector<std::size_t> shown = arrangeRows(rows, parseFilterWords(words), {SortColumn::Size, true});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merging the rows that are the same torrent: rows whose addresses carry the same info-hash (see
 // info_hash.h) become one row.
 //

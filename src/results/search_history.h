@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keywords searched in the window, newest first, kept in a file between runs.
 //
 //   const auto path = searchHistoryPath(environmentVariable);   // $XDG_STATE_HOME/musha/history

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A size cell as a number of bytes, for sorting by size and for keeping the largest size of merged rows.
 //
 //   parseSizeBytes("1.5 GB")   == 1610612736        // units are powers of 1024

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order in which result rows are shown: collation order (as collated), or by title or by size, either
 // way round.
 //

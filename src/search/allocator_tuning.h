@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process-wide allocator tuning for a program that handles pages of many megabytes on several threads.
 #pragma once
 

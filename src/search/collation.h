@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning what the sources reported into the rows of the result list: the rows of every source, in the
 // order of the catalog (the six, then those a user added), each source's rows in the order its page
 // listed them. The readers made the rows (source_reader.h); the collation only orders and joins them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The requests of a fetch cycle, one per source, in the order their workers start, each built from its
 // source's definition (source_request.h).
 //

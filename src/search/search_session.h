@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SearchSession: the state of the current search and its fetch cycles.
 //
 //   Observer observer;                                   // a SessionObserver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a SearchSession tells its front end. Every event carries the number of the cycle it belongs to; a
 // front end that queues events to its own thread applies only those of the cycle it last saw start.
 //

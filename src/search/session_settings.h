@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Session settings whose workers run the source pipeline: what the programs use.
 //
 //   SearchSession session(pipelineSessionSettings(config, limits), observer);

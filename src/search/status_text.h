@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed texts the search shows, in GBK.
 //
 //   reportStatus(25) == "得到结果25条"      pageLabel(2) == "第2页资源结果"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six simulated sites for the front ends' --demo, run as the musha-sites program rather than inside
 // the front end: the simulator's HTTP server and the TLS libraries it brings would otherwise be loaded by
 // every start of musha and musha-cli.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail pages of the five sites that offer a preview. Each holds its markers once, in the order the
 // client cuts them, and nothing before them that would match a marker earlier.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The escapings a simulated site applies to what it writes, and the percent-decoding of what it reads.
 // All text here is UTF-8.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SiteSimulator::expectedHits: the hits of a page as a correct client shows them.
 #include "sim/hit_generator.h"
 #include "sim/site_simulator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hits a simulated site holds for a keyword and a page. They are derived from the source, the keyword
 // and the hit's number alone, so a page and the expectation of a test always agree, run after run.
 //

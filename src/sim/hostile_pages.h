@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of hostile sites: a site's normal search page with something harmful done to it, as raw bytes.
 //
 //   std::string page = renderSearchPage(Site::Lesou, context, hits);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search pages of the five sites that answer in HTML. Every hit row stands on a line of its own (two
 // lines for Cili, whose pattern spans a line break), so that no lazy group of a pattern can reach into a
 // neighbouring row; decoys sit before the first hit and after the third.

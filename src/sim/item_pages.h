@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers of the simulated sites to the item actions and the version check.
 //
 //   std::string page = renderDetailPage(Site::Cili, {"127.0.0.1:4711", hash, "", knownHit});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The requests a simulated site answers besides its search: a hit's detail page, the pictures those pages
 // show, ResourceSea's download form, and on the Octopus site the version announcement and the client
 // check-in. Read from the raw request as the site receives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-sites: the six simulated search sites in the foreground, until SIGINT or SIGTERM.
 //
 //   musha-sites --hits 50 --delay-ms 200 > sites.toml &

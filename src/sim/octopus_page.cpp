@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Octopus answer: JSON whose "html" string holds the result table. The site escapes that string as a
 // PHP-style json_encode does: every non-ASCII character as \uXXXX, quotes as \", slashes as \/ and line
 // feeds as \n. The line feeds around each size are what leave the letter n inside the collation's size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loopback endpoints below HTTP, for the hostile sites that cpp-httplib cannot play: a port that refuses
 // every connection, a server that resets the connection in the middle of a body, and a server that keeps
 // silent; and the socket pieces they are made of, which the tests' raw HTTP server uses too.

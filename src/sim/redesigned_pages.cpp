@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages in a markup the six built-in definitions do not know: a site that changed its markup, and a site
 // beside the six. Both carry a decoy that a careless pattern would match.
 #include <string>

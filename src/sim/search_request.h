@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which search a request asks a simulated site for, read from the raw request as the site receives it.
 //
 //   parseSearchRequest(Site::Octopus, "GET", "/ajax/search_next?s=a%20b&p=2", "")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated download form, the pictures of the detail pages and the version announcement.
 #include "sim/item_pages.h"
 #include "text/encoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six simulated search sites, in a fixed order (that of the built-in sources that read them).
 //
 //   for (Site site : kSites) serve(site, siteName(site), sourceId(site));

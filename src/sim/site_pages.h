@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers of the simulated sites, as UTF-8 bytes.
 //
 //   std::string page = renderSearchPage(Site::BtFactory, {"127.0.0.1:4711", "abc", 1},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SiteSimulator: the six search sites on loopback, for integration tests, the --demo mode of the front
 // ends and the musha-sites program.
 //

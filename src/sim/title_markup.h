@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hit's title where a source's pattern captures it: the markup the simulated site writes there, and the
 // text a correct client shows after decoding and cleaning the page. Pages and expectations both come from
 // here, so they cannot drift apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/builtin_sources.h"
 
 #include "sources/definition_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six built-in search sources: their definitions (data/sources/*.toml) are compiled into the program
 // as text and read once, on first use; nothing is looked up at run time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading search-source definitions from TOML (the format is described in docs/sources.md).
 //
 //   SourceDefinition d = parseSourceDefinition(text, "mysite.toml");   // throws DefinitionError

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern reader: a page decoded into GBK text, cleaned by the definition's steps, matched by its
 // pattern, and each match made a row by its cells (source_definition.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One row of the collated result list: the four cells, all GBK.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sources a program searches, as one list: the six built-in ones (each the built-in definition, or a
 // user's file with the same id that replaces it), then the sources a user added, in the order of their
 // file names. A source is identified by its definition's id everywhere; its place in the list is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything that makes one search source, as data: read from a TOML definition (definition_reader.h),
 // the six built-in ones compiled in (builtin_sources.h). One request builder, one pipeline, one reader of
 // each kind (source_reader.h) and one preview builder run every definition; nothing about a site is code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one pipeline every source worker runs: fetch, then the definition's reader (source_reader.h). What
 // differs between the sources is data: their definitions (source_definition.h).
 //

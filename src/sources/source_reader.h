@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a source's answer becomes rows. Every kind of answer has a reader of its own; a definition names
 // the one that reads its source (today every definition is read by its pattern: pattern_reader.h).
 //

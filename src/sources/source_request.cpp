@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/source_request.h"
 
 #include "text/template_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One source's request of a fetch cycle, built from its definition (source_definition.h): the address
 // template of the cycle kind with {site}, {host}, {keyword}, {page} and {placeholder} filled in.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one source worker does with its request, as the session sees it: a function from the request to
 // the source's rows. The session runs whatever worker its settings give it (the real one is
 // runSourceWorker in sources/source_pipeline.h), so the session knows nothing of fetching or reading.

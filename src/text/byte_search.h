@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a short needle in a long text by bytes: offsets where the needle's first and last bytes stand the
 // right distance apart are picked out sixteen at a time (SSE2, which every x86-64 has; a plain loop
 // elsewhere), and only those are compared in full. The first and the last byte together are rare in page

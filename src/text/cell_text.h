@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells are text: what a page writes into a cell is shown, copied and printed as text, never as a control
 // of a terminal, a clipboard or a shell.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting size fields out of a page one row at a time, the way the collation pairs sizes with rows: row i
 // takes textBetween(text, left, right, 0) of the current text, then the first exact occurrence of
 // `consumed` in the current text is replaced by one blank, so that the next row's cut finds the next field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between GBK text, UTF-16 and UTF-8, over ICU's "windows-936" converter.
 //
 //   Text title = utf8ToGbk(body);           // page bytes from a site -> GBK

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table-driven conversions between GBK and UTF-8 for the text that pages are made of: runs of ASCII are
 // copied eight bytes at a time, and each double-byte character (or code point) is one table lookup. The
 // tables are built once from ICU's own "windows-936" mapping, and whatever the tables do not cover

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GBK text: the one text type of musha's core.
 //
 // Every text inside the core is a std::string of GBK bytes (code page 936) that holds no zero byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GBK form of every single UTF-16 unit, built once from ICU's table: decoding "\u" escapes one unit
 // at a time then costs a lookup instead of a converter call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ICU converters for the text layer: one "windows-936" and one "UTF-8" converter per thread, opened on
 // first use and closed when the thread ends, so every conversion is safe from any thread at once and
 // costs no converter set-up. A character GBK lacks always becomes "?" (the converters' substitute).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword as it goes into a search site's address or form body.
 //
 //   escapeKeyword("100% a+b")      == "100%25 a%2Bb"        // the blank stays a raw blank

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture groups of every match of one pattern run, copied out of the matcher as plain values, so a
 // worker's result can be handed to the session and collated later on any thread.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding every match of a UTF-8 pattern in a UTF-8 subject: PCRE2 with JIT under a match limit, and RE2
 // for the rest of the subject once a match attempt hits that limit, so a hostile subject that would make
 // PCRE2 backtrack costs linear time and loses no match. Used by RegexMatcher; no state.

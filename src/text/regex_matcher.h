@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RegexMatcher: runs one regular expression over one GBK page text and keeps every match, so that the
 // count and the capture groups can be read afterwards, from any thread.
 //

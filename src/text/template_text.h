@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the named places of a template: "{name}" is replaced by the value the lookup gives for name;
 // a place whose name the lookup does not know stays as written, so a pattern's "{2}" or a page's braces
 // pass through untouched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting and cleaning page text: the steps every source adapter, the collation and the preview use.
 //
 //   textBetween("a<b>1.2 GB</b>", "<B>", "</B>")                 == "1.2 GB"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting a GBK text into the pieces between the occurrences of a delimiter, the way a row's address
 // is split at "btih:" and the version announcement at "★".
 //

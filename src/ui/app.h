@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's entry and end.
 //
 //   int main(int argc, char** argv) { return musha::startUp(argc, argv); }

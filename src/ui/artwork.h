@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the desktop program, painted with QPainter at the screen's pixel ratio, so they stay
 // sharp at 1x and 2x. Nothing here is loaded from files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DesktopEngine: what the desktop program keeps beside its windows and longer than any of them: the search
 // session with its bridge to the GUI thread, and the runner of the item actions' and the version check's
 // requests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Enter key that starts a search.
 //
 // By default Enter (Return or the keypad's Enter) starts a search while MainWindow is the active window.

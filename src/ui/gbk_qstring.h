@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crossing from the core's GBK text to Qt's strings, and the program's one kind of message box.
 #pragma once
 

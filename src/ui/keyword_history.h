@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KeywordHistory: the keyword box's memory of the keywords searched (see results/search_history.h for the
 // file). The Down key in the keyword box offers them, newest first; the box's context menu has
 // 清除搜索历史, which forgets them all. Without a file (history = false) nothing is kept or written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListControls: what the user can ask of MainWindow's result list beyond the collated list: sort by a click
 // on the 电影区 or 大 小 header, a filter field (Ctrl+F or 筛选), merging the rows of the same torrent
 // (合并相同资源), and handing a magnet address to the desktop's download tool (用下载工具打开).

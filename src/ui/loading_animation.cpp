@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/loading_animation.h"
 
 #include "ui/artwork.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small loading picture: cycles its eight frames while it is shown, and costs nothing while hidden.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the borderless main window, "沐砂系列". Its controls carry the names of the window layout as
 // their objectName (and member names), sit at the layout's places, and are stacked as the layout lists them
 // (earlier listed on top).

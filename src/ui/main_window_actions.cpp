@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handlers of MainWindow's search: the three actions, the status panel with its poll, the collation.
 #include <QAction>
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item menus of MainWindow's result list and what their items do: copy the address, preview the hit,
 // fetch the thunder address.
 #include <QClipboard>

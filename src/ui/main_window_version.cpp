@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow's version check: the announcement is read and the check-in sent on a worker; what the window
 // must do about a new version happens here, on the GUI thread.
 #include <QUrl>

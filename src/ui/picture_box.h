@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A box that shows one picture, painted the first time the box is painted: pictures of hidden controls
 // (the status panel and its logos) cost nothing until they are shown.
 #pragma once

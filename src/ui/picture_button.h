@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A button drawn entirely by its pictures: normal, hovered and pressed, each painted when first needed.
 #pragma once
 

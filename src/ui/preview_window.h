@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PreviewWindow: "预览", the window that shows a hit's details. It is shown by a helper program of its own
 // (musha-preview, started when the window is loaded), so that nothing of the browser engine or of OpenGL
 // enters musha before, or because of, a preview. This object stands for that window in musha: 100 ms after

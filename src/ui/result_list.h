@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ResultList: the four-column report list of collated hits (title, size, and the hidden address and
 // source columns). Cells hold GBK text as the core made it; the model converts for display only, and
 // only the rows the view paints.

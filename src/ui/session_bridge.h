@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SessionBridge: a SessionObserver that turns the session's events into Qt signals. The session calls it
 // from worker threads; receivers that live on the GUI thread get the signals queued there, so labels and
 // the list are only ever touched on the GUI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TaskRunner: runs blocking work (a network request) on a thread of its own and hands the result back on
 // the GUI thread, to a receiver that may be gone by then (the result is then dropped).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview, the thunder address and the version check against the simulated sites over real HTTP.
 #include <gtest/gtest.h>
 

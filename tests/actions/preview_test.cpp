@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's addresses and fragments, from small detail pages that show each cut and cleaning step.
 #include "actions/preview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thunder address cut out of the download form's answer, and the request that asks for it.
 #include "actions/thunder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announcement page split at "★" and the decision taken from it.
 #include "actions/version_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli preview and thunder as a user runs them: list the hits, then ask for a row's preview or
 // thunder address, against the simulated sites over real HTTP.
 #include <gtest/gtest.h>

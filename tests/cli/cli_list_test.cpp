@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli's sort, filter, merge, source choice and output formats, against the simulated sites over real
 // HTTP; the simulator shares info-hashes across sites here (every fifth hit of four sites is an Octopus hit).
 #include <gtest/gtest.h>

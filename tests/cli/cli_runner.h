@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running musha-cli as a user does, for the tests (tests/support/program_run.h), and the cases of bad
 // usage every musha-cli test program checks.
 #pragma once

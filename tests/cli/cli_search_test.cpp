@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli as a user runs it, against the six simulated sites over real HTTP.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli sources and sources check, run as a user runs them: the list of the six built-in sources, a
 // definition checked and run over a saved page offline, and a bad definition refused.
 #include <sys/stat.h>

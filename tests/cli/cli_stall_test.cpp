@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli with the real request limits while one site stalls: the five others are listed and the
 // stalled source reports 0 once no byte has come for 18 seconds.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli with a user's own source definitions, against the simulator over real HTTP: a definition that
 // fixes a site whose markup changed, a seventh site added after the six, and a bad definition refused.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON musha-cli prints: whatever a site put in a title comes back as the same text once parsed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A user's own source definitions beside the configuration: one replaces a built-in, another is added after
 // the six, and a bad one refuses the whole configuration with the file, the line and the key.
 #include <unistd.h>

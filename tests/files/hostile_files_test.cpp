@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files in the places musha reads that are no text to read: each in the sources folder, or as config.toml,
 // refuses the configuration at once with the one line that says why. A FIFO blocked the start and a link to
 // /dev/zero read without end before every file was opened without waiting and checked to be a regular one.

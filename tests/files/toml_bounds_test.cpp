@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounds checked before the TOML parser sees a text: texts within them pass whatever their strings and
 // comments hold, and each text past them gives its one fault with its line.
 #include "files/toml_bounds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a fuzz target asserts: a broken property prints where and why, then aborts, which libFuzzer
 // records as a crash and saves the input that caused it.
 //

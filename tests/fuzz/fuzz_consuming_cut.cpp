@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ConsumingCut, which cuts the size fields of the Octopus and Lesou rows, against the rule it implements
 // written the plain way (cut from the start, then replace the first `consumed` by a blank, row after
 // row), for any markers, any page and any bound on the cell length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions over any bytes: no zero byte inside GBK text, UTF-8 output that is valid UTF-8, UTF-16
 // buffers of whole units ending in one zero unit, and GBK text that survives a trip through UTF-8 and
 // UTF-16 unchanged once it is what a conversion produced.

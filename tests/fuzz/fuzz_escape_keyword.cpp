@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // escapeKeyword over any typed keyword: every "%" it writes starts a two-digit upper-case escape, and
 // nothing it writes is a character it promises to escape.
 #include <cstddef>

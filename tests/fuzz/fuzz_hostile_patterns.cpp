@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any pattern over any page, within a small budget: matching ends (libFuzzer's time-out would catch one
 // that does not), never aborts, and what it found is well-formed — matches inside the subject, in order,
 // no more than the cap lets through. The first byte is the pattern's length; pattern and page are GBK.

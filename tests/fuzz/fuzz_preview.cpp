@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item builders over any detail page and any row address: each source's preview fragment, its detail
 // address and identifier, and the thunder address cut from a download answer.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // replaceWords and replaceWord over any text, word list and replacement: replacing a word by itself
 // changes nothing, an empty or all-blank list changes nothing, removing a word never lengthens the text.
 // replaceWords gets replacements of at most one byte, as every clean-up step has: a longer one that holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each source's page-to-matches step (decoding, clean-up, pattern) over any fetched answer, then the
 // collation of all six results: every match of a source with a page becomes exactly one row, in source
 // order, with the source's name; collating twice gives the same rows.

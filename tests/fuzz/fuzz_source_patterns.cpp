@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RegexMatcher with each source's pattern over any page. The first byte picks the source, the rest is the
 // GBK page. Besides running every accessor of the matcher, the target checks the promise of the regex
 // engine: PCRE2 under a tiny match limit (so RE2 finishes the page), PCRE2 under the real limit, and RE2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // textBetween and findBetween over any text, markers and start: a cut lies inside the text, begins right
 // after a left marker that starts on a character boundary, ends at a right marker, and textBetween answers
 // exactly what the cut says.

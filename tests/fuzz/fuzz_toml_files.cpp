@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TOML files musha reads, from any text: the bounds check passes only what the parser takes without
 // overflowing its stack (a crash here is a text the check let through), and every refusal is one line,
 // whether from the bounds, the parser or the definition reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // unescapeJson and decodeUnicodeEscape over any answer: no zero byte comes out of a text that held none,
 // a text without a backslash comes back unchanged, and the decoding never grows the text (an escape of
 // six characters decodes to at most two bytes).

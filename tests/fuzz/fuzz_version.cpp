@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version decision over any announcement page: the pieces put back together with "★" give the page
 // again, every "★" they were split at starts a character, and a new version is announced exactly when
 // there are more than four pieces and piece 2 is not "4.4", with piece 3 as the address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli run as a child process of a test (through runProgram, program_run.h), with the peak memory
 // the child used.
 //

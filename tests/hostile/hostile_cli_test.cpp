@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli against six simulated sites of which one is hostile: the search ends, musha-cli exits 0, the
 // hostile source reports a count, the other five list exactly their clean rows, and the child's peak
 // memory stays within 4 bytes per body byte received plus a fixed 30 MiB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile definitions over hostile pages, through `musha-cli sources check` as a user runs it: each ends
 // at once with its one-line error (or its rows), and the child's peak memory stays small. Left unbounded,
 // these ran for minutes or took gigabytes: a back-reference retried without a limit, a clean-up doubling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A silent and a trickling site under short request limits, in-process: the same behaviour as the real
 // 18 s / 60 s limits (see hostile_slow_test.cpp), in seconds. The search ends, the slow source reports
 // what it got, the other five list exactly their clean rows.

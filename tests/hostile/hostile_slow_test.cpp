@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli with the real request limits against a site that sends one byte every 5 s: no byte gap
 // reaches the 18 s stall limit, so only the 60 s limit on the whole request ends it. Waits that out, so
 // it is labelled slow (the real stall limit has its own slow test in tests/cli).

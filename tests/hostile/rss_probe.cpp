@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rss-probe OUT PROGRAM ARGS...: runs PROGRAM and writes its peak resident set size in KiB to OUT.
 //
 // A test process that forks its child directly hands the child its own resident pages, which the kernel

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the bash completion of musha-cli as bash does: COMP_WORDS and COMP_CWORD set, the function called,
 # COMPREPLY compared with what a user should be offered. The source ids come from the built musha-cli.
 # usage: completion_test.sh COMPLETION_FILE MUSHA_CLI FIXTURES_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A program's --help and its manual page name the same options, both ways.
 #
 #   help_matches_manual.py PAGE.scd PROGRAM [SUBCOMMAND ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --version and --help of the programs, run as a user runs them: --version prints one line with the
 // version that project() sets, --help the options and the licence, both on stdout with exit status 0, with
 // no display (musha answers before it opens one) and without reading the configuration (MUSHA_CONFIG names

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # The layering check (cmake/check_layers.cmake) against a scratch tree: a tree whose every library
 # includes only what it may passes, and for each library one include it may not make fails the check,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Address splitting, the URL handed to libcurl, and the header block: pure functions, no network.
 #include <gtest/gtest.h>
 

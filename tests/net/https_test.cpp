@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addresses written with https: the request engine speaks TLS to them and checks the server's
 // certificate. The server is on loopback with a self-signed certificate made for this test by the
 // openssl program; the client trusts it only through HttpLimits::trustedCertificates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two simple fetches: what they send, and the check-in address with its "#".
 #include <gtest/gtest.h>
 

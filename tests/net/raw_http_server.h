@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small HTTP server on 127.0.0.1 for tests and benchmarks: it records the exact bytes of every request
 // it receives and answers with scripted replies, including the hostile ones (a stall after the headers,
 // a trickle that never ends, a late answer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real default bounds: a server that goes silent after its headers holds a call for the 18 s
 // stall time-out, no longer, and what arrived before is kept.
 #include <gtest/gtest.h>

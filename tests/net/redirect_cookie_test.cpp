@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redirects (followed, at most 10, http and https only), the process-wide cookie store, the response
 // header block, and the proxy of a call.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bodies as received, and every way a call can fail or be cut short: each ends in an empty or
 // shortened result and the call returns. Short limits stand in for the real 18 s ones.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact bytes a WebClient request puts on the wire: request line, header block, body.
 #include <gtest/gtest.h>
 

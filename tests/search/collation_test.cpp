@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows a page gives through its definition's cells (title, size and address groups, the size cut
 // from the page, control characters blanked), and the collation that joins the sources' rows.
 #include "search/collation.h"

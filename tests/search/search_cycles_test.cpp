@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetch cycles against the simulated sites over real HTTP: stalled and slow sites, late answers of an
 // older cycle, collecting before every source has reported.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Superseded work ends at once: searches started back to back against six sites that take the connection
 // and never answer leave the process with a bounded number of threads, descriptors and memory, and the
 // session still searches exactly afterwards.

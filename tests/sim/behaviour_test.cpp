@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator as a server: what it records, what it answers outside the search forms, and the settable
 // behaviours (delay, stall, empty).
 #include <gtest/gtest.h>

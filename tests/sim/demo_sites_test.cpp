@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front ends' --demo sites: musha-sites run as a child process, stopped with its owner.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which item request a simulated site recognises: exactly the forms the client sends, nothing near them.
 #include "sim/item_request.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reference client for the simulated sites: it builds each source's request as musha does and reads
 // the answer with the source's decoding, clean-up list, pattern and size cuts, written out here on their
 // own so that the simulator is checked against the rules, not against musha's adapters.

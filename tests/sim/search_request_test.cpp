@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which requests a simulated site takes for its search, and which it answers with its 404 page.
 #include <gtest/gtest.h>
 

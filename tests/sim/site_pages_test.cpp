@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every simulated site, fetched over real HTTP and read as a correct client reads it: the pattern finds one
 // match per hit (no decoy), and titles, sizes, hashes and links are exactly the expected hits.
 #include <gtest/gtest.h>

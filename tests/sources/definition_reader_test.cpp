@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading source definitions: the six built-ins as the programs read them, and a table of bad definitions
 // with the one error line each must give.
 #include "sources/definition_reader.h"

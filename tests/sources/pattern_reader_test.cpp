@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each source's decoding, clean-up and pattern over a small page as its site writes it, with decoys that
 // must not match.
 #include "sources/pattern_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size markers and the cell bound of the built-in Octopus and Lesou definitions, for tests that cut
 // sizes as the collation does.
 #pragma once

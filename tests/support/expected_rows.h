@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows a correct client lists for a search against the site simulator, from the simulator's own
 // account of its pages (SiteSimulator::expectedHits): site after site in the order of the catalog, each
 // site's hits in page order, the cells in GBK as the result list holds them.

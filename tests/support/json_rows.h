@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result rows as musha-cli's JSON lists them (title, size, address, source; UTF-8), for tests that
 // compare its output with test::expectedRows (expected_rows.h).
 #pragma once

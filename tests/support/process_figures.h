@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What this process holds right now, read from /proc/self: its threads, its open file descriptors and its
 // resident memory. For tests that bound what a program keeps and for benchmarks that print it.
 //

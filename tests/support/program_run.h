@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a program as a user does, for the tests: a shell command line with stdin closed, its output and
 // exit status collected. Files are named per test process, since ctest runs test processes side by side.
 //

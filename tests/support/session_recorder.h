@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A SessionObserver for tests: every event the session tells it, in order, from any thread.
 //
 //   SessionRecorder recorder(settings.sites.sources);   // reports name their source by id

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hosts of a configuration's sources, in catalog order: what tests compare when they check that a
 // configuration still asks the built-in placeholders.
 #pragma once

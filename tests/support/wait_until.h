@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting in a test for something another thread brings about: the condition is looked at every 10 ms
 // until it holds or `bound` has passed, so a fault fails the test instead of hanging it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: GBK text from a UTF-8 literal, so cases read as the text they stand for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with a source a user added after the six, and with a source turned off, searching the
 // simulator over real HTTP.
 #include <gtest/gtest.h>

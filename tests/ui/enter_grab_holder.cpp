@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another X client that tries to take the system-wide grab of Return, so a test can check that musha gives
 // up its own grab quietly, or holds none. Prints "held" once the grab is in force (or "refused" when
 // another client holds it), then "pressed" for every Return it receives, and keeps the grab until stdin

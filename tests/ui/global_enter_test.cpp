@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system-wide Enter grab, under a real X server (ctest runs this program through xvfb-run).
 #include <gtest/gtest.h>
 

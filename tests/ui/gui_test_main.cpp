@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest main for widget tests: one QApplication for the whole program, on whatever platform the
 // environment names (offscreen when none). The window keeps its search history under XDG_STATE_HOME: every
 // test program gets an empty folder of its own there, so no test reads or writes the user's history; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item menu's preview and thunder actions and the version check, from the window, against the site
 // simulator over real HTTP. The preview's web view is the real plugin.
 #include <gtest/gtest.h>

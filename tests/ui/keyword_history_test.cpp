@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword box's history across two windows, its file, the Down key, clearing it from the box's context
 // menu, and history = false; the searches go to the site simulator.
 #include <gtest/gtest.h>

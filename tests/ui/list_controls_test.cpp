@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting by a header click, the filter field, merging the same torrent, the download tool and copying
 // several rows, on the real window (offscreen).
 #include <gtest/gtest.h>

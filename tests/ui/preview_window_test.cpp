@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window in its helper program: what it shows, and what its end does to the main window.
 #include <gtest/gtest.h>
 

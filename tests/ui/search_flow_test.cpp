@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searches from the window against the site simulator over real HTTP.
 #include <gtest/gtest.h>
 

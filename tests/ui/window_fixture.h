@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A MainWindow over a real SearchSession, optionally pointed at the site simulator, for widget tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program under a real window manager (openbox on the display that xvfb-run gives this test):
 // what only a window manager shows, and what the idle program has loaded, as a user would run it.
 #include <gtest/gtest.h>

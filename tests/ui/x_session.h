@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window-manager tests need of a real X display (ctest runs them under xvfb-run): a window
 // manager started for the test program, and the X tools that read what it shows.
 //

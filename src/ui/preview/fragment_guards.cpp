@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/preview/fragment_guards.h"
 
 #include "ui/preview/fragment_view.h"

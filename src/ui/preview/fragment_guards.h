@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeps the preview to the fragment it shows: a page that never navigates anywhere but to the
 // address it was asked to load, and a filter of the profile's requests that lets nothing of this machine
 // (file:) and nothing remote through, except pictures when the user allows them.

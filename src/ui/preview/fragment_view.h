@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FragmentView: the preview's web-page view. It opens on the blank page and shows an HTML fragment as the
 // content of a page, with scripts disabled. The page stays the fragment: it navigates nowhere, loads no
 // file: address, and fetches nothing remote except pictures, and those only when `allowImages` is set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PreviewChannel: one end of the Unix stream socket between musha and its preview helper (musha-preview),
 // carrying whole messages: a kind and a payload. Neither end ever blocks its event loop on the other:
 // what the socket cannot take yet waits in a buffer, and what arrives is handed on once a message is whole.

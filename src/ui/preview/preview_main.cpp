@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // musha-preview: the helper program that shows the preview window with its web-page view, so that the
 // browser engine (and the OpenGL it brings) lives in a process of its own, started on the first preview.
 // A crash of the engine costs the preview, never the main window, and closing the preview gives back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PreviewPage: the window "预览" of the preview helper, an ordinary framed window whose outer frame is
 // 516 x 517 at 50,50, with the web-page view 网页框1 at 0,8 (512 x 440) inside. It does what musha asks over
 // the channel: show a fragment, come back to the front, tell its state. Closing it ends the helper.
