@@ -138,12 +138,13 @@ TEST(CycleRequests, EachSourceEscapesTheKeywordAsItsDefinitionSays) {
     const std::string keyword = "\xD6\xD0\xCE\xC4 a";  // 中文 a, as the keyword box holds it (GBK)
     for (const SourceRequest& r : cycleRequests(CycleKind::NewSearch, 1, keyword, sites)) {
         const std::string& id = sites.sources[r.source].id();
-        if (id == "lesou")
+        if (id == "lesou") {
             EXPECT_EQ(r.address, "http://lesou.test/search.php?wd=%D6%D0%CE%C4+a&p=1");
-        else if (id == "resourcesea")
+        } else if (id == "resourcesea") {
             EXPECT_EQ(r.body, "q=%D6%D0%CE%C4%20a");
-        else if (id == "h31bt")
+        } else if (id == "h31bt") {
             EXPECT_NE(r.address.find("key=%E4%B8%AD%E6%96%87 a"), std::string::npos) << r.address;
+        }
     }
 }
 
