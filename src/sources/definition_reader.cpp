@@ -11,6 +11,7 @@
 #include "files/toml_table.h"
 
 #include "net/address_rules.h"
+#include "text/ascii_words.h"
 #include "text/encoding.h"
 #include "text/regex_engine.h"
 #include "text/template_text.h"
@@ -226,11 +227,6 @@ void readPattern(TableReader& root, SourceDefinition& d) {
     if (report.matchesEmpty) r.problem("regex", "can match empty text: every row needs at least one character");
     d.pattern = utf8ToGbk(regex);
     d.groups = report.groups;
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // A name is shown in a table cell and a tab-separated line: a control character would break them.

@@ -10,6 +10,7 @@
 #include "files/toml_errors.h"
 #include "sources/builtin_sources.h"
 #include "sources/definition_reader.h"
+#include "text/ascii_words.h"
 
 namespace musha {
 
@@ -70,17 +71,6 @@ std::vector<SourceDefinition> definitionsOf(const SourceCatalog& catalog) {
     for (const Source& source : catalog) definitions.push_back(*source.definition);
     return definitions;
 }
-
-namespace {
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-}  // namespace
 
 std::optional<std::size_t> findSource(const SourceCatalog& catalog, std::string_view name) {
     for (std::size_t i = 0; i < catalog.size(); ++i)
