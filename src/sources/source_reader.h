@@ -22,6 +22,9 @@ namespace musha {
 struct PageReading {
     std::vector<ResultRow> rows;
     std::string failure{};  // why the page could not be read; then there are no rows
+    // The answer says, in the site's own words, that it has no hit (a definition's "no results" text, an
+    // answer's sentinel row): no rows, and no sign that the definition is at fault.
+    bool siteSaidNoResults = false;
 };
 
 class SourceReader {
