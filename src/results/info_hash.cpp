@@ -63,10 +63,18 @@ std::optional<InfoHash> infoHashOf(std::string_view address) {
                                                         : findGbkIgnoringCase(address, kHashParameter, 0);
     if (at == npos) return std::nullopt;
     std::string_view hash = address.substr(at + kHashParameter.size());
-    hash = hash.substr(0, hash.find('&'));
-    if (hash.size() == 40) return decode(hash, 4, hexValue);
-    if (hash.size() == 32) return decode(hash, 5, base32Value);
+    return bareInfoHash(hash.substr(0, hash.find('&')));
+}
+
+std::optional<InfoHash> bareInfoHash(std::string_view digits) {
+    if (digits.size() == 40) return decode(digits, 4, hexValue);
+    if (digits.size() == 32) return decode(digits, 5, base32Value);
     return std::nullopt;
+}
+
+std::optional<InfoHash> infoHashOfRow(const ResultRow& row) {
+    if (std::optional<InfoHash> hash = infoHashOf(row.address)) return hash;
+    return bareInfoHash(row.infoHash);
 }
 
 }  // namespace musha

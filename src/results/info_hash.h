@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "sources/result_row.h"
+
 namespace musha {
 
 struct InfoHash {
@@ -29,5 +31,11 @@ struct InfoHash {
 };
 
 std::optional<InfoHash> infoHashOf(std::string_view address);
+
+// The hash written alone: 40 hexadecimal digits or 32 base32 characters, as above.
+std::optional<InfoHash> bareInfoHash(std::string_view digits);
+
+// A row's hash: its address's, else the one its source gave apart (ResultRow::infoHash), else none.
+std::optional<InfoHash> infoHashOfRow(const ResultRow& row);
 
 }  // namespace musha

@@ -79,7 +79,7 @@ MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
     hashOfGroup.reserve(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
         std::size_t index = groups.size();
-        if (const std::optional<InfoHash> hash = infoHashOf(rows[row].address))
+        if (const std::optional<InfoHash> hash = infoHashOfRow(rows[row]))
             index = groupsByHash.groupOf(*hash, index, hashOfGroup);
         if (index == groups.size()) groups.push_back({row, row, std::nullopt, 0});
         Group& group = groups[index];

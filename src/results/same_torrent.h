@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Merging the rows that are the same torrent: rows whose addresses carry the same info-hash (see
-// info_hash.h) become one row.
+// Merging the rows that are the same torrent: rows that carry the same info-hash (in their address, or
+// given apart by their source: infoHashOfRow in info_hash.h) become one row.
 //
 //   MergedRows merged = mergeSameTorrent(rows);       // rows in collation order; keep them alive
 //   merged.rows[0]->source == "乐搜, bt工厂"            // GBK: the sources of its rows, joined

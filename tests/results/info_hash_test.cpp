@@ -84,5 +84,20 @@ TEST(SameTorrent, NoKnownSizeKeepsTheFirstRowsSize) {
     EXPECT_EQ(merged.rows[0]->source, gbk("磁力, bt工厂"));
 }
 
+TEST(SameTorrent, AHashGivenApartFromTheAddressMergesToo) {
+    const std::string hex = "magnet:?xt=urn:btih:" + std::string(kHash);
+    ResultRow linked = row("linked", "1 GB", "http://indexer.invalid/dl/7.torrent", "Jackett: one");
+    linked.infoHash = std::string(kBase32);
+    ResultRow badHash = row("bad", "1 GB", "http://indexer.invalid/dl/8.torrent", "Jackett: one");
+    badHash.infoHash = "not a hash";
+    const std::vector<ResultRow> rows = {linked, row("magnet", "2 GB", hex, "磁力"), badHash};
+    const MergedRows merged = mergeSameTorrent(rows);
+    ASSERT_EQ(merged.rows.size(), 2u);
+    EXPECT_EQ(merged.rows[0]->address, linked.address);
+    EXPECT_EQ(merged.rows[0]->source, "Jackett: one, " + gbk("磁力"));
+    EXPECT_EQ(infoHashOfRow(rows[0])->hex(), infoHashOfRow(rows[1])->hex());
+    EXPECT_EQ(merged.rows[1], &rows[2]);
+}
+
 }  // namespace
 }  // namespace musha

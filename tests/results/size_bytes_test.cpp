@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../text/gbk_literal.h"
+#include "text/size_text.h"
 
 namespace musha {
 namespace {
@@ -39,6 +40,28 @@ TEST(SizeBytes, SizeCellsAsSitesWriteThem) {
         {"99999999999999999999 PB", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseSizeBytes(c.cell), c.bytes) << c.cell;
+}
+
+TEST(SizeBytes, BytesWrittenAsTextAndReadBack) {
+    const struct {
+        std::uint64_t bytes;
+        std::string text;
+    } cases[] = {
+        {0, "0 B"},
+        {512, "512 B"},
+        {1024, "1 KB"},
+        {1610612736, "1.5 GB"},
+        {731906048, "698 MB"},
+        {25375539, "24.2 MB"},
+        {5ULL << 50, "5 PB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sizeTextOfBytes(c.bytes), c.text);
+        const auto back = parseSizeBytes(c.text);
+        ASSERT_TRUE(back.has_value()) << c.text;
+        EXPECT_LE(*back > c.bytes ? *back - c.bytes : c.bytes - *back, c.bytes / 200) << c.text;  // two decimals
+    }
+    EXPECT_EQ(sizeTextOfBytes(UINT64_MAX), "16384 PB");
 }
 
 }  // namespace
