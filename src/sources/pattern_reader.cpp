@@ -109,9 +109,4 @@ PageReading PatternReader::read(Bytes fetched, const Source& source, std::stop_t
     return reading;
 }
 
-const SourceReader& readerOf(const SourceDefinition&) {
-    static const PatternReader pattern;
-    return pattern;
-}
-
 }  // namespace musha

@@ -35,6 +35,14 @@ enum class Decoding {
     Gbk,          // "gbk": the page is GBK already
 };
 
+// What kind of answer the source gives, and so which reader turns it into rows (source_reader.h).
+enum class AnswerKind {
+    Pattern,  // a page of text read by the definition's regex (pattern_reader.h)
+    Json,     // a JSON answer read by paths
+    Xml,      // an XML answer (RSS and the like) read by paths
+    Torznab,  // a Torznab endpoint's RSS answer
+};
+
 // The request of one cycle kind. Places: {site} (scheme://host), {host}, {keyword} (escaped), {page},
 // {placeholder} (the source's own page-turn placeholder). An address that needs {site} or {host} sends
 // nothing while the host is empty.
@@ -98,6 +106,7 @@ struct SourceDefinition {
     FetchKind fetch = FetchKind::WebClientBytes;
     KeywordEscaping keyword;           // how {keyword} is written into its requests
     Decoding decoding = Decoding::Utf8;
+    AnswerKind answer = AnswerKind::Pattern;
     bool emptiesList = false;  // the page's arrival empties the result list
     RequestRecipe newSearch;
     RequestRecipe pageTurn;

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sources/source_reader.h"
+
+#include "sources/pattern_reader.h"
+
+namespace musha {
+
+const SourceReader& readerOf(const SourceDefinition& definition) {
+    static const PatternReader pattern;
+    switch (definition.answer) {
+        case AnswerKind::Pattern:
+            return pattern;
+        case AnswerKind::Json:
+        case AnswerKind::Xml:
+        case AnswerKind::Torznab:
+            break;  // no reader of its own yet: the definition reader never makes one of these
+    }
+    return pattern;
+}
+
+}  // namespace musha
