@@ -11,6 +11,7 @@
 #include "files/toml_table.h"
 
 #include "net/address_rules.h"
+#include "sources/xml_answer.h"
 #include "text/ascii_words.h"
 #include "text/encoding.h"
 #include "text/regex_engine.h"
@@ -104,11 +105,17 @@ int readGroup(TableReader& r, std::string_view name, int groups, int fallback) {
 
 CellMapping readCells(TableReader& root, int groups) {
     TableReader r(root.file(), root.requiredTable("cells"), "cells.");
-    r.expectKeys({"title", "address", "address_prefix", "size", "size_cut"});
+    r.expectKeys({"title", "address", "address_prefix", "size", "size_cut", "seeders", "leechers", "published",
+                  "detail", "detail_prefix"});
     CellMapping cells;
     cells.titleGroup = readGroup(r, "title", groups, 1);
     cells.addressGroup = readGroup(r, "address", groups, 1);
     cells.addressPrefix = utf8ToGbk(r.string("address_prefix").value_or(""));
+    cells.seedersGroup = readGroup(r, "seeders", groups, 0);
+    cells.leechersGroup = readGroup(r, "leechers", groups, 0);
+    cells.publishedGroup = readGroup(r, "published", groups, 0);
+    cells.detailGroup = readGroup(r, "detail", groups, 0);
+    cells.detailPrefix = utf8ToGbk(r.string("detail_prefix").value_or(""));
     if (const toml::node* size = r.node("size")) {
         if (size->is_integer())
             cells.sizeGroup = readGroup(r, "size", groups, 0);
@@ -229,6 +236,78 @@ void readPattern(TableReader& root, SourceDefinition& d) {
     d.groups = report.groups;
 }
 
+// What is wrong with a JSON path of keys joined by ".", each followed by "[]" where `each` allows it.
+std::optional<std::string> jsonPathProblem(std::string_view path, bool each) {
+    if (path.empty()) return std::nullopt;
+    const std::string quoted = "\"" + std::string(path) + "\"";
+    for (std::size_t at = 0;;) {
+        const std::size_t dot = std::min(path.find('.', at), path.size());
+        std::string_view key = path.substr(at, dot - at);
+        if (each && key.ends_with("[]")) key.remove_suffix(2);
+        if (key.empty()) return quoted + " has an empty key (keys are joined by \".\")";
+        if (key.find("[]") != std::string_view::npos)
+            return quoted + (each ? ": [] comes at the end of a key" : ": a field names one value, no [] in it");
+        if (dot == path.size()) return std::nullopt;
+        at = dot + 1;
+    }
+}
+
+// A field of an answer's row: a path relative to the row, or "^path" relative to its parent, checked as
+// the answer's kind writes paths.
+AnswerField readField(TableReader& r, std::string_view name, AnswerKind kind, bool required = false) {
+    std::optional<std::string> text = required ? std::optional(r.requiredString(name)) : r.string(name);
+    AnswerField field;
+    if (!text) return field;
+    std::string_view path = *text;
+    if (path.starts_with("^")) {
+        field.fromParent = true;
+        path.remove_prefix(1);
+    }
+    if (path.empty()) r.problem(name, "names no field");
+    std::string problem;
+    if (kind == AnswerKind::Xml && !parseXmlPath(path, &problem)) r.problem(name, problem);
+    if (kind == AnswerKind::Json)
+        if (const auto jsonProblem = jsonPathProblem(path, false)) r.problem(name, *jsonProblem);
+    field.path = std::string(path);
+    return field;
+}
+
+AnswerRows readRows(TableReader& root, AnswerKind kind) {
+    TableReader r(root.file(), root.requiredTable("rows"), "rows.");
+    r.expectKeys({"path", "title", "address", "address_prefix", "size", "seeders", "leechers", "published", "detail",
+                  "detail_prefix", "infohash", "no_results"});
+    AnswerRows rows;
+    rows.path = r.requiredString("path");
+    if (kind == AnswerKind::Xml) {
+        std::string problem;
+        const std::optional<XmlPath> path = parseXmlPath(rows.path, &problem);
+        if (!path) r.problem("path", problem);
+        if (path->steps.empty() || !path->attribute.empty())
+            r.problem("path", "names elements from the root element's name (\"rss/channel/item\")");
+    } else if (const auto problem = jsonPathProblem(rows.path, true)) {
+        r.problem("path", *problem);
+    }
+    rows.title = readField(r, "title", kind, true);
+    rows.address = readField(r, "address", kind, true);
+    rows.addressPrefix = utf8ToGbk(r.string("address_prefix").value_or(""));
+    rows.size = readField(r, "size", kind);
+    rows.seeders = readField(r, "seeders", kind);
+    rows.leechers = readField(r, "leechers", kind);
+    rows.published = readField(r, "published", kind);
+    rows.detail = readField(r, "detail", kind);
+    rows.detailPrefix = utf8ToGbk(r.string("detail_prefix").value_or(""));
+    rows.infoHash = readField(r, "infohash", kind);
+    if (const toml::table* sentinel = r.subtable("no_results")) {
+        TableReader n(root.file(), *sentinel, "rows.no_results.");
+        n.expectKeys({"field", "equals"});
+        rows.noResultsField = readField(n, "field", kind, true);
+        rows.noResultsEquals = n.requiredString("equals");
+        n.finish();
+    }
+    r.finish();
+    return rows;
+}
+
 // A name is shown in a table cell and a tab-separated line: a control character would break them.
 bool holdsControlCharacter(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -252,7 +331,8 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
     const toml::table root = parseTomlOrThrow<DefinitionError>(content, fileName);
     TableReader r(fileName, root, "");
     r.expectKeys({"id", "name", "host", "scheme", "fetch", "decoding", "keyword_encoding", "keyword_blank",
-                  "empties_list", "action", "new_search", "page_turn", "clean", "pattern", "cells", "preview"});
+                  "empties_list", "action", "new_search", "page_turn", "clean", "pattern", "cells", "preview",
+                  "answer", "rows"});
     SourceDefinition d;
     d.file = std::string(fileName);
     d.origin = origin.empty() ? d.file : std::string(origin);
@@ -283,9 +363,19 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
     d.newSearch = readRequest(r, "new_search", r.requiredTable("new_search"));
     const toml::table* pageTurn = r.subtable("page_turn");
     d.pageTurn = pageTurn != nullptr ? readRequest(r, "page_turn", *pageTurn) : d.newSearch;
-    d.cleanUp = readCleanUp(r);
-    readPattern(r, d);
-    d.cells = readCells(r, d.groups);
+    d.answer = choice(r, "answer", AnswerKind::Pattern,
+                      {{"pattern", AnswerKind::Pattern}, {"json", AnswerKind::Json}, {"xml", AnswerKind::Xml}});
+    if (d.answer == AnswerKind::Pattern) {
+        if (r.table().contains("rows")) r.problem("rows", "is for answer = \"json\" or \"xml\"; a pattern fills [cells]");
+        d.cleanUp = readCleanUp(r);
+        readPattern(r, d);
+        d.cells = readCells(r, d.groups);
+    } else {
+        // A JSON or XML answer is read by paths: the pattern's keys have no part in it.
+        for (std::string_view key : {"clean", "pattern", "cells"})
+            if (r.table().contains(key)) r.problem(key, "is for answer = \"pattern\"; a JSON or XML answer fills [rows]");
+        d.rows = readRows(r, d.answer);
+    }
     d.preview = readPreview(r);
     r.finish();
     return d;

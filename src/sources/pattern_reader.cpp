@@ -3,7 +3,9 @@
 
 #include <optional>
 
+#include "sources/answer_row.h"
 #include "text/cell_text.h"
+#include "text/published_date.h"
 #include "text/consuming_cut.h"
 #include "text/encoding.h"
 #include "text/regex_matcher.h"
@@ -92,8 +94,15 @@ void appendSourceRows(const SourceDefinition& source, const Text& page, const Ma
             row.size = cells.sizeText;
         row.address = cells.addressPrefix;
         row.address += matches.group(i, cells.addressGroup);
+        if (cells.seedersGroup > 0) row.seeders = answerCount({std::string(matches.group(i, cells.seedersGroup))});
+        if (cells.leechersGroup > 0) row.leechers = answerCount({std::string(matches.group(i, cells.leechersGroup))});
+        if (cells.publishedGroup > 0) row.published = parsePublishedDate(matches.group(i, cells.publishedGroup));
+        if (cells.detailGroup > 0 && !matches.group(i, cells.detailGroup).empty()) {
+            row.detail = cells.detailPrefix;
+            row.detail += matches.group(i, cells.detailGroup);
+        }
         // A page's line breaks, tabs and escape sequences never reach a list, a clipboard or a terminal.
-        for (Text* cell : {&row.title, &row.size, &row.address, &row.source}) blankControlCharacters(*cell);
+        for (Text* cell : {&row.title, &row.size, &row.address, &row.source, &row.detail}) blankControlCharacters(*cell);
         rows.push_back(std::move(row));
     }
 }

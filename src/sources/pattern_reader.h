@@ -63,7 +63,9 @@ PageMatches processSourcePage(const SourceDefinition& source, std::string_view f
 
 // The rows of the matches over the cleaned `page`, appended to `rows`: the title is a group, the address a
 // group after a prefix (also when the group is empty), the size a group, a constant, or cut from the page
-// (the i-th size field of the page for the i-th row, see ConsumingCut, at most the definition's bound).
+// (the i-th size field of the page for the i-th row, see ConsumingCut, at most the definition's bound);
+// seeders, leechers, the date and the detail page (after its prefix) are groups when the definition names
+// them (a count is digits, a date as published_date.h reads it; anything else leaves the cell empty).
 // An empty page gives no rows, whatever its matches. Cells are text: their control characters (tab, line
 // breaks, escape, DEL) become blanks (cell_text.h).
 void appendSourceRows(const SourceDefinition& source, const Text& page, const MatchList& matches,

@@ -75,6 +75,45 @@ struct CellMapping {
     int sizeGroup = 0;              // > 0: the size is this group
     Text sizeText;                  // otherwise this constant, unless sizeCut is set
     std::optional<SizeCut> sizeCut;
+    // Optional cells, each a group (0: none): a count of seeders or leechers, a publication date (Unix
+    // seconds, RFC 822 or ISO 8601), a detail page written after its prefix.
+    int seedersGroup = 0;
+    int leechersGroup = 0;
+    int publishedGroup = 0;
+    int detailGroup = 0;
+    Text detailPrefix;
+};
+
+// Where a cell of a JSON or XML answer's row is found: a path relative to the row, or to the row's parent
+// (the object or element the row list stands in). An empty path: the answer gives no such cell.
+//   JSON: keys joined by "." ("name", "info.hash")
+//   XML:  elements joined by "/", each optionally "[@attribute=value]", then optionally "@attribute"
+//         ("title", "enclosure/@length", "torrent:attr[@name=seeders]/@value"); "." is the row itself
+struct AnswerField {
+    std::string path;
+    bool fromParent = false;  // written "^path" in a definition
+    bool given() const { return !path.empty(); }
+};
+
+// How a JSON or XML answer becomes rows.
+struct AnswerRows {
+    // JSON: keys joined by "." that lead to the array of rows ("" the answer itself); a key followed by
+    // "[]" is an array whose every element is followed on ("data.movies[].torrents").
+    // XML: elements joined by "/" from the root element's name ("rss/channel/item"); every match is a row.
+    std::string path;
+    AnswerField title;        // required
+    AnswerField address;      // required; written after addressPrefix
+    Text addressPrefix;
+    AnswerField size;         // a number of bytes, or a size text ("1.2 GiB") kept as written
+    AnswerField seeders;
+    AnswerField leechers;
+    AnswerField published;    // Unix seconds, RFC 822 or ISO 8601
+    AnswerField detail;       // written after detailPrefix
+    Text detailPrefix;
+    AnswerField infoHash;     // 40 hexadecimal digits
+    // A row whose noResultsField reads noResultsEquals is no hit: the site's way of saying it has none.
+    AnswerField noResultsField;
+    std::string noResultsEquals;
 };
 
 // One step of a preview recipe, writing the named value `as`. Values: "page" (the detail page) and what
@@ -116,6 +155,7 @@ struct SourceDefinition {
     bool multiline = true;
     int groups = 0;                    // capture groups of the pattern
     CellMapping cells;
+    AnswerRows rows;                   // how a JSON or XML answer is read (answer Json, Xml)
     PreviewRecipe preview;
     std::string action;                // a site action bound by name ("thunder"; "" for none)
     std::string origin;                // "built in", or the file it was read from

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How a source's answer becomes rows. Every kind of answer has a reader of its own; a definition names
-// the one that reads its source (today every definition is read by its pattern: pattern_reader.h).
+// the one that reads its source: its pattern (pattern_reader.h), or paths into a JSON answer (json_reader.h)
+// or an XML one (xml_reader.h).
 //
 //   const SourceReader& reader = readerOf(*source.definition);
 //   PageReading reading = reader.read(std::move(fetched), source, stop);

@@ -119,11 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadDefinitions,
     ::testing::Values(
         BadCase{"UnknownKey", replaced(kGood, "title = 2", "title = 2\ncolour = 3"),
-                "bad.toml:13: cells.colour: unknown key; cells takes title, address, address_prefix, size, size_cut"},
+                "bad.toml:13: cells.colour: unknown key; cells takes title, address, address_prefix, size, size_cut, seeders, "
+                "leechers, published, detail, detail_prefix"},
         BadCase{"UnknownTopKey", "speed = 1\n" + kGood,
                 "bad.toml:1: speed: unknown key; the top level takes id, name, host, scheme, fetch, decoding, "
                 "keyword_encoding, keyword_blank, empties_list, action, new_search, page_turn, clean, pattern, cells, "
-                "preview"},
+                "preview, answer, rows"},
         // A misspelt key is told before the key it stands for is missing, with the key it was meant to be.
         BadCase{"MisspeltKeyBeforeMissingKey", replaced(kGood, "address = \"{site}", "adress = \"{site}"),
                 "bad.toml:6: new_search.adress: unknown key (did you mean address?); new_search takes method, "
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                 replaced(kGood, "[pattern]\nregex", "[pattern]\nignore_case = true\n[pattern_unused]\nregex"),
                 "bad.toml:10: pattern_unused: unknown key; the top level takes id, name, "
                 "host, scheme, fetch, decoding, keyword_encoding, keyword_blank, empties_list, action, new_search, "
-                "page_turn, clean, pattern, cells, preview"},
+                "page_turn, clean, pattern, cells, preview, answer, rows"},
         BadCase{"MissingRegex", replaced(kGood, "regex = '<a href=\"/t/(\\w+)\">(.*?)</a>'", "ignore_case = true"),
                 "bad.toml:8: pattern.regex: is missing"},
         BadCase{"HostWithPath", replaced(kGood, "my.test:8080", "my.test/x"),
@@ -271,6 +272,86 @@ TEST(DefinitionReader, ADuplicateIdNamesBothPlaces) {
         EXPECT_EQ(std::string(e.what()), "/home/u/lesou-fix.toml:1: id: \"lesou\" is already defined by built in");
     }
 }
+
+// A definition whose answer is JSON, read by paths; the cases below change one thing in it.
+const std::string kGoodJson = R"toml(id = "myjson"
+name = "My JSON"
+host = "json.test"
+answer = "json"
+
+[new_search]
+address = "{site}/q.php?q={keyword}"
+
+[rows]
+path = "data.films[].torrents"
+title = "^title"
+address = "hash"
+address_prefix = "magnet:?xt=urn:btih:"
+size = "size"
+seeders = "peers.seeds"
+published = "date"
+detail = "^id"
+detail_prefix = "https://json.test/film/"
+infohash = "hash"
+no_results = { field = "hash", equals = "0000" }
+)toml";
+
+// The same, its answer XML.
+std::string goodXml() {
+    return replaced(replaced(kGoodJson, "\"json\"", "\"xml\""), "data.films[].torrents", "rss/channel/item");
+}
+
+TEST(DefinitionReader, ReadsTheRowsOfJsonAndXmlAnswers) {
+    const SourceDefinition json = parseSourceDefinition(kGoodJson, "my.toml");
+    EXPECT_EQ(json.answer, AnswerKind::Json);
+    EXPECT_EQ(json.rows.path, "data.films[].torrents");
+    EXPECT_EQ(json.rows.title.path, "title");
+    EXPECT_TRUE(json.rows.title.fromParent);
+    EXPECT_EQ(json.rows.seeders.path, "peers.seeds");
+    EXPECT_FALSE(json.rows.seeders.fromParent);
+    EXPECT_FALSE(json.rows.leechers.given());
+    EXPECT_EQ(json.rows.detailPrefix, "https://json.test/film/");
+    EXPECT_EQ(json.rows.noResultsField.path, "hash");
+    EXPECT_EQ(json.rows.noResultsEquals, "0000");
+
+    const SourceDefinition xml =
+        parseSourceDefinition(replaced(goodXml(), "\"peers.seeds\"", "\"t:attr[@name=seeders]/@value\""), "my.toml");
+    EXPECT_EQ(xml.answer, AnswerKind::Xml);
+    EXPECT_EQ(xml.rows.seeders.path, "t:attr[@name=seeders]/@value");
+    // A regex definition is read as before: its answer is the pattern's.
+    EXPECT_EQ(parseSourceDefinition(kGood, "my.toml").answer, AnswerKind::Pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BadDefinitions,
+    ::testing::Values(
+        BadCase{"UnknownAnswer", replaced(kGoodJson, "\"json\"", "\"yaml\""),
+                "bad.toml:4: answer: \"yaml\" is not one of pattern, json, xml"},
+        BadCase{"MisspeltRowKey", replaced(kGoodJson, "seeders =", "seeds ="),
+                "bad.toml:15: rows.seeds: unknown key (did you mean seeders?); rows takes path, title, address, "
+                "address_prefix, size, seeders, leechers, published, detail, detail_prefix, infohash, no_results"},
+        BadCase{"MissingRows", kGoodJson.substr(0, kGoodJson.find("[rows]")), "bad.toml:1: rows: is missing"},
+        BadCase{"MissingTitle", replaced(kGoodJson, "title = \"^title\"\n", ""), "bad.toml:9: rows.title: is missing"},
+        BadCase{"PatternBesideRows", kGoodJson + "[pattern]\nregex = 'x'\n",
+                "bad.toml:21: pattern: is for answer = \"pattern\"; a JSON or XML answer fills [rows]"},
+        BadCase{"RowsBesidePattern", kGood + "[rows]\npath = \"\"\n",
+                "bad.toml:23: rows: is for answer = \"json\" or \"xml\"; a pattern fills [cells]"},
+        BadCase{"EmptyJsonKey", replaced(kGoodJson, "\"peers.seeds\"", "\"peers..seeds\""),
+                "bad.toml:15: rows.seeders: \"peers..seeds\" has an empty key (keys are joined by \".\")"},
+        BadCase{"EachInAField", replaced(kGoodJson, "\"peers.seeds\"", "\"peers[].seeds\""),
+                "bad.toml:15: rows.seeders: \"peers[].seeds\": a field names one value, no [] in it"},
+        BadCase{"EmptyParentField", replaced(kGoodJson, "\"^id\"", "\"^\""), "bad.toml:17: rows.detail: names no field"},
+        BadCase{"BadXmlCondition",
+                replaced(goodXml(), "\"peers.seeds\"", "\"attr[name=seeders]/@value\""),
+                "bad.toml:15: rows.seeders: \"attr[name=seeders]\": a condition is [@attribute=value]"},
+        BadCase{"XmlAttributeNotLast",
+                replaced(goodXml(), "\"peers.seeds\"", "\"@value/attr\""),
+                "bad.toml:15: rows.seeders: \"@value/attr\": an attribute (@name) comes last"},
+        BadCase{"XmlRowPathOfNothing", replaced(kGoodJson, "\"json\"", "\"xml\""),
+                "bad.toml:10: rows.path: \"data.films[].torrents\": a condition is [@attribute=value]"},
+        BadCase{"SentinelWithoutValue", replaced(kGoodJson, ", equals = \"0000\"", ""),
+                "bad.toml:20: rows.no_results.equals: is missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace musha

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config/site_config.h"
 #include "sources/builtin_sources.h"
+#include "sources/definition_reader.h"
+#include "sources/source_reader.h"
 #include "sources/source_pipeline.h"
 #include "text/encoding.h"
 
@@ -121,6 +125,42 @@ TEST(SourcePipeline, UnreachableSiteGivesAnEmptyPageAndArrivalIsStillSignalled) 
                                            config.source("octopus"), {}, [&] { arrived = true; });
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(r.rows.empty());
+}
+
+// A regex definition fills the optional cells from its groups: counts of digits, a date in any form the
+// dates are read in, a detail page after its prefix; a group that reads nothing of the kind leaves the cell
+// empty.
+TEST(PatternReader, FillsSeedersLeechersDateAndDetailFromGroups) {
+    Source source;
+    source.definition = std::make_shared<const SourceDefinition>(parseSourceDefinition(R"toml(id = "groups"
+name = "Groups"
+[new_search]
+address = "{site}/s?q={keyword}"
+[pattern]
+regex = '<tr id="(\w+)"><td>(.*?)</td><td>(.*?)</td><td>(.*?)</td><td>(.*?)</td></tr>'
+[cells]
+title = 2
+address = 1
+seeders = 3
+leechers = 4
+published = 5
+detail = 1
+detail_prefix = "https://groups.test/t/"
+)toml", "groups.toml"));
+    const std::string page = R"(<tr id="a1"><td>One</td><td>12</td><td>3</td><td>2023-11-14T22:13:20Z</td></tr>
+<tr id="b2"><td>Two</td><td>many</td><td></td><td>Tue, 14 Nov 2023 22:13:20 +0000</td></tr>
+<tr id="c3"><td>Three</td><td>0</td><td>7</td><td>1700000000</td></tr>)";
+    const PageReading reading = readerOf(*source.definition).read(page, source, {});
+    ASSERT_EQ(reading.rows.size(), 3u);
+    const ResultRow& one = reading.rows[0];
+    EXPECT_EQ(std::tuple(one.seeders, one.leechers, one.published, one.detail),
+              std::tuple(std::optional<std::int64_t>(12), std::optional<std::int64_t>(3),
+                         std::optional<std::int64_t>(1700000000), Text("https://groups.test/t/a1")));
+    const ResultRow& two = reading.rows[1];
+    EXPECT_EQ(std::tuple(two.seeders, two.leechers, two.published),
+              std::tuple(std::optional<std::int64_t>(), std::optional<std::int64_t>(), std::optional<std::int64_t>(1700000000)));
+    EXPECT_EQ(reading.rows[2].published, 1700000000);
+    EXPECT_EQ(reading.rows[2].seeders, 0);
 }
 
 }  // namespace

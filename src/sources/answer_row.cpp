@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sources/answer_row.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "text/cell_text.h"
+#include "text/encoding.h"
+#include "text/published_date.h"
+#include "text/size_text.h"
+
+namespace musha {
+
+namespace {
+
+constexpr std::string_view kUnknownSize = "\xCE\xB4\xD6\xAA";  // 未知, as rows without a size say
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+Text cellText(std::string_view utf8) {
+    Text cell = utf8ToGbk(utf8);
+    blankControlCharacters(cell);
+    return cell;
+}
+
+Text sizeCell(const AnswerValue& value) {
+    if (const auto bytes = answerCount(value)) return Text(sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)));
+    const std::string_view text = trimmed(value.text);
+    if (text.empty()) return Text(kUnknownSize);
+    return cellText(text);
+}
+
+Text infoHashCell(std::string_view text) {
+    text = trimmed(text);
+    if (text.size() != 40) return {};
+    Text hash(text);
+    for (char& c : hash) {
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> answerCount(const AnswerValue& value) {
+    std::string_view text = trimmed(value.text);
+    if (text.empty()) return std::nullopt;
+    if (value.number) {
+        // A number the answer wrote with a fraction or an exponent ("1.5e9") counts as its whole part.
+        const std::size_t point = text.find_first_of(".eE");
+        if (point != std::string_view::npos) {
+            double whole = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
+            if (error != std::errc() || end != text.data() + text.size() || !(whole >= 0) || whole > 9.2e18)
+                return std::nullopt;
+            return static_cast<std::int64_t>(whole);
+        }
+    }
+    std::int64_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < 0) return std::nullopt;
+    return count;
+}
+
+std::optional<ResultRow> AnswerRowBuilder::row(const AnswerValues& values) const {
+    const AnswerRows& spec = definition_.rows;
+    if (!values.title || trimmed(values.title->text).empty()) return std::nullopt;
+    if (!values.address || trimmed(values.address->text).empty()) return std::nullopt;
+    ResultRow row;
+    row.source = definition_.name;
+    row.title = cellText(values.title->text);
+    row.address = spec.addressPrefix;
+    row.address += cellText(trimmed(values.address->text));
+    row.size = values.size ? sizeCell(*values.size) : Text(kUnknownSize);
+    if (values.seeders) row.seeders = answerCount(*values.seeders);
+    if (values.leechers) row.leechers = answerCount(*values.leechers);
+    if (values.published) {
+        if (values.published->number)
+            row.published = answerCount(*values.published);
+        else
+            row.published = parsePublishedDate(values.published->text);
+    }
+    if (values.detail && !trimmed(values.detail->text).empty()) {
+        row.detail = spec.detailPrefix;
+        row.detail += cellText(trimmed(values.detail->text));
+    }
+    if (values.infoHash) row.infoHash = infoHashCell(values.infoHash->text);
+    return row;
+}
+
+bool AnswerRowBuilder::isNoResults(const std::optional<AnswerValue>& value) const {
+    return value && definition_.rows.noResultsField.given() && trimmed(value->text) == definition_.rows.noResultsEquals;
+}
+
+}  // namespace musha

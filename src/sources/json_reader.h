@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The JSON reader: an answer parsed by simdjson, its rows found by the definition's row path and each
+// made a row by its fields ([rows] of the definition, answer_row.h).
+//
+//   answer = "json", [rows] path = "data.torrents", title = "name", address = "hash", seeders = "^seeds"
+//   {"data": {"torrents": [{"name": "Film", "hash": "…"}]}}   ->   one row "Film"
+//
+// Bounds: the answer's size is the fetch's; it may nest at most kMaxAnswerDepth levels (deeper, it is
+// refused before any row is read), give at most kMaxRowsPerPage rows (the rest are left), and a stop
+// request ends the reading between two rows. An answer that is no JSON, or whose row path leads to no
+// array, fails with a line saying so; a row path that meets a missing key gives no rows.
+#pragma once
+
+#include "sources/source_reader.h"
+
+namespace musha {
+
+class JsonReader final : public SourceReader {
+public:
+    PageReading read(Bytes fetched, const Source& source, std::stop_token stop) const override;
+};
+
+}  // namespace musha

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sources/xml_answer.h"
+
+#include <algorithm>
+
+namespace musha {
+
+namespace {
+
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool isXmlName(std::string_view name) {
+    if (name.empty() || name.front() == ':' || name.back() == ':') return false;
+    int colons = 0;
+    for (char c : name) {
+        if (c == ':') ++colons;
+        else if (!isNameCharacter(c)) return false;
+    }
+    return colons <= 1;
+}
+
+// The depth of the deepest element, walked without recursion.
+std::size_t deepestElement(pugi::xml_node root, std::size_t bound) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (deepest > bound) return deepest;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            if (node == root) return deepest;
+            --depth;
+        }
+        if (node) node = node.next_sibling();
+    }
+    return deepest;
+}
+
+}  // namespace
+
+std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document, std::size_t maxDepth) {
+    // Comments, processing instructions and the doctype are left out: only elements, text and CDATA count.
+    constexpr unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+    const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
+    if (!result)
+        return std::string("the answer is no XML: ") + result.description() + " at byte " + std::to_string(result.offset);
+    if (!document.document_element()) return "the answer is no XML: it holds no element";
+    if (deepestElement(document, maxDepth) > maxDepth) {
+        document.reset();
+        return "the answer nests deeper than " + std::to_string(maxDepth) + " elements";
+    }
+    return {};
+}
+
+std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem) {
+    auto refuse = [&](std::string why) -> std::optional<XmlPath> {
+        if (problem != nullptr) *problem = std::move(why);
+        return std::nullopt;
+    };
+    XmlPath path;
+    if (text == ".") return path;
+    if (text.empty()) return refuse("is empty");
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t slash = text.find('/', at);
+        const std::string_view step = text.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        const bool last = slash == std::string_view::npos;
+        if (step.empty()) return refuse("\"" + std::string(text) + "\" has an empty step");
+        if (step.front() == '@') {
+            if (!last) return refuse("\"" + std::string(text) + "\": an attribute (@name) comes last");
+            if (!isXmlName(step.substr(1))) return refuse("\"" + std::string(step) + "\" is no attribute name");
+            path.attribute = std::string(step.substr(1));
+            break;
+        }
+        XmlStep element;
+        const std::size_t bracket = step.find('[');
+        element.name = std::string(step.substr(0, bracket));
+        if (!isXmlName(element.name)) return refuse("\"" + std::string(step) + "\" is no element name");
+        if (bracket != std::string_view::npos) {
+            // [@attribute=value]: the value as written, or in quotes.
+            const std::string_view condition = step.substr(bracket);
+            const std::size_t equals = condition.find('=');
+            if (condition.size() < 6 || condition.substr(0, 2) != "[@" || condition.back() != ']' ||
+                equals == std::string_view::npos)
+                return refuse("\"" + std::string(step) + "\": a condition is [@attribute=value]");
+            element.attribute = std::string(condition.substr(2, equals - 2));
+            std::string_view value = condition.substr(equals + 1, condition.size() - equals - 2);
+            if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            if (!isXmlName(element.attribute)) return refuse("\"" + std::string(step) + "\": no attribute name after [@");
+            element.equals = std::string(value);
+        }
+        path.steps.push_back(std::move(element));
+        if (last) break;
+        at = slash + 1;
+    }
+    return path;
+}
+
+bool xmlStepMatches(pugi::xml_node element, const XmlStep& step) {
+    if (element.type() != pugi::node_element || step.name != element.name()) return false;
+    if (step.attribute.empty()) return true;
+    const pugi::xml_attribute attribute = element.attribute(step.attribute.c_str());
+    return attribute && step.equals == attribute.value();
+}
+
+pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path) {
+    pugi::xml_node node = from;
+    for (const XmlStep& step : path.steps) {
+        pugi::xml_node found;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (xmlStepMatches(child, step)) {
+                found = child;
+                break;
+            }
+        if (!found) return {};
+        node = found;
+    }
+    return node;
+}
+
+std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path) {
+    const pugi::xml_node element = firstXmlElement(from, path);
+    if (!element) return std::nullopt;
+    if (!path.attribute.empty()) {
+        const pugi::xml_attribute attribute = element.attribute(path.attribute.c_str());
+        if (!attribute) return std::nullopt;
+        return std::string(attribute.value());
+    }
+    std::string text;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+    return text;
+}
+
+std::optional<std::string> prefixOfNamespace(pugi::xml_node element, std::string_view uri) {
+    for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent())
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            const std::string_view name = attribute.name();
+            if (uri != attribute.value()) continue;
+            if (name == "xmlns") return std::string();
+            if (name.starts_with("xmlns:")) return std::string(name.substr(6));
+        }
+    return std::nullopt;
+}
+
+std::string_view localXmlName(pugi::xml_node element) {
+    const std::string_view name = element.name();
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+}  // namespace musha

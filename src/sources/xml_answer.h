@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// XML answers (RSS and the like) read with pugixml, within bounds a hostile answer cannot pass, and the
+// small path language that finds an element's text or attribute in them.
+//
+//   pugi::xml_document document;
+//   std::string failure = parseXmlAnswer(fetched, document);     // "" or why the answer is refused
+//   XmlPath seeders = *parseXmlPath("torrent:attr[@name=seeders]/@value");
+//   std::optional<std::string> value = xmlPathText(item, seeders);     // "12", or nullopt
+//   prefixOfNamespace(item, "http://example.org/ns");                   // "torrent", as the answer declares it
+//
+// pugixml reads no document type definition and expands no entity but the five predefined ones and
+// character references, so an answer cannot make itself grow; its nesting is bounded by parseXmlAnswer.
+// Names are compared as the answer writes them, prefix included ("torrent:attr").
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace musha {
+
+// Deeper than this, an answer is refused: nothing a site answers nests so deep.
+inline constexpr std::size_t kMaxAnswerDepth = 64;
+
+// Parses `bytes` into `document` (text is UTF-8 afterwards, whatever encoding the answer declared that
+// pugixml knows). Gives "" or one line saying why the answer is no XML, or nests deeper than `maxDepth`.
+std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
+                           std::size_t maxDepth = kMaxAnswerDepth);
+
+// One element step: a name, and optionally an attribute that must read a value ("attr[@name=seeders]").
+struct XmlStep {
+    std::string name;
+    std::string attribute;  // "" for none
+    std::string equals;
+};
+
+// Element steps from a node, then its text (attribute "") or one of its attributes.
+struct XmlPath {
+    std::vector<XmlStep> steps;  // none: the node itself (".")
+    std::string attribute;
+};
+
+// "a/b[@n=v]/@attr", "title", "@id", "."; nullopt (and `problem`, when given) for anything else. Names
+// are XML names: letters, digits, "_", "-", "." and one ":" between prefix and local name.
+std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem = nullptr);
+
+// The first element along `path` from `from` (its steps only; `from` itself when there are none).
+pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path);
+
+// The text along `path` from `from`: the attribute's value, or the element's text (its character data and
+// CDATA, children elements left out); nullopt when the element or the attribute is not there.
+std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path);
+
+// True when `element` matches `step` (its name and the attribute's value, when the step names one).
+bool xmlStepMatches(pugi::xml_node element, const XmlStep& step);
+
+// The prefix `element` or one of its ancestors declares for the namespace `uri` ("" for the default
+// namespace), nullopt when none does.
+std::optional<std::string> prefixOfNamespace(pugi::xml_node element, std::string_view uri);
+
+// The name of `element` without its prefix ("attr" for "torznab:attr").
+std::string_view localXmlName(pugi::xml_node element);
+
+}  // namespace musha

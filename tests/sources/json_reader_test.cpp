@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// JSON answers through the reader their definition chooses: rows found by path, each cell as the answer
+// writes it, the sentinel of no results, and answers that must fail with a line saying why.
+#include "sources/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "answer_rows_text.h"
+
+namespace musha {
+namespace {
+
+// A bare array as apibay-like sites answer it.
+const std::string kBareArray = R"(path = ""
+title = "name"
+address = "info_hash"
+address_prefix = "magnet:?xt=urn:btih:"
+infohash = "info_hash"
+size = "size"
+seeders = "seeders"
+leechers = "leechers"
+published = "added"
+no_results = { field = "info_hash", equals = "0000000000000000000000000000000000000000" }
+)";
+
+// Torrents nested in films, the film's title and page read from the parent.
+const std::string kNested = R"(path = "data.movies[].torrents"
+title = "^title"
+address = "url"
+size = "size"
+seeders = "peers.seeds"
+published = "date_uploaded"
+detail = "^slug"
+detail_prefix = "https://films.test/m/"
+)";
+
+const std::string kHash = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+const std::string kZero = "0000000000000000000000000000000000000000";
+
+struct JsonCase {
+    const char* name;
+    const std::string& rows;
+    std::string answer;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonAnswers : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonAnswers, BecomeRowsOrSayWhyNot) {
+    const JsonCase& c = GetParam();
+    const Source source = answerSource("json", c.rows);
+    const PageReading reading = readerOf(*source.definition).read(c.answer, source, {});
+    EXPECT_EQ(readingLines(reading), c.lines);
+}
+
+const std::string kDeep = std::string(65, '[') + std::string(65, ']');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonAnswers,
+    ::testing::Values(
+        JsonCase{"BareArray", kBareArray,
+                 R"([{"name":"Film 1080p","info_hash":")" + kHash +
+                     R"(","size":"1610612736","seeders":"12","leechers":3,"added":"1700000000"},
+                     {"name":"电影","info_hash":"x1","size":731906048,"seeders":0,"leechers":null,"added":1700000000.0}])",
+                 {"Film 1080p | magnet:?xt=urn:btih:" + kHash + " | 1.5 GB | 12 | 3 | 2023-11-14T22:13:20Z | - | " +
+                      "abcdef0123456789abcdef0123456789abcdef01",
+                  "电影 | magnet:?xt=urn:btih:x1 | 698 MB | 0 | - | 2023-11-14T22:13:20Z | - | -"}},
+        JsonCase{"SentinelRowSaysNoResults", kBareArray,
+                 R"([{"id":"0","name":"No results returned","info_hash":")" + kZero + R"(","size":"0"}])",
+                 {"no results"}},
+        JsonCase{"NestedWithParentFieldsAndEveryDateForm", kNested,
+                 R"({"status":"ok","data":{"movies":[
+                     {"title":"Film A","slug":"film-a","torrents":[
+                        {"url":"https://films.test/t/1","size":"1.2 GiB","peers":{"seeds":7},"date_uploaded":"Tue, 14 Nov 2023 22:13:20 +0000"},
+                        {"url":"https://films.test/t/2","size":"700 MB","date_uploaded":"2023-11-15T06:13:20+08:00"}]},
+                     {"title":"Film B","torrents":[{"url":"https://films.test/t/3","date_uploaded":"yesterday"}]},
+                     {"title":"Film C"}]}})",
+                 {"Film A | https://films.test/t/1 | 1.2 GiB | 7 | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
+                  "Film A | https://films.test/t/2 | 700 MB | - | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
+                  "Film B | https://films.test/t/3 | 未知 | - | - | - | - | -"}},
+        // A row without title or address cannot be shown or used: it is left out, the others stay.
+        JsonCase{"RowsMissingTitleOrAddressAreLeftOut", kBareArray,
+                 R"([{"info_hash":"h1"},{"name":"","info_hash":"h2"},{"name":"t3"},{"name":"Kept\tline\nbreak","info_hash":"h4"}, 5, "text"])",
+                 {"Kept line break | magnet:?xt=urn:btih:h4 | 未知 | - | - | - | - | -"}},
+        JsonCase{"AnEmptyListIsNoRows", kBareArray, "[]", {}},
+        JsonCase{"AMissingKeyOnThePathIsNoRows", kNested, R"({"status":"ok","data":{"movie_count":0}})", {}},
+        JsonCase{"NotJson", kBareArray, "<html>busy</html>", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
+        JsonCase{"Truncated", kBareArray, R"([{"name":"a","info_hash":"b")", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
+        JsonCase{"TooDeep", kBareArray, kDeep, {"failure: the answer nests deeper than 64 levels"}},
+        JsonCase{"NotAnArray", kBareArray, R"({"error":"rate limited"})", {"failure: rows.path: leads to no array of rows"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace musha

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// XML answers (RSS with a namespace of the site's own) through the reader their definition chooses: rows
+// found by path, namespaced elements and attributes, the sentinel of no results, and answers that must fail
+// with a line saying why.
+#include "sources/xml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "answer_rows_text.h"
+#include "sources/xml_answer.h"
+
+namespace musha {
+namespace {
+
+const std::string kRss = R"(path = "rss/channel/item"
+title = "title"
+address = "t:magnet"
+size = "t:attr[@name=size]/@value"
+seeders = "t:attr[@name=seeders]/@value"
+leechers = "t:attr[@name='leechers']/@value"
+published = "pubDate"
+detail = "link"
+infohash = "t:attr[@name=infohash]/@value"
+no_results = { field = "title", equals = "No results" }
+)";
+
+// Fields of the channel (the element holding the rows), and a size as an attribute in bytes.
+const std::string kParent = R"(path = "feed/entry"
+title = "title"
+address = "enclosure/@url"
+size = "enclosure/@length"
+published = "@date"
+detail = "^link"
+)";
+
+const std::string kHash = "abcdef0123456789abcdef0123456789abcdef01";
+
+std::string rss(const std::string& items) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<rss version="2.0" xmlns:t="http://tracker.test/ns"><channel><title>Tracker</title>)" +
+           items + "</channel></rss>";
+}
+
+struct XmlCase {
+    const char* name;
+    const std::string& rows;
+    std::string answer;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const XmlCase& c, std::ostream* os) { *os << c.name; }
+
+class XmlAnswers : public ::testing::TestWithParam<XmlCase> {};
+
+TEST_P(XmlAnswers, BecomeRowsOrSayWhyNot) {
+    const XmlCase& c = GetParam();
+    const Source source = answerSource("xml", c.rows);
+    const PageReading reading = readerOf(*source.definition).read(c.answer, source, {});
+    EXPECT_EQ(readingLines(reading), c.lines);
+}
+
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XmlAnswers,
+    ::testing::Values(
+        XmlCase{"NamespacedElementsAndAttributes", kRss,
+                rss(R"(<item><title>Film &amp; more</title><link>https://tracker.test/t/1</link>
+                       <pubDate>Tue, 14 Nov 2023 22:13:20 GMT</pubDate><t:magnet>magnet:?xt=urn:btih:)" + kHash + R"(</t:magnet>
+                       <t:attr name="seeders" value="12"/><t:attr name="leechers" value="3"/>
+                       <t:attr name="size" value="1.2 GiB"/><t:attr name="infohash" value=")" + kHash + R"("/></item>
+                     <item><title><![CDATA[电影 <2023>]]></title><t:magnet>magnet:?xt=urn:btih:x2</t:magnet>
+                       <pubDate>2023-11-14T22:13:20Z</pubDate><t:attr name="size" value="731906048"/></item>)"),
+                {"Film & more | magnet:?xt=urn:btih:" + kHash + " | 1.2 GiB | 12 | 3 | 2023-11-14T22:13:20Z | " +
+                     "https://tracker.test/t/1 | " + kHash,
+                 "电影 <2023> | magnet:?xt=urn:btih:x2 | 698 MB | - | - | 2023-11-14T22:13:20Z | - | -"}},
+        XmlCase{"SentinelItemSaysNoResults", kRss,
+                rss("<item><title>No results</title><t:magnet>none</t:magnet></item>"), {"no results"}},
+        XmlCase{"ParentFieldsAndAttributes", kParent,
+                R"(<feed><link>https://feed.test/</link>
+                     <entry date="1700000000"><title>One</title><enclosure url="https://feed.test/1.torrent" length="1024"/></entry>
+                     <entry><title>No address</title></entry><entry><title>Two</title><enclosure url="https://feed.test/2.torrent"/></entry>
+                   </feed>)",
+                {"One | https://feed.test/1.torrent | 1 KB | - | - | 2023-11-14T22:13:20Z | https://feed.test/ | -",
+                 "Two | https://feed.test/2.torrent | 未知 | - | - | - | https://feed.test/ | -"}},
+        XmlCase{"AnEmptyChannelIsNoRows", kRss, rss(""), {}},
+        XmlCase{"NotXml", kRss, R"({"error":"json"})", {"failure: the answer is no XML: No document element found at byte 16"}},
+        XmlCase{"Truncated", kRss, rss("<item><title>cut").substr(0, 120), {"failure: the answer is no XML: Start-end tags mismatch at byte 116"}},
+        XmlCase{"AnotherRoot", kRss, "<html><body>busy</body></html>",
+                {"failure: rows.path: the answer's root element is <html>, not <rss>"}},
+        XmlCase{"TooDeep", kRss, nested(200), {"failure: the answer nests deeper than 64 elements"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlAnswer, FindsTheNamespacesPrefixAsTheAnswerDeclaresIt) {
+    pugi::xml_document document;
+    ASSERT_EQ(parseXmlAnswer(R"(<rss xmlns:x="http://a.test/" xmlns="http://d.test/"><channel><x:attr/></channel></rss>)",
+                             document),
+              "");
+    const pugi::xml_node attr = document.document_element().first_child().first_child();
+    EXPECT_EQ(prefixOfNamespace(attr, "http://a.test/"), "x");
+    EXPECT_EQ(prefixOfNamespace(attr, "http://d.test/"), "");
+    EXPECT_EQ(prefixOfNamespace(attr, "http://other.test/"), std::nullopt);
+    EXPECT_EQ(localXmlName(attr), "attr");
+}
+
+}  // namespace
+}  // namespace musha
