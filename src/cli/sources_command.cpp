@@ -11,6 +11,7 @@
 #include "sources/source_request.h"
 #include "text/encoding.h"
 #include "text/keyword_escape.h"
+#include "text/published_date.h"
 
 namespace musha::cli {
 
@@ -20,6 +21,30 @@ void printRequest(const char* kind, const RequestRecipe& recipe, const SourceReq
     out << kind << "\t" << recipe.method << " " << (request.address.empty() ? "(no request)" : request.address);
     if (!request.body.empty()) out << "\tbody " << gbkAsUtf8(request.body);
     out << "\n";
+}
+
+// What reads the answer: the pattern's group count, or the kind of answer read by paths.
+std::string answerSummary(const SourceDefinition& definition) {
+    switch (definition.answer) {
+        case AnswerKind::Json: return "json answer";
+        case AnswerKind::Xml: return "xml answer";
+        default: return std::to_string(definition.groups) + " groups";
+    }
+}
+
+// True when the definition fills any optional cell: its rows are printed with them.
+bool namesOptionalCells(const SourceDefinition& definition) {
+    if (definition.answer != AnswerKind::Pattern) return true;
+    const CellMapping& c = definition.cells;
+    return c.seedersGroup > 0 || c.leechersGroup > 0 || c.publishedGroup > 0 || c.detailGroup > 0;
+}
+
+// Seeders, leechers, the date (ISO 8601), the detail page and the info-hash, tab-separated; "-" for none.
+std::string optionalCellsText(const ResultRow& row) {
+    auto count = [](const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : std::string("-"); };
+    auto text = [](const Text& t) { return t.empty() ? std::string("-") : gbkAsUtf8(t); };
+    return count(row.seeders) + "\t" + count(row.leechers) + "\t" + (row.published ? isoDateTime(*row.published) : "-") +
+           "\t" + text(row.detail) + "\t" + text(row.infoHash);
 }
 
 }  // namespace
@@ -50,7 +75,7 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
     // The source as a configuration without [sites] would ask it: at its definition's own host.
     Source source = sourceOf(std::make_shared<const SourceDefinition>(std::move(definition)));
     source.placeholder = "(placeholder)";
-    out << source.id() << "\t" << gbkAsUtf8(source.name()) << "\t" << source.definition->groups << " groups\n";
+    out << source.id() << "\t" << gbkAsUtf8(source.name()) << "\t" << answerSummary(*source.definition) << "\n";
     const Text keyword = escapeKeyword(utf8ToGbk(check.keywordUtf8), source.definition->keyword);
     for (const CycleKind kind : {CycleKind::NewSearch, CycleKind::PageTurn})
         printRequest(kind == CycleKind::NewSearch ? "new search" : "page turn", requestRecipe(*source.definition, kind),
@@ -68,9 +93,14 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
         err << "musha-cli: " << check.definitionPath << ": " << reading.failure << "\n";
         return 1;
     }
-    out << reading.rows.size() << " rows\n";
-    for (const ResultRow& row : reading.rows)
-        out << gbkAsUtf8(row.title) << "\t" << gbkAsUtf8(row.size) << "\t" << gbkAsUtf8(row.address) << "\n";
+    out << reading.rows.size() << " rows" << (reading.siteSaidNoResults ? " (the site says it has no results)" : "")
+        << "\n";
+    const bool optionalCells = namesOptionalCells(*source.definition);
+    for (const ResultRow& row : reading.rows) {
+        out << gbkAsUtf8(row.title) << "\t" << gbkAsUtf8(row.size) << "\t" << gbkAsUtf8(row.address);
+        if (optionalCells) out << "\t" << optionalCellsText(row);
+        out << "\n";
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 //   musha-sites --shared-hashes > sites.toml &     # the same torrents on several sites, to merge
 //   musha-sites --redesigned-lesou > sites.toml &  # 乐搜 in a markup its built-in definition cannot read
 //   musha-sites --sources-dir DIR --added-site tabula > DIR/sites.toml &   # your definitions, the seventh site
+//   musha-sites --sources-dir DIR --added-site bay --added-site feed > DIR/sites.toml &   # its JSON, RSS answers
 //
 // Prints a musha config.toml that points at the sites on stdout and closes it, and one line per site on
 // stderr. --version prints "musha-sites VERSION" and ends, as musha and musha-cli do.
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "musha_version.h"
 #include "sim/site_simulator.h"
@@ -48,10 +50,10 @@ int main(int argc, char** argv) {
     app.add_option("--sources-dir", sourcesDir,
                    "write sources_dir = DIR into the printed configuration: the folder of your own definitions")
         ->type_name("DIR");
-    std::string addedSiteId;
-    app.add_option("--added-site", addedSiteId,
+    std::vector<std::string> addedSiteIds;
+    app.add_option("--added-site", addedSiteIds,
                    "point the source with this id (one of your definitions) at the seventh site in the printed "
-                   "configuration")
+                   "configuration; may be given once per source")
         ->type_name("ID");
     CLI11_PARSE(app, argc, argv);
 
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     if (!announced.empty()) sites.setAnnouncedVersion(announced);
     const std::optional<std::string> config = sites.configToml({.announcementUrl = announced.empty() ? "" : sites.announcementUrl(),
                                                                  .sourcesDir = sourcesDir,
-                                                                 .addedSiteId = addedSiteId});
+                                                                 .addedSiteIds = addedSiteIds});
     if (!config) {
         std::cerr << "musha-sites: --sources-dir and --added-site may hold no quote, backslash or control character\n";
         return 2;
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     std::cerr << "portal (Cili page-turn placeholder): http://" << sites.portalHost() << "\n"
               << "a seventh site, for a source of your own (GET /find?q=K&page=N): http://" << sites.addedSiteHost()
               << "\n"
+              << "  the same server answers JSON (GET /q.php?q=K&page=N, a bare array) and RSS (GET /rss?q=K&page=N, "
+                 "its own namespace)\n"
               << hits << " hits per page, " << delayMs << " ms delay; Ctrl+C stops the sites.\n";
 
     int received = 0;

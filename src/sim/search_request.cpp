@@ -58,6 +58,10 @@ std::optional<SearchQuery> keywordThenPage(std::string_view target, std::string_
 
 }  // namespace
 
+std::optional<SearchQuery> parseKeywordPageRequest(std::string_view target, std::string_view prefix) {
+    return keywordThenPage(target, prefix, "&page=");
+}
+
 std::optional<SearchQuery> parseSearchRequest(Site id, std::string_view method, std::string_view target,
                                               std::string_view body) {
     if (id == Site::ResourceSea) {

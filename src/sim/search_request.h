@@ -38,6 +38,9 @@ struct SearchQuery {
     bool operator==(const SearchQuery&) const = default;
 };
 
+// "PREFIX K&page=N" (a GET target), as the seventh site's JSON and RSS answers are asked for (answer_pages.h).
+std::optional<SearchQuery> parseKeywordPageRequest(std::string_view target, std::string_view prefix);
+
 std::optional<SearchQuery> parseSearchRequest(Site id, std::string_view method, std::string_view target,
                                               std::string_view body);
 

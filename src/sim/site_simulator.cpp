@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "sim/answer_pages.h"
 #include "sim/hit_generator.h"
 #include "sim/hostile_pages.h"
 #include "sim/item_pages.h"
@@ -177,6 +178,17 @@ struct SiteSimulator::Impl {
     }
 
     void answerAddedSite(const httplib::Request& req, httplib::Response& res) {
+        if (const auto json = parseKeywordPageRequest(req.target, kJsonSitePrefix)) {
+            res.set_content(renderJsonSiteAnswer(answerSiteHits(AnswerSite::Json, json->keyword, json->page)),
+                            "application/json");
+            return;
+        }
+        if (const auto rss = parseKeywordPageRequest(req.target, kRssSitePrefix)) {
+            res.set_content(renderRssSiteAnswer(hostOf(kAddedServer), rss->keyword,
+                                                answerSiteHits(AnswerSite::Rss, rss->keyword, rss->page)),
+                            "application/rss+xml; charset=utf-8");
+            return;
+        }
         const auto query = parseSearchRequest(kAddedSite, req.method, req.target, req.body);
         if (!query) {
             res.status = 404;
@@ -488,11 +500,14 @@ bool plainTomlString(std::string_view text) {
 
 std::optional<std::string> SiteSimulator::configToml(const ConfigExtras& extras) const {
     if (!plainTomlString(extras.announcementUrl) || !plainTomlString(extras.sourcesDir) ||
-        !plainTomlString(extras.addedSiteId))
+        !plainTomlString(extras.addedSiteId) ||
+        !std::all_of(extras.addedSiteIds.begin(), extras.addedSiteIds.end(), plainTomlString))
         return std::nullopt;
     std::string toml = "# musha configuration for the site simulator on loopback\n[sites]\n";
     for (Site id : kSites) toml += std::string(sourceId(id)) + " = \"" + host(id) + "\"\n";
     if (!extras.addedSiteId.empty()) toml += extras.addedSiteId + " = \"" + addedSiteHost() + "\"\n";
+    for (const std::string& id : extras.addedSiteIds)
+        if (!id.empty() && id != extras.addedSiteId) toml += id + " = \"" + addedSiteHost() + "\"\n";
     toml += "\n[app]\n";
     toml += "cili_page_turn_placeholder = \"" + portalHost() + "\"\n";
     toml += "announcement_url = \"" + extras.announcementUrl + "\"\n";

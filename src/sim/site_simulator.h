@@ -151,6 +151,8 @@ public:
         std::string announcementUrl;  // "": no announcement is read
         std::string sourcesDir;       // [app] sources_dir: the folder of the user's definitions; "": the default
         std::string addedSiteId;      // a [sites] entry pointing the source of this id at the seventh site
+        // More such entries, one per id: the seventh site's server also answers in JSON and RSS (answer_pages.h).
+        std::vector<std::string> addedSiteIds{};
     };
 
     // A musha config.toml: [sites] with the six hosts (and the seventh for extras.addedSiteId), [app] with
