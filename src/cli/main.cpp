@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv]
-//           [--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD
+//           [--sort title|size|seeders|date|-title|-size|-seeders|-date] [--columns NAME,NAME] [--unique]
+//           [--filter WORDS] [--sources ID,ID] KEYWORD
 // musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS
 // musha-cli [--config FILE] [--demo] thunder SEED_ID
 // musha-cli --version
@@ -38,7 +39,8 @@ constexpr int kUsageError = 2;
 
 constexpr const char* kSearchUsage =
     "musha-cli [--config FILE] [--demo] search [--page N] [--json] [--format table|json|tsv] "
-    "[--sort title|size|-title|-size] [--unique] [--filter WORDS] [--sources ID,ID] KEYWORD";
+    "[--sort title|size|seeders|date|-title|-size|-seeders|-date] [--columns NAME,NAME] [--unique] [--filter WORDS] "
+    "[--sources ID,ID] KEYWORD";
 constexpr const char* kPreviewUsage = "musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS";
 constexpr const char* kThunderUsage = "musha-cli [--config FILE] [--demo] thunder SEED_ID";
 constexpr const char* kSourcesUsage = "musha-cli [--config FILE] sources [check FILE [--page SAVED_PAGE] [--keyword K]]";
@@ -63,7 +65,7 @@ CLI::Validator mustBe(std::function<bool(const std::string&)> accepts, std::stri
         "");
 }
 
-// --format, --sort, --unique, --filter and --sources of the search command.
+// --format, --sort, --columns, --unique, --filter and --sources of the search command.
 // The format's and the sources' words are kept as written: main reads them once the whole line is parsed.
 void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command, std::string& formatName,
                            std::string& sourceList) {
@@ -73,10 +75,18 @@ void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command,
         ->type_name("FORMAT");
     search.add_option_function<std::string>(
               "--sort", [&command](const std::string& value) { command.sort = *musha::parseSortOrder(value); },
-              "sort by title, size, -title or -size: a leading - sorts descending (unknown sizes stay last)")
+              "sort by title, size, seeders or date: a leading - sorts descending (-size; unknown sizes, "
+              "seeders and dates stay last)")
         ->check(mustBe([](const std::string& value) { return musha::parseSortOrder(value).has_value(); },
-                       "title, size, -title or -size"))
+                       "title, size, seeders or date, or one of them after -"))
         ->type_name("ORDER");
+    search.add_option_function<std::string>(
+              "--columns",
+              [&command](const std::string& value) { command.columns = *musha::cli::outputColumnsNamed(value); },
+              "the columns of the table or tsv, comma-separated, from " + musha::cli::outputColumnNames())
+        ->check(mustBe([](const std::string& value) { return musha::cli::outputColumnsNamed(value).has_value(); },
+                       "column names from " + musha::cli::outputColumnNames()))
+        ->type_name("NAME,NAME");
     search.add_flag("--unique", command.unique, "one row per torrent: merge rows of the same info-hash");
     search.add_option("--filter", command.filterUtf8,
                       "keep rows whose title holds every word; a word written -word must not stand in it")

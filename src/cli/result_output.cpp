@@ -8,6 +8,7 @@
 #include "results/size_bytes.h"
 #include "search/status_text.h"
 #include "text/encoding.h"
+#include "text/published_date.h"
 
 namespace musha::cli {
 
@@ -79,12 +80,50 @@ std::string terminalText(std::string_view gbk) {
     return utf8;
 }
 
-// A cell on one TSV line: tabs, line breaks and other control characters become blanks.
-std::string tsvCell(std::string_view gbk) { return terminalText(gbk); }
-
 std::string padded(const std::string& utf8, std::size_t width) {
     const std::size_t w = displayWidth(utf8);
     return w >= width ? utf8 : utf8 + std::string(width - w, ' ');
+}
+
+constexpr std::pair<OutputColumn, std::string_view> kColumnNames[] = {
+    {OutputColumn::Title, "title"},       {OutputColumn::Size, "size"},         {OutputColumn::SizeBytes, "size_bytes"},
+    {OutputColumn::Seeders, "seeders"},   {OutputColumn::Leechers, "leechers"}, {OutputColumn::Date, "date"},
+    {OutputColumn::Source, "source"},     {OutputColumn::Address, "address"},   {OutputColumn::Detail, "detail"},
+};
+
+const std::vector<OutputColumn> kTableColumns = {OutputColumn::Title, OutputColumn::Size, OutputColumn::Source,
+                                                 OutputColumn::Address};
+const std::vector<OutputColumn> kTsvColumns = {OutputColumn::Title, OutputColumn::Size, OutputColumn::SizeBytes,
+                                               OutputColumn::Source, OutputColumn::Address};
+
+std::string_view columnName(OutputColumn column) {
+    for (const auto& [c, name] : kColumnNames)
+        if (c == column) return name;
+    return {};
+}
+
+std::string numberText(const std::optional<std::int64_t>& number, std::string_view unknown) {
+    return number ? std::to_string(*number) : std::string(unknown);
+}
+
+// The row's cell of `column` as one line of terminal text; `unknown` for a number or date it lacks.
+std::string cellText(const ResultRow& row, OutputColumn column, std::string_view unknown) {
+    switch (column) {
+        case OutputColumn::Title: return terminalText(row.title);
+        case OutputColumn::Size: return terminalText(row.size);
+        case OutputColumn::SizeBytes: {
+            std::string bytes;
+            appendSizeBytes(bytes, row.size, unknown);
+            return bytes;
+        }
+        case OutputColumn::Seeders: return numberText(row.seeders, unknown);
+        case OutputColumn::Leechers: return numberText(row.leechers, unknown);
+        case OutputColumn::Date: return row.published ? isoDateTime(*row.published) : std::string(unknown);
+        case OutputColumn::Source: return terminalText(row.source);
+        case OutputColumn::Address: return terminalText(row.address);
+        case OutputColumn::Detail: return row.detail.empty() ? std::string(unknown) : terminalText(row.detail);
+    }
+    return {};
 }
 
 }  // namespace
@@ -123,6 +162,15 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
         }
         line += ",\"size_bytes\":";
         appendSizeBytes(line, row.size, "null");
+        line += ",\"seeders\":";
+        line += numberText(row.seeders, "null");
+        line += ",\"leechers\":";
+        line += numberText(row.leechers, "null");
+        line += ",\"published\":";
+        if (row.published)
+            appendJsonString(line, isoDateTime(*row.published));
+        else
+            line += "null";
         if (!outcome.sources.empty()) {
             line += ",\"sources\":[";
             const std::vector<Text>& names = outcome.sources[static_cast<std::size_t>(&row - outcome.rows.data())];
@@ -142,7 +190,7 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
 
 // Two passes over the rows (widths, then lines), converting each cell when it is needed rather than
 // keeping a converted copy of every row.
-void printTable(std::ostream& out, const SearchOutcome& outcome) {
+void printTable(std::ostream& out, const SearchOutcome& outcome, const std::vector<OutputColumn>& asked) {
     out << terminalText(outcome.pageLabel) << "\n";
     for (std::size_t place = 0; place < outcome.searched.size(); ++place)
         if (outcome.searched[place].enabled)
@@ -150,39 +198,70 @@ void printTable(std::ostream& out, const SearchOutcome& outcome) {
                 << "\n";
     out << "\n";
 
-    std::size_t titleWidth = displayWidth("title"), sizeWidth = displayWidth("size"), sourceWidth = displayWidth("source");
-    for (const ResultRow& row : outcome.rows) {
-        titleWidth = std::max(titleWidth, std::min<std::size_t>(displayWidth(terminalText(row.title)), 60));
-        sizeWidth = std::max(sizeWidth, displayWidth(terminalText(row.size)));
-        sourceWidth = std::max(sourceWidth, displayWidth(terminalText(row.source)));
-    }
-    out << padded("title", titleWidth) << "  " << padded("size", sizeWidth) << "  " << padded("source", sourceWidth)
-        << "  address\n";
+    const std::vector<OutputColumn>& columns = asked.empty() ? kTableColumns : asked;
+    // Every column but the last is padded to its widest cell (a title to at most 60 columns).
+    std::vector<std::size_t> widths;
+    for (const OutputColumn column : columns) widths.push_back(displayWidth(columnName(column)));
     for (const ResultRow& row : outcome.rows)
-        out << padded(terminalText(row.title), titleWidth) << "  " << padded(terminalText(row.size), sizeWidth) << "  "
-            << padded(terminalText(row.source), sourceWidth) << "  " << terminalText(row.address) << "\n";
+        for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+            const std::size_t width = displayWidth(cellText(row, columns[c], "-"));
+            widths[c] = std::max(widths[c], columns[c] == OutputColumn::Title ? std::min<std::size_t>(width, 60) : width);
+        }
+    auto printLine = [&](auto cellOf) {
+        std::string line;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            line += c + 1 < columns.size() ? padded(cellOf(columns[c]), widths[c]) + "  " : cellOf(columns[c]);
+        out << line << "\n";
+    };
+    printLine([](OutputColumn column) { return std::string(columnName(column)); });
+    for (const ResultRow& row : outcome.rows) printLine([&row](OutputColumn column) { return cellText(row, column, "-"); });
     out << "\n" << outcome.rows.size() << " rows";
     if (outcome.rows.size() != outcome.collatedCount || outcome.mergedCount > 0)
         out << " of " << outcome.collatedCount << " collated, " << outcome.mergedCount << " merged";
     out << "\n";
 }
 
-void printTsv(std::ostream& out, const SearchOutcome& outcome) {
-    out << "title\tsize\tsize_bytes\tsource\taddress\n";
+void printTsv(std::ostream& out, const SearchOutcome& outcome, const std::vector<OutputColumn>& asked) {
+    const std::vector<OutputColumn>& columns = asked.empty() ? kTsvColumns : asked;
     std::string line;
+    for (const OutputColumn column : columns) {
+        if (!line.empty()) line += '\t';
+        line += columnName(column);
+    }
+    out << line << "\n";
     for (const ResultRow& row : outcome.rows) {
-        line = tsvCell(row.title);
-        line += '\t';
-        line += tsvCell(row.size);
-        line += '\t';
-        appendSizeBytes(line, row.size, "");
-        line += '\t';
-        line += tsvCell(row.source);
-        line += '\t';
-        line += tsvCell(row.address);
+        line.clear();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0) line += '\t';
+            line += cellText(row, columns[c], "");
+        }
         line += '\n';
         out << line;
     }
+}
+
+std::optional<std::vector<OutputColumn>> outputColumnsNamed(std::string_view list, std::string* unknown) {
+    std::vector<OutputColumn> columns;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        const auto found = std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
+                                        [name](const auto& entry) { return entry.second == name; });
+        if (found == std::end(kColumnNames)) {
+            if (unknown != nullptr) *unknown = std::string(name);
+            return std::nullopt;
+        }
+        columns.push_back(found->first);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return columns;
+}
+
+std::string outputColumnNames() {
+    std::string names;
+    for (const auto& [column, name] : kColumnNames) names += (names.empty() ? "" : ",") + std::string(name);
+    return names;
 }
 
 }  // namespace musha::cli

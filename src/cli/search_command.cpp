@@ -104,8 +104,8 @@ SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostrea
     arrange(command, outcome);
     switch (command.format) {
         case OutputFormat::Json: printJson(out, outcome); break;
-        case OutputFormat::Tsv: printTsv(out, outcome); break;
-        case OutputFormat::Table: printTable(out, outcome); break;
+        case OutputFormat::Tsv: printTsv(out, outcome, command.columns); break;
+        case OutputFormat::Table: printTable(out, outcome, command.columns); break;
     }
     return {0, workersLeft};
 }

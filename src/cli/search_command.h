@@ -7,6 +7,7 @@
 //   c.unique = true;                              // one row per info-hash
 //   c.filterUtf8 = "1080p -cam";                  // titles holding 1080p and not cam
 //   c.sourcesUtf8 = {"lesou", "磁力"};             // ask only these sources
+//   c.columns = {OutputColumn::Title, OutputColumn::Seeders};   // the table's columns
 //   int status = runSearch(c, std::cout, std::cerr);
 //
 // Page 1 is a new search; page N >= 2 is the page-turn cycle for page N (what the next-page button sends
@@ -35,6 +36,7 @@ struct SearchCommand {
     bool unique = false;           // merge rows of the same info-hash
     std::string filterUtf8;        // filter words; empty keeps every row
     std::vector<std::string> sourcesUtf8;  // the sources to ask, as sourceOfCommandLineName reads them; empty: all
+    std::vector<OutputColumn> columns;     // the table's or TSV's columns; empty: their usual ones
 };
 
 struct SearchRun {

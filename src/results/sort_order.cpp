@@ -45,9 +45,10 @@ void sortByTitle(std::vector<std::size_t>& shown, const Rows& rows, bool descend
     for (std::size_t i = 0; i < keyed.size(); ++i) shown[i] = keyed[i].row;
 }
 
-template <typename Rows>
-void sortBySize(std::vector<std::size_t>& shown, const Rows& rows, bool descending) {
-    // Each size parsed once; unknown sizes get a key that sorts after every known one either way round.
+// Sorted by a number of each row (`numberOf(row)`, nullopt when unknown), each read once; unknown numbers
+// get a key that sorts after every known one either way round.
+template <typename Rows, typename NumberOf>
+void sortByNumber(std::vector<std::size_t>& shown, const Rows& rows, bool descending, NumberOf numberOf) {
     struct Keyed {
         std::uint64_t key;
         std::size_t row;
@@ -56,13 +57,19 @@ void sortBySize(std::vector<std::size_t>& shown, const Rows& rows, bool descendi
     std::vector<Keyed> keyed;
     keyed.reserve(shown.size());
     for (std::size_t row : shown) {
-        const auto bytes = parseSizeBytes(rowAt(rows, row).size);
+        const std::optional<std::uint64_t> number = numberOf(rowAt(rows, row));
         std::uint64_t key = kUnknownLast;
-        if (bytes) key = descending ? kUnknownLast - 1 - std::min(*bytes, kUnknownLast - 1) : *bytes;
+        if (number) key = descending ? kUnknownLast - 1 - std::min(*number, kUnknownLast - 1) : *number;
         keyed.push_back({key, row});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     for (std::size_t i = 0; i < keyed.size(); ++i) shown[i] = keyed[i].row;
+}
+
+// A count or a date as a sort key: negative ones (which no reader gives) sort as unknown.
+std::optional<std::uint64_t> keyOf(const std::optional<std::int64_t>& number) {
+    if (!number || *number < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(*number);
 }
 
 template <typename Rows>
@@ -70,7 +77,15 @@ void sortShown(std::vector<std::size_t>& shown, const Rows& rows, SortOrder orde
     switch (order.column) {
         case SortColumn::None: std::sort(shown.begin(), shown.end()); break;
         case SortColumn::Title: sortByTitle(shown, rows, order.descending); break;
-        case SortColumn::Size: sortBySize(shown, rows, order.descending); break;
+        case SortColumn::Size:
+            sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return parseSizeBytes(row.size); });
+            break;
+        case SortColumn::Seeders:
+            sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return keyOf(row.seeders); });
+            break;
+        case SortColumn::Date:
+            sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return keyOf(row.published); });
+            break;
     }
 }
 
@@ -89,6 +104,8 @@ std::optional<SortOrder> parseSortOrder(std::string_view text) {
     if (descending) text.remove_prefix(1);
     if (text == "title") return SortOrder{SortColumn::Title, descending};
     if (text == "size") return SortOrder{SortColumn::Size, descending};
+    if (text == "seeders") return SortOrder{SortColumn::Seeders, descending};
+    if (text == "date") return SortOrder{SortColumn::Date, descending};
     return std::nullopt;
 }
 

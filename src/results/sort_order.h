@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The order in which result rows are shown: collation order (as collated), or by title or by size, either
-// way round.
+// The order in which result rows are shown: collation order (as collated), or by title, size, seeders or
+// publication date, either way round.
 //
 //   SortOrder order;                                       // collation order
 //   order = nextSortOrder(order, SortColumn::Size);        // size, ascending
@@ -9,8 +9,8 @@
 //   sortShownRows(shown, rows, order);                     // `shown`: indices into `rows`
 //
 // Titles compare by their GBK bytes with ASCII letter case ignored (GBK puts the common characters in
-// pinyin order); sizes by parseSizeBytes, rows whose size is unknown last whichever way round. Rows that
-// compare equal keep their collation order.
+// pinyin order); sizes by parseSizeBytes, seeders and dates by their numbers; rows whose size, seeders or
+// date is unknown come last whichever way round. Rows that compare equal keep their collation order.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,7 @@
 
 namespace musha {
 
-enum class SortColumn { None, Title, Size };
+enum class SortColumn { None, Title, Size, Seeders, Date };
 
 struct SortOrder {
     SortColumn column = SortColumn::None;
@@ -41,8 +41,8 @@ void sortShownRows(std::vector<std::size_t>& shown, const std::vector<ResultRow>
 // The same over rows held elsewhere (a merged list, see same_torrent.h).
 void sortShownRows(std::vector<std::size_t>& shown, const std::vector<const ResultRow*>& rows, SortOrder order);
 
-// The order a command line names: "title", "size", "-title" or "-size" ("-": descending); nullopt for
-// anything else.
+// The order a command line names: "title", "size", "seeders" or "date", or one of them after "-"
+// (descending: "-size"); nullopt for anything else.
 std::optional<SortOrder> parseSortOrder(std::string_view text);
 
 }  // namespace musha

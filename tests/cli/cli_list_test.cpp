@@ -83,7 +83,8 @@ TEST_F(CliList, RowsCarryTheirSizeInBytesOrNull) {
     const nlohmann::json result = searchJson("abc");
     ASSERT_EQ(result["rows"].size(), 6u * kHits);
     for (const auto& row : result["rows"]) {
-        EXPECT_EQ(row.size(), 5u) << row;  // the four cells and size_bytes; no sources without --unique
+        // The four cells, size_bytes, seeders, leechers and published; no sources without --unique.
+        EXPECT_EQ(row.size(), 8u) << row;
         if (row["size"] == "未知")
             EXPECT_TRUE(row["size_bytes"].is_null()) << row;
         else
@@ -203,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ListOptions, CliUsage,
-    ::testing::Values(UsageCase{"SortUnknown", "search --sort date abc", "--sort must be title, size, -title or -size, not \"date\""},
+    ::testing::Values(UsageCase{"SortUnknown", "search --sort colour abc",
+                                "--sort must be title, size, seeders or date, or one of them after -, not \"colour\""},
                       UsageCase{"SortDoubleDash", "search --sort --size abc"},
                       UsageCase{"FormatUnknown", "search --format xml abc", "--format must be table, json or tsv, not \"xml\""},
                       UsageCase{"FormatNumber", "search --format 1 abc", "--format must be table, json or tsv, not \"1\""},

@@ -42,7 +42,8 @@ protected:
         EXPECT_EQ(run.err, "");  // no live status with --json
         nlohmann::json result = nlohmann::json::parse(run.out);
         // The four cells are compared here; sizes in bytes are tested in cli_list_test.
-        for (auto& row : result["rows"]) row.erase("size_bytes");
+        for (auto& row : result["rows"])
+            for (const char* key : {"size_bytes", "seeders", "leechers", "published"}) row.erase(key);
         return result;
     }
 
@@ -116,7 +117,8 @@ TEST_F(CliAgainstSites, ConfigMayFollowTheSubcommand) {
     const CliRun run = runCli("search --json abc --config " + configPath_);
     ASSERT_EQ(run.status, 0) << run.err;
     nlohmann::json rows = nlohmann::json::parse(run.out)["rows"];
-    for (auto& row : rows) row.erase("size_bytes");  // the four cells are what this test compares
+    for (auto& row : rows)  // the four cells are what this test compares
+        for (const char* key : {"size_bytes", "seeders", "leechers", "published"}) row.erase(key);
     EXPECT_EQ(rows, expectedRows("abc", {1, 1, 1, 1, 1, 1}, 20));
 }
 

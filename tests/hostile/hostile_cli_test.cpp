@@ -55,7 +55,8 @@ nlohmann::json rowsOf(sim::Site id, int hits) {
 nlohmann::json rowsFrom(const nlohmann::json& all, sim::Site id) {
     nlohmann::json rows = nlohmann::json::array();
     for (nlohmann::json row : all["rows"]) {
-        row.erase("size_bytes");  // the four cells are compared here; sizes in bytes are tested with the CLI
+        // The four cells are compared here; sizes in bytes and the optional cells are tested with the CLI.
+        for (const char* key : {"size_bytes", "seeders", "leechers", "published"}) row.erase(key);
         if (row["source"] == gbkAsUtf8(displayName(id))) rows.push_back(row);
     }
     return rows;

@@ -54,6 +54,8 @@ TEST(SortOrder, HeaderClicksCycleAscendingDescendingCollation) {
 TEST(SortOrder, CommandLineNames) {
     EXPECT_EQ(parseSortOrder("title"), (SortOrder{SortColumn::Title, false}));
     EXPECT_EQ(parseSortOrder("-size"), (SortOrder{SortColumn::Size, true}));
+    EXPECT_EQ(parseSortOrder("-seeders"), (SortOrder{SortColumn::Seeders, true}));
+    EXPECT_EQ(parseSortOrder("date"), (SortOrder{SortColumn::Date, false}));
     EXPECT_EQ(parseSortOrder("Size"), std::nullopt);
     EXPECT_EQ(parseSortOrder("-"), std::nullopt);
     EXPECT_EQ(parseSortOrder(""), std::nullopt);
@@ -76,6 +78,23 @@ TEST(ArrangeRows, SortsTheKeptRowsUnknownSizesLastEqualsInCollationOrder) {
     EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Size, false}), (Order{4, 2, 0, 3, 1, 5}));
     EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Size, true}), (Order{0, 3, 2, 4, 1, 5}));
     EXPECT_EQ(arrangeRows(rows, parseFilterWords("a -cam"), {SortColumn::Size, true}), (Order{0, 3, 1, 5}));
+}
+
+TEST(ArrangeRows, SortsBySeedersAndDateUnknownLastEqualsInCollationOrder) {
+    auto row = [](std::optional<std::int64_t> seeders, std::optional<std::int64_t> published) {
+        ResultRow r;
+        r.seeders = seeders;
+        r.published = published;
+        return r;
+    };
+    const std::vector<ResultRow> rows = {row(5, 1700000000), row(std::nullopt, 1600000000), row(50, std::nullopt),
+                                         row(5, 1800000000), row(0, 1600000000)};
+    using Order = std::vector<std::size_t>;
+    const FilterWords none;
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Seeders, false}), (Order{4, 0, 3, 2, 1}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Seeders, true}), (Order{2, 0, 3, 4, 1}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Date, false}), (Order{1, 4, 0, 3, 2}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Date, true}), (Order{3, 0, 1, 4, 2}));
 }
 
 }  // namespace
