@@ -135,6 +135,10 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
 
     // The parser reads past the end of what it is given: the answer gets the padding it needs in place.
     const std::size_t length = fetched.size();
+    if (length == 0) {
+        reading.failure = "the answer is no JSON: it is empty";
+        return reading;
+    }
     fetched.append(simdjson::SIMDJSON_PADDING, '\0');
     simdjson::dom::parser parser;
     if (parser.allocate(length, kMaxAnswerDepth) != simdjson::SUCCESS) {

@@ -72,6 +72,15 @@ void ListControls::createActions() {
     connect(open_, &QAction::triggered, this, &ListControls::openInDownloadTool);
     connect(showFilter_, &QAction::triggered, this, &ListControls::showFilter);
     connect(merge_, &QAction::toggled, this, &ListControls::setMerging);
+    sortBySeeders_ = new QAction(u8("按做种排序"), this);
+    sortBySeeders_->setObjectName("sortBySeeders");
+    sortBySeeders_->setCheckable(true);
+    sortByDate_ = new QAction(u8("按日期排序"), this);
+    sortByDate_->setObjectName("sortByDate");
+    sortByDate_->setCheckable(true);
+    // The check mark follows the arrangement (showArrangement), not the click.
+    connect(sortBySeeders_, &QAction::triggered, this, [this] { sortFromMenu(SortColumn::Seeders); });
+    connect(sortByDate_, &QAction::triggered, this, [this] { sortFromMenu(SortColumn::Date); });
 }
 
 void ListControls::addItemsTo(QMenu& menu, DownloadTool tool) {
@@ -84,6 +93,14 @@ void ListControls::addItemsTo(QMenu& menu, DownloadTool tool) {
     }
     menu.addAction(showFilter_);
     menu.addAction(merge_);
+    menu.addAction(sortBySeeders_);
+    menu.addAction(sortByDate_);
+}
+
+void ListControls::sortFromMenu(SortColumn column) {
+    ResultModel::Arrangement arrangement = list_.resultModel().arrangement();
+    arrangement.sort = arrangement.sort.column == column ? SortOrder{} : SortOrder{column, true};
+    list_.setArrangement(std::move(arrangement));
 }
 
 void ListControls::sortBy(SortColumn column) {
@@ -139,7 +156,11 @@ void ListControls::showArrangement() {
     const ResultModel& rows = list_.resultModel();
     const ResultModel::Arrangement& arrangement = rows.arrangement();
 
-    sortMark_->setVisible(arrangement.sort.column != SortColumn::None);
+    // The header mark stands over a column of the list; seeders and dates have none, their menu items a check.
+    const SortColumn sorted = arrangement.sort.column;
+    sortMark_->setVisible(sorted == SortColumn::Title || sorted == SortColumn::Size);
+    sortBySeeders_->setChecked(sorted == SortColumn::Seeders);
+    sortByDate_->setChecked(sorted == SortColumn::Date);
     sortMark_->move(arrangement.sort.column == SortColumn::Size ? kSizeMark : kTitleMark);
     sortMark_->setText(arrangement.sort.descending ? u8("▼") : u8("▲"));
 

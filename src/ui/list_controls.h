@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ListControls: what the user can ask of MainWindow's result list beyond the collated list: sort by a click
 // on the 电影区 or 大 小 header, a filter field (Ctrl+F or 筛选), merging the rows of the same torrent
-// (合并相同资源), and handing a magnet address to the desktop's download tool (用下载工具打开).
+// (合并相同资源), handing a magnet address to the desktop's download tool (用下载工具打开), and sorting by
+// seeders or date from the row menu (按做种排序, 按日期排序: most seeders or newest first; chosen again, back
+// to collation order).
 //
 //   auto* controls = new ListControls(window, list, headerPicture);   // a child of the window
 //   controls->addItemsTo(itemMenu, ListControls::WithDownloadTool);
@@ -37,7 +39,8 @@ public:
     ListControls(QWidget& window, ResultList& list, QWidget& headerPicture);
 
     // Adds the items to a row menu, after a separator below the items it has: 用下载工具打开 (offered when
-    // the selected row's address is a whole magnet address) when `tool` says so, then 筛选 and 合并相同资源.
+    // the selected row's address is a whole magnet address) when `tool` says so, then 筛选, 合并相同资源,
+    // 按做种排序 and 按日期排序.
     enum DownloadTool { WithDownloadTool, WithoutDownloadTool };
     void addItemsTo(QMenu& menu, DownloadTool tool);
 
@@ -46,6 +49,8 @@ public:
 
     // The header click on `column`: ascending, descending, back to collation order.
     void sortBy(SortColumn column);
+    // The menu's sort by seeders or date: descending, or back to collation order when so sorted already.
+    void sortFromMenu(SortColumn column);
     void showFilter();
     void hideFilter();  // also clears it
     void setMerging(bool merge);
@@ -56,6 +61,8 @@ public:
     QAction* mergeAction() const { return merge_; }
     QAction* openAction() const { return open_; }
     QAction* filterAction() const { return showFilter_; }
+    QAction* sortBySeedersAction() const { return sortBySeeders_; }
+    QAction* sortByDateAction() const { return sortByDate_; }
 
 signals:
     // What the bottom line should say of the list: "显示 N / M 条" (and how many rows were merged) while
@@ -78,6 +85,8 @@ private:
     QAction* open_ = nullptr;
     QAction* showFilter_ = nullptr;
     QAction* merge_ = nullptr;
+    QAction* sortBySeeders_ = nullptr;
+    QAction* sortByDate_ = nullptr;
 };
 
 }  // namespace musha

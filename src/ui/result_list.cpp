@@ -5,9 +5,11 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QStringList>
 
 #include "results/row_arrangement.h"
 #include "text/cell_text.h"
+#include "text/published_date.h"
 #include "ui/artwork.h"
 #include "ui/gbk_qstring.h"
 
@@ -27,6 +29,21 @@ const Text& cellOf(const ResultRow& row, int column) {
     }
 }
 
+// The row's tooltip: the cell's text, then what the row tells beside its columns — its source or sources
+// (a merged row names every one), size, seeders and leechers and date when its source gave them.
+QString tooltipOf(const ResultRow& row, int column) {
+    QString tip = fromGbk(cellOf(row, column));
+    tip += QStringLiteral("\n") + QString::fromUtf8("来源：") + fromGbk(row.source);
+    tip += QStringLiteral("\n") + QString::fromUtf8("大小：") + fromGbk(row.size);
+    QStringList peers;
+    if (row.seeders) peers << QString::fromUtf8("做种 %1").arg(*row.seeders);
+    if (row.leechers) peers << QString::fromUtf8("下载 %1").arg(*row.leechers);
+    if (!peers.isEmpty()) tip += QStringLiteral("\n") + peers.join(QString::fromUtf8("，"));
+    if (row.published)
+        tip += QStringLiteral("\n") + QString::fromUtf8("发布：") + QString::fromStdString(isoDateTime(*row.published));
+    return tip;
+}
+
 }  // namespace
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
@@ -38,8 +55,8 @@ int ResultModel::columnCount(const QModelIndex& parent) const { return parent.is
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return fromGbk(cellOf(shownRow(index.row()), index.column()));
+    if (role == Qt::DisplayRole) return fromGbk(cellOf(shownRow(index.row()), index.column()));
+    if (role == Qt::ToolTipRole) return tooltipOf(shownRow(index.row()), index.column());
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment across = index.column() == kSizeColumn ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(Qt::AlignVCenter | across);

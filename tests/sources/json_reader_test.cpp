@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"AMissingKeyOnThePathIsNoRows", kNested, R"({"status":"ok","data":{"movie_count":0}})", {}},
         JsonCase{"NotJson", kBareArray, "<html>busy</html>", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
         JsonCase{"Truncated", kBareArray, R"([{"name":"a","info_hash":"b")", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
+        JsonCase{"Empty", kBareArray, "", {"failure: the answer is no JSON: it is empty"}},
         JsonCase{"TooDeep", kBareArray, kDeep, {"failure: the answer nests deeper than 64 levels"}},
         JsonCase{"NotAnArray", kBareArray, R"({"error":"rate limited"})", {"failure: rows.path: leads to no array of rows"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <optional>
+
 #include "sources/builtin_sources.h"
 #include "sources/pattern_reader.h"
 #include "text/encoding.h"
@@ -129,6 +131,49 @@ TEST_F(ListControlsTest, MergeTogglesRowsOfOneInfoHashIntoOne) {
     controls()->mergeAction()->trigger();
     EXPECT_EQ(list()->rowCount(), 5);
     EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
+}
+
+// The row menu's sort items come after the list's own items, in the order they were added; the tooltip
+// tells what a row carries beside its columns.
+TEST_F(ListControlsTest, TheRowMenuSortsBySeedersOrDateAndTheTooltipTellsTheRowsCells) {
+    auto row = [](const char* title, std::optional<std::int64_t> seeders, std::optional<std::int64_t> published) {
+        ResultRow r{title, "1 GB", "magnet:?xt=urn:btih:" + std::string(40, title[0]), utf8ToGbk("海湾")};
+        r.seeders = seeders;
+        r.leechers = seeders ? std::optional<std::int64_t>(*seeders / 2) : std::nullopt;
+        r.published = published;
+        return r;
+    };
+    list()->clear();
+    list()->appendRows({row("a", 5, 1700000000), row("b", std::nullopt, 1800000000), row("c", 40, std::nullopt),
+                        row("d", 12, 1600000000)});
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), list()->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(list()->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[items.size() - 3], controls()->mergeAction());
+    EXPECT_EQ(items[items.size() - 2], controls()->sortBySeedersAction());
+    EXPECT_EQ(items.last(), controls()->sortByDateAction());
+    menu->close();
+
+    controls()->sortBySeedersAction()->trigger();
+    EXPECT_EQ(titles(), (QStringList{"c", "d", "a", "b"}));  // most seeders first, unknown last
+    EXPECT_TRUE(controls()->sortBySeedersAction()->isChecked());
+    EXPECT_FALSE(controls()->sortMark()->isVisible());
+    controls()->sortByDateAction()->trigger();
+    EXPECT_EQ(titles(), (QStringList{"b", "a", "d", "c"}));  // newest first
+    EXPECT_FALSE(controls()->sortBySeedersAction()->isChecked());
+    EXPECT_TRUE(controls()->sortByDateAction()->isChecked());
+    controls()->sortByDateAction()->trigger();
+    EXPECT_EQ(titles(), (QStringList{"a", "b", "c", "d"}));  // chosen again: collation order
+    EXPECT_FALSE(controls()->sortByDateAction()->isChecked());
+
+    const auto tooltip = [this](int row) { return list()->model()->index(row, 0).data(Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(tooltip(0), u8("a\n来源：海湾\n大小：1 GB\n做种 5，下载 2\n发布：2023-11-14T22:13:20Z"));
+    EXPECT_EQ(tooltip(1), u8("b\n来源：海湾\n大小：1 GB\n发布：2027-01-15T08:00:00Z"));
+    EXPECT_EQ(tooltip(2), u8("c\n来源：海湾\n大小：1 GB\n做种 40，下载 20"));
 }
 
 TEST_F(ListControlsTest, DownloadToolGetsMagnetAddressesOnly) {
