@@ -90,47 +90,63 @@ bool deeperThan(const pugi::xml_node& top, std::size_t limit) {
     return false;
 }
 
-struct ItemAttributes {
-    std::optional<std::int64_t> size, seeders, peers, leechers;
+// What an item says, gathered in one pass over its children (a lookup by name per field would scan them
+// all again for each).
+struct ItemFields {
+    std::string_view title, size, link, indexer, pubDate, comments, guid;
+    std::optional<std::int64_t> sizeAttribute, seeders, peers, leechers;
     std::string_view infoHash, magnet;
 };
 
-ItemAttributes attributesOf(const pugi::xml_node& item, const std::string& attributeName) {
-    ItemAttributes found;
-    for (const pugi::xml_node& a : item.children(attributeName.c_str())) {
-        const std::string_view name = a.attribute("name").value();
-        const std::string_view value = a.attribute("value").value();
-        if (name == "size") found.size = number(value);
-        else if (name == "seeders") found.seeders = number(value);
-        else if (name == "peers") found.peers = number(value);
-        else if (name == "leechers") found.leechers = number(value);
-        else if (name == "infohash") found.infoHash = value;
-        else if (name == "magneturl") found.magnet = value;
+ItemFields fieldsOf(const pugi::xml_node& item, const std::string& attributeName) {
+    ItemFields f;
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        const std::string_view name = child.name();
+        if (name == attributeName) {
+            const std::string_view key = child.attribute("name").value();
+            const std::string_view value = child.attribute("value").value();
+            if (key == "size") f.sizeAttribute = number(value);
+            else if (key == "seeders") f.seeders = number(value);
+            else if (key == "peers") f.peers = number(value);
+            else if (key == "leechers") f.leechers = number(value);
+            else if (key == "infohash") f.infoHash = value;
+            else if (key == "magneturl") f.magnet = value;
+        } else if (name == "title") {
+            f.title = child.child_value();
+        } else if (name == "size") {
+            f.size = child.child_value();
+        } else if (name == "link") {
+            f.link = child.child_value();
+        } else if (name == "jackettindexer" || name == "prowlarrindexer") {
+            if (f.indexer.empty()) f.indexer = child.child_value();
+        } else if (name == "pubDate") {
+            f.pubDate = child.child_value();
+        } else if (name == "comments") {
+            f.comments = child.child_value();
+        } else if (name == "guid") {
+            f.guid = child.child_value();
+        }
     }
-    return found;
+    return f;
 }
 
 ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, const Text& endpointName) {
-    const ItemAttributes attributes = attributesOf(item, attributeName);
+    const ItemFields f = fieldsOf(item, attributeName);
     ResultRow row;
-    row.title = cellOf(item.child_value("title"));
-    std::optional<std::int64_t> bytes = number(item.child_value("size"));
-    if (!bytes) bytes = attributes.size;
+    row.title = cellOf(f.title);
+    std::optional<std::int64_t> bytes = number(f.size);
+    if (!bytes) bytes = f.sizeAttribute;
     row.size = bytes ? sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)) : Text(kUnknownSize);
-    row.address = cellOf(!attributes.magnet.empty() ? attributes.magnet : std::string_view(item.child_value("link")));
-    std::string_view indexer = item.child_value("jackettindexer");
-    if (indexer.empty()) indexer = item.child_value("prowlarrindexer");
+    row.address = cellOf(!f.magnet.empty() ? f.magnet : f.link);
     row.source = endpointName;
-    if (!indexer.empty()) row.source += ": " + cellOf(cutUtf8(indexer, kMaxIndexerBytes));
+    if (!f.indexer.empty()) row.source += ": " + cellOf(cutUtf8(f.indexer, kMaxIndexerBytes));
     blankControlCharacters(row.source);
-    row.seeders = attributes.seeders;
-    if (attributes.leechers) row.leechers = attributes.leechers;
-    else if (attributes.peers && attributes.seeders) row.leechers = std::max<std::int64_t>(0, *attributes.peers - *attributes.seeders);
-    row.published = parsePublishedDate(item.child_value("pubDate"));
-    std::string_view detail = item.child_value("comments");
-    if (detail.empty()) detail = item.child_value("guid");
-    row.detail = cellOf(detail);
-    row.infoHash = infoHashOf(attributes.infoHash);
+    row.seeders = f.seeders;
+    if (f.leechers) row.leechers = f.leechers;
+    else if (f.peers && f.seeders) row.leechers = std::max<std::int64_t>(0, *f.peers - *f.seeders);
+    if (!f.pubDate.empty()) row.published = parsePublishedDate(f.pubDate);
+    row.detail = cellOf(!f.comments.empty() ? f.comments : f.guid);
+    row.infoHash = infoHashOf(f.infoHash);
     return row;
 }
 
@@ -176,7 +192,11 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
 
     const std::string attributeName = attributeElementName(root);
     PageReading reading;
-    for (const pugi::xml_node& item : root.child("channel").children("item")) {
+    const pugi::xml_node channel = root.child("channel");
+    std::size_t items = 0;
+    for (pugi::xml_node item = channel.child("item"); item && items < kMaxRowsPerPage; item = item.next_sibling("item")) ++items;
+    reading.rows.reserve(items);
+    for (const pugi::xml_node& item : channel.children("item")) {
         if (stop.stop_requested()) return {};
         if (reading.rows.size() >= kMaxRowsPerPage) break;
         reading.rows.push_back(rowOf(item, attributeName, endpointName));
