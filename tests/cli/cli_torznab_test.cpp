@@ -23,6 +23,9 @@ using testing::CliRun;
 using testing::runCli;
 using testing::tempPath;
 
+// The cases of bad usage are the other programs' to check.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CliUsage);
+
 const std::string kKey(sim::kTorznabSimKey);
 
 class CliTorznab : public ::testing::Test {
