@@ -43,8 +43,10 @@ std::optional<EndpointAddress> endpointAddress(std::string_view url) {
     constexpr std::string_view kHttps = "https://";
     const auto startsWith = [&](std::string_view prefix) {
         if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if ((url[i] | 0x20) != prefix[i] && url[i] != prefix[i]) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            const char c = url[i] >= 'A' && url[i] <= 'Z' ? static_cast<char>(url[i] - 'A' + 'a') : url[i];
+            if (c != prefix[i]) return false;
+        }
         return true;
     };
     if (startsWith(kHttps)) {
