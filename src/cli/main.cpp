@@ -210,8 +210,11 @@ int main(int argc, char** argv) {
             if (!savedPage.empty()) sourcesCheck.pagePath = savedPage;
             return musha::cli::runSourcesCheck(sourcesCheck, std::cout, std::cerr);
         }
-        if (sources->parsed())
-            return musha::cli::runSourcesList(musha::loadSiteConfig(command.configPath, musha::environmentVariable), std::cout);
+        if (sources->parsed()) {
+            const musha::SiteConfig config = musha::loadSiteConfig(command.configPath, musha::environmentVariable);
+            for (const std::string& warning : config.warnings) std::cerr << "musha-cli: " << warning << "\n";
+            return musha::cli::runSourcesList(config, std::cout);
+        }
         if (thunder->parsed()) {
             thunderCommand.configPath = command.configPath;
             thunderCommand.demo = command.demo;

@@ -25,7 +25,9 @@ void sayWhenNoSiteIsReached(const SiteConfig& config, std::ostream& err) {
 
 std::optional<SiteSetup> startSites(const std::optional<std::string>& configPath, bool demo, std::ostream& err) {
     try {
-        return setUpSites(configPath, demo);
+        SiteSetup setup = setUpSites(configPath, demo);
+        for (const std::string& warning : setup.config.warnings) err << "musha-cli: " << warning << "\n";
+        return setup;
     } catch (const ConfigError&) {
         throw;
     } catch (const std::exception& e) {

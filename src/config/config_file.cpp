@@ -7,6 +7,7 @@
 
 #include <toml++/toml.h>
 
+#include "config/torznab_config.h"
 #include "files/bounded_file.h"
 #include "files/toml_bounds.h"
 #include "files/toml_errors.h"
@@ -105,7 +106,8 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, 
     ConfigTable top(fileName, root, "");
     for (auto&& [name, node] : root) {
         const std::string key(name.str());
-        if (key != "sites" && key != "app" && key != "sources") top.problemAt(name.source(), key, "unknown table");
+        if (key != "sites" && key != "app" && key != "sources" && key != "torznab")
+            top.problemAt(name.source(), key, "unknown table");
         top.subtable(key);  // a table, or "must be a table"
     }
     SiteConfig config = defaultSiteConfig();
@@ -113,6 +115,8 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, 
     std::optional<ConfigTable> app;
     if (const toml::table* table = root["app"].as_table()) readApp(app.emplace(fileName, *table, "app."), config);
     useUserSources(config, sourcesFolder(config, fileName, defaultSourcesFolder));
+    // The endpoints come after the definitions, so that [sites] and [sources] may name them too.
+    if (const toml::table* torznab = root["torznab"].as_table()) readTorznabEndpoints(*torznab, fileName, config);
     if (const toml::table* sites = root["sites"].as_table()) {
         ConfigTable table(fileName, *sites, "sites.");
         readSites(table, config);
@@ -143,7 +147,10 @@ std::optional<std::string> readConfigText(const std::string& path, bool mayBeMis
 }  // namespace
 
 SiteConfig readSiteConfigFile(const std::string& path, const std::string& defaultSourcesFolder) {
-    return parseSiteConfig(*readConfigText(path, false), path, defaultSourcesFolder);
+    SiteConfig config = parseSiteConfig(*readConfigText(path, false), path, defaultSourcesFolder);
+    if (std::string warning = readableSecretsWarning(config, path); !warning.empty())
+        config.warnings.push_back(std::move(warning));
+    return config;
 }
 
 std::optional<std::string> environmentVariable(const char* name) {
@@ -181,8 +188,12 @@ SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const 
     const auto location = locateSiteConfig(explicitPath, env);
     // A default file that is not there means the defaults; one that is there but cannot be read is an error.
     if (location) {
-        if (auto text = readConfigText(location->path, !location->named))
-            return parseSiteConfig(*text, location->path, folder);
+        if (auto text = readConfigText(location->path, !location->named)) {
+            SiteConfig config = parseSiteConfig(*text, location->path, folder);
+            if (std::string warning = readableSecretsWarning(config, location->path); !warning.empty())
+                config.warnings.push_back(std::move(warning));
+            return config;
+        }
     }
     SiteConfig defaults = defaultSiteConfig();
     useUserSources(defaults, folder);

@@ -13,6 +13,8 @@
 //   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy, sources_dir,
 //             check_in_source   (strings)
 //             global_enter_hotkey, history, preview_images, check_in   (booleans)
+//   [torznab.<name>]  url, apikey, name (strings), categories (a list of numbers): a Torznab endpoint
+//             searched as the source "torznab-<name>" (torznab_config.h)
 //
 // Besides the file, the user's own source definitions are read: every *.toml of sources_dir (relative to
 // the file's folder), else of the default folder ($XDG_CONFIG_HOME/musha/sources, else
@@ -44,7 +46,8 @@ public:
 SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName,
                            const std::string& defaultSourcesFolder = "");
 
-// Reads and parses the file at `path`; a missing or unreadable file is a ConfigError.
+// Reads and parses the file at `path`; a missing or unreadable file is a ConfigError. A file holding an
+// API key that other users may read gives a line in the configuration's warnings.
 SiteConfig readSiteConfigFile(const std::string& path, const std::string& defaultSourcesFolder = "");
 
 // Adds the definitions of `folder` to `config` (a missing folder holds none); a bad one is a ConfigError.

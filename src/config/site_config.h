@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sources/source_catalog.h"
 
@@ -31,6 +32,9 @@ struct SiteConfig {
     bool previewImages = false;   // the preview loads the fragment's pictures from their sites
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
     std::string sourcesDir;       // where a user's own definitions are read from; empty: the default folder
+    // One line each about the file read that a front end tells the user, though the file is used (an API
+    // key that other users may read).
+    std::vector<std::string> warnings;
 
     // The source with id `id`; throws std::out_of_range when none has it.
     const Source& source(std::string_view id) const { return sources.at(positionOf(id)); }

@@ -8,6 +8,7 @@
 //   musha-sites --redesigned-lesou > sites.toml &  # 乐搜 in a markup its built-in definition cannot read
 //   musha-sites --sources-dir DIR --added-site tabula > DIR/sites.toml &   # your definitions, the seventh site
 //   musha-sites --sources-dir DIR --added-site bay --added-site feed > DIR/sites.toml &   # its JSON, RSS answers
+//   musha-sites --torznab > sites.toml &           # and two Torznab endpoints, [torznab.*] in the configuration
 //
 // Prints a musha config.toml that points at the sites on stdout and closes it, and one line per site on
 // stderr. --version prints "musha-sites VERSION" and ends, as musha and musha-cli do.
@@ -16,12 +17,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "musha_version.h"
 #include "sim/site_simulator.h"
+#include "sim/torznab_sites.h"
 #include "text/encoding.h"
 
 int main(int argc, char** argv) {
@@ -55,6 +58,10 @@ int main(int argc, char** argv) {
                    "point the source with this id (one of your definitions) at the seventh site in the printed "
                    "configuration; may be given once per source")
         ->type_name("ID");
+    bool torznab = false;
+    app.add_flag("--torznab", torznab,
+                 "also run two Torznab endpoints (one shaped like Jackett's, one like Prowlarr's) and add them to the "
+                 "printed configuration with the simulator's API key");
     CLI11_PARSE(app, argc, argv);
 
     // Blocked before the servers start their threads, which inherit the mask: sigwait alone takes them.
@@ -79,7 +86,12 @@ int main(int argc, char** argv) {
         std::cerr << "musha-sites: --sources-dir and --added-site may hold no quote, backslash or control character\n";
         return 2;
     }
-    std::cout << *config << std::flush;
+    std::unique_ptr<musha::sim::TorznabSites> endpoints;
+    if (torznab) {
+        endpoints = std::make_unique<musha::sim::TorznabSites>();
+        endpoints->setBehaviour({.items = hits, .delay = std::chrono::milliseconds(delayMs)});
+    }
+    std::cout << *config << (endpoints ? "\n" + endpoints->configToml() : "") << std::flush;
     std::fclose(stdout);  // the configuration is whole: a program reading it (musha --demo) stops reading
     for (musha::sim::Site id : musha::sim::kSites) {
         std::cerr << musha::sim::siteName(id) << " (" << musha::gbkAsUtf8(musha::sim::displayName(id))
@@ -92,6 +104,8 @@ int main(int argc, char** argv) {
               << "\n"
               << "  the same server answers JSON (GET /q.php?q=K&page=N, a bare array) and RSS (GET /rss?q=K&page=N, "
                  "its own namespace)\n"
+              << (endpoints ? "Torznab endpoints: " + endpoints->jackettUrl() + " and " + endpoints->prowlarrUrl(1) + "\n"
+                            : "")
               << hits << " hits per page, " << delayMs << " ms delay; Ctrl+C stops the sites.\n";
 
     int received = 0;

@@ -28,6 +28,9 @@ struct Source {
     std::string scheme;       // "https" when the configuration said so; "": the definition's
     bool enabled = true;      // false: turned off, it sends no request and the window does not show it
     std::string placeholder;  // what {placeholder} stands for in its requests; "": such a request is not sent
+    // What {apikey} stands for, written into the address only by the fetch: a secret, never printed,
+    // logged or shown (source_pipeline.h).
+    std::string secret;
 
     const std::string& id() const { return definition->id; }
     const Text& name() const { return definition->name; }    // GBK

@@ -44,8 +44,10 @@ enum class AnswerKind {
 };
 
 // The request of one cycle kind. Places: {site} (scheme://host), {host}, {keyword} (escaped), {page},
-// {placeholder} (the source's own page-turn placeholder). An address that needs {site} or {host} sends
-// nothing while the host is empty.
+// {offset} (the rows of the pages before: (page - 1) x pageRows), {placeholder} (the source's own page-turn
+// placeholder), {apikey} (the source's secret, filled only when the request is fetched, so a printed
+// address shows the place, never the key). An address that needs {site} or {host} sends nothing while
+// the host is empty.
 struct RequestRecipe {
     std::string method = "GET";  // GET or POST
     std::string address;
@@ -147,6 +149,7 @@ struct SourceDefinition {
     Decoding decoding = Decoding::Utf8;
     AnswerKind answer = AnswerKind::Pattern;
     bool emptiesList = false;  // the page's arrival empties the result list
+    int pageRows = 100;        // the rows one page of its answer lists at most: what {offset} counts by
     RequestRecipe newSearch;
     RequestRecipe pageTurn;
     std::vector<CleanUpStep> cleanUp;  // in this order

@@ -8,8 +8,9 @@
 //
 // No connection, a time-out or an empty answer give no rows; a certificate the source's https host
 // presents and nobody vouches for is a failure, as is a page its reader refuses (pattern_reader.h bounds
-// what a hostile page or definition can cost). The functions keep no state and may run on any number of
-// threads at once.
+// what a hostile page or definition can cost). The source's secret fills the {apikey} place of the
+// request's address here, as it is fetched, and nowhere else (source_definition.h). The functions keep
+// no state and may run on any number of threads at once.
 #pragma once
 
 #include <functional>

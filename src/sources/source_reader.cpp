@@ -3,6 +3,7 @@
 
 #include "sources/json_reader.h"
 #include "sources/pattern_reader.h"
+#include "sources/torznab_reader.h"
 #include "sources/xml_reader.h"
 
 namespace musha {
@@ -11,6 +12,7 @@ const SourceReader& readerOf(const SourceDefinition& definition) {
     static const PatternReader pattern;
     static const JsonReader json;
     static const XmlReader xml;
+    static const TorznabReader torznab;
     switch (definition.answer) {
         case AnswerKind::Pattern:
             return pattern;
@@ -19,7 +21,7 @@ const SourceReader& readerOf(const SourceDefinition& definition) {
         case AnswerKind::Xml:
             return xml;
         case AnswerKind::Torznab:
-            break;  // no reader of its own yet: the definition reader never makes one of these
+            return torznab;
     }
     return pattern;
 }

@@ -1,9 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/source_request.h"
 
+#include <charconv>
+
 #include "text/template_text.h"
 
 namespace musha {
+
+namespace {
+
+// The rows of the pages before page `page` ("1" is the first), as text; "0" for a page that is no number.
+std::string offsetOfPage(const std::string& page, int pageRows) {
+    long long number = 0;
+    const auto [end, error] = std::from_chars(page.data(), page.data() + page.size(), number);
+    if (error != std::errc{} || end != page.data() + page.size() || number < 1 || number > 1'000'000) return "0";
+    return std::to_string((number - 1) * pageRows);
+}
+
+}  // namespace
 
 const RequestRecipe& requestRecipe(const SourceDefinition& source, CycleKind kind) {
     return kind == CycleKind::NewSearch ? source.newSearch : source.pageTurn;
@@ -21,6 +35,7 @@ SourceRequest sourceRequest(const Source& source, std::size_t place, CycleKind k
         if (name == "keyword") return keyword;
         if (name == "page") return page;
         if (name == "placeholder") return source.placeholder;
+        if (name == "offset") return offsetOfPage(page, source.definition->pageRows);
         return std::nullopt;
     };
     return {place, expandTemplate(recipe.address, places), expandTemplate(recipe.body, places)};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One source's request of a fetch cycle, built from its definition (source_definition.h): the address
-// template of the cycle kind with {site}, {host}, {keyword}, {page} and {placeholder} filled in.
+// template of the cycle kind with {site}, {host}, {keyword}, {page}, {offset} and {placeholder} filled in;
+// {apikey} stays as written (the fetch alone fills it: source_pipeline.h).
 //
 //   SourceRequest r = sourceRequest(config.sources[2], 2, CycleKind::NewSearch, "1", escapedKeyword);
 //   r.address;   // what is fetched; "" when the address needs the host and the host is empty

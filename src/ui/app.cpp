@@ -133,6 +133,7 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
     std::unique_ptr<sim::DemoSites> simulator;
     try {
         config = loadSiteConfig(options.configPath, environmentVariable);
+        for (const std::string& warning : config.warnings) std::cerr << "musha: " << warning << '\n';
         if (options.demo) {
             simulator = std::make_unique<sim::DemoSites>();
             config = pointAtSimulator(config, *simulator);

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// musha-cli with two Torznab endpoints beside the six sites, over real HTTP against the simulators: rows
+// from every indexer under its endpoint's name, paging by offset, the merge with a site's row of the same
+// torrent, an endpoint's error as that source's failure, and the API key never shown.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli_runner.h"
+#include "sim/site_simulator.h"
+#include "sim/torznab_sites.h"
+
+namespace musha {
+namespace {
+
+using testing::CliRun;
+using testing::runCli;
+using testing::tempPath;
+
+// The cases of bad usage are the other programs' to check.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CliUsage);
+
+const std::string kKey(sim::kTorznabSimKey);
+
+class CliTorznab : public ::testing::Test {
+protected:
+    ~CliTorznab() override { std::filesystem::remove(config_); }
+
+    // Writes the configuration of both simulators (the key replaced by `key`), readable by its owner alone
+    // unless `mode` says otherwise.
+    void configure(const std::string& key = kKey, mode_t mode = 0600) const {
+        std::string toml = sites_.configToml() + "\n" + torznab_.configToml();
+        for (std::size_t at = toml.find(kKey); at != std::string::npos; at = toml.find(kKey, at + key.size()))
+            toml.replace(at, kKey.size(), key);
+        std::ofstream(config_) << toml;
+        ::chmod(config_.c_str(), mode);
+    }
+
+    CliRun cli(const std::string& arguments) const { return runCli("--config " + config_ + " " + arguments); }
+
+    // The number of rows in a search's JSON output, per source cell.
+    static std::map<std::string, int> rowsPerSource(const CliRun& run) {
+        std::map<std::string, int> counts;
+        const nlohmann::json result = nlohmann::json::parse(run.out);
+        for (const auto& row : result["rows"]) ++counts[row["source"].get<std::string>()];
+        return counts;
+    }
+
+    sim::SiteSimulator sites_;
+    sim::TorznabSites torznab_;
+    const std::string config_ = tempPath("torznab-config.toml");
+};
+
+TEST_F(CliTorznab, EveryIndexerRowsUnderItsEndpointsNamePageByPage) {
+    configure();
+    struct Page {
+        int page;
+        std::string offset;
+        std::map<std::string, int> rows;  // per source cell: the items of the page, indexers in turn
+    };
+    for (const Page& p : {Page{1, "0", {{"Jackett: Alpha", 34}, {"Jackett: Beta", 33}, {"Jackett: Gamma", 33}, {"Prowlarr: Alpha", 100}}},
+                          Page{2, "100", {{"Jackett: Alpha", 6}, {"Jackett: Beta", 7}, {"Jackett: Gamma", 7}, {"Prowlarr: Alpha", 20}}}}) {
+        const CliRun run = cli("search --json --sources torznab-jackett,torznab-prowlarr --page " +
+                               std::to_string(p.page) + " abc");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(rowsPerSource(run), p.rows) << "page " << p.page;
+        const std::string query = "t=search&q=abc&limit=100&offset=" + p.offset + "&apikey={key}";
+        EXPECT_EQ(torznab_.targets(sim::TorznabSites::Jackett).back(),
+                  "/api/v2.0/indexers/all/results/torznab/api?" + query);
+        EXPECT_EQ(torznab_.targets(sim::TorznabSites::Prowlarr).back(), "/1/api?" + query);
+    }
+
+    // The cells of the first items: the magnet where one is given, else the link.
+    const CliRun first = cli("search --json --sources torznab-jackett abc");
+    const nlohmann::json rows = nlohmann::json::parse(first.out)["rows"];
+    for (int number : {1, 2}) {
+        const sim::TorznabItemExpected item = sim::TorznabSites::expectedItem("abc", number);
+        const auto& row = rows[number - 1];
+        EXPECT_EQ(row["title"], item.title);
+        EXPECT_EQ(row["source"], "Jackett: " + item.indexer);
+        const std::string address = row["address"];
+        EXPECT_EQ(address.starts_with("magnet:?xt=urn:btih:" + item.hash), item.magnet) << address;
+    }
+}
+
+TEST_F(CliTorznab, ARowOfTheSameTorrentMergesWithTheSitesRow) {
+    configure();
+    const CliRun run = cli("search --json --unique abc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string hash = sim::TorznabSites::expectedItem("abc", 1).hash;
+    int found = 0;
+    const nlohmann::json result = nlohmann::json::parse(run.out);
+    for (const auto& row : result["rows"]) {
+        if (row["address"].get<std::string>().find(hash) == std::string::npos) continue;
+        ++found;
+        EXPECT_EQ(row["sources"], (nlohmann::json{"章鱼", "Jackett: Alpha", "Prowlarr: Alpha"}));
+    }
+    EXPECT_EQ(found, 1);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string key;
+    bool rateLimited;
+    std::string stderrText;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class CliTorznabFailure : public CliTorznab, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliTorznabFailure, FailsThatSourceAloneWithTheEndpointsWords) {
+    configure(GetParam().key);
+    torznab_.setBehaviour({.rateLimited = GetParam().rateLimited});
+    const CliRun run = cli("search --json abc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, GetParam().stderrText);
+    const std::map<std::string, int> counts = rowsPerSource(run);
+    EXPECT_EQ(counts.count("Prowlarr: Alpha"), 0u);
+    EXPECT_EQ(counts.count("章鱼"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliTorznabFailure,
+    ::testing::Values(FailureCase{"BadKey", "wrong-key", false,
+                                  "musha-cli: Jackett: the endpoint answered error 100: Invalid API Key\n"
+                                  "musha-cli: Prowlarr: the endpoint answered error 100: Invalid API Key\n"},
+                      FailureCase{"RateLimited", kKey, true,
+                                  "musha-cli: Prowlarr: the endpoint answered error 900: Request limit reached\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTorznab, TheKeyNeverReachesTheOutput) {
+    const std::string fixture = std::string(MUSHA_SOURCE_DIR) + "/tests/cli/fixtures/shelf.toml";
+    for (const mode_t mode : {0600, 0644}) {
+        configure(kKey, mode);
+        for (const std::string& arguments :
+             {std::string("search abc"), std::string("search --json --unique abc"), std::string("search --format tsv --page 2 abc"),
+              std::string("sources"), "sources check " + fixture}) {
+            const CliRun run = cli(arguments);
+            EXPECT_EQ(run.status, 0) << arguments;
+            // Not printed on failure either: the output would hold the key.
+            EXPECT_EQ(run.out.find(kKey), std::string::npos) << arguments;
+            EXPECT_EQ(run.err.find(kKey), std::string::npos) << arguments;
+        }
+    }
+    // A key the endpoint refuses, whose error goes to stderr.
+    configure(kKey + "-old");
+    const CliRun refused = cli("search abc");
+    EXPECT_NE(refused.err.find("Invalid API Key"), std::string::npos);
+    EXPECT_EQ(refused.err.find(kKey), std::string::npos);
+    EXPECT_EQ(refused.out.find(kKey), std::string::npos);
+}
+
+}  // namespace
+}  // namespace musha
