@@ -15,7 +15,7 @@ namespace musha {
 // it reaches no observer.
 struct SearchSession::Reports {
     Reports(SessionObserver& observer, std::size_t sources)
-        : observer(observer), rows(sources), counts(sources), failures(sources) {}
+        : observer(observer), rows(sources), counts(sources), failures(sources), outcomes(sources) {}
 
     // A worker's page arrived: the list is emptied when its source says so and its cycle is open.
     void pageArrived(std::uint64_t ofCycle) {
@@ -32,9 +32,18 @@ struct SearchSession::Reports {
         if (i >= rows.size()) return;
         if (!result.failure.empty()) result.rows.clear();  // a failed source brings no rows
         const int count = static_cast<int>(result.rows.size());
+        SourceOutcome& outcome = result.outcome;
+        // A worker that said nothing of its outcome: rows as it gave them, or failed with its failure.
+        if (!result.failure.empty() && outcome.gaveRows()) {
+            outcome.kind = OutcomeKind::Failed;
+            outcome.error = result.failure;
+        }
+        outcome.count = count;
         rows[i] = std::move(result.rows);
         counts[i] = count;
         failures[i] = std::move(result.failure);
+        outcomes[i] = outcome;
+        observer.sourceFinished(ofCycle, i, outcome);
         observer.sourceReported(ofCycle, i, count);
         changed.notify_all();
     }
@@ -61,6 +70,7 @@ struct SearchSession::Reports {
     std::vector<std::vector<ResultRow>> rows;
     std::vector<std::optional<int>> counts;
     std::vector<std::string> failures;
+    std::vector<std::optional<SourceOutcome>> outcomes;
 };
 
 namespace {
@@ -119,6 +129,7 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
         r.rows.assign(sources, {});
         r.counts.assign(sources, std::nullopt);
         r.failures.assign(sources, std::string());
+        r.outcomes.assign(sources, std::nullopt);
         r.observer.cycleStarted(start.cycle, page, start.pageLabel);
     }
     for (const SourceRequest& request : start.requests) startWorker(request, start.cycle);
@@ -140,6 +151,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
             if (source.definition->emptiesList) reports->pageArrived(cycle);
         };
         SourceResult result{request.source, {}, {}};
+        const auto began = std::chrono::steady_clock::now();
         try {
             if (worker) result = worker(request, source, stoppable, arrived);
             result.source = request.source;  // the worker reports for the source it was started for
@@ -148,6 +160,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
         } catch (const std::exception& error) {
             result = failedBy(request.source, error.what());
         }
+        result.outcome.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
         if (!stop.stop_requested()) reports->accept(cycle, std::move(result));
         reports->workerEnded(*done);
     };
@@ -206,6 +219,11 @@ std::vector<std::optional<int>> SearchSession::reportedCounts() const {
 std::vector<std::string> SearchSession::failures() const {
     std::lock_guard lock(reports_->mutex);
     return reports_->failures;
+}
+
+std::vector<std::optional<SourceOutcome>> SearchSession::outcomes() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->outcomes;
 }
 
 bool SearchSession::allReported() const {

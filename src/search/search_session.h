@@ -100,6 +100,9 @@ public:
     // Per source: why it failed in the current cycle (SourceResult::failure); "" when it did not, or has
     // not reported. A failed source reports a count of 0.
     std::vector<std::string> failures() const;
+    // Per source: how its part of the current cycle ended (source_outcome.h), nullopt while it has not
+    // reported. A failed source's outcome carries its failure as the error.
+    std::vector<std::optional<SourceOutcome>> outcomes() const;
     bool allReported() const;
     // Blocks until every source of the current cycle has reported or `timeout` passed; true if all did.
     bool waitUntilAllReported(std::chrono::milliseconds timeout) const;

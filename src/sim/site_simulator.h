@@ -49,6 +49,7 @@ enum class Hostility {
     RedirectLoop,     // 302 to the request's own address, every time
     RedirectToFile,   // 302 to "file://" + `fileTarget`
     ServerError,      // status 500 with the normal page
+    TooManyRequests,  // status 429 with "Retry-After: 120" and a short page with no hit
     UnaskedGzip,      // the page gzip-compressed with "Content-Encoding: gzip", though no client asked
     Backtrack,        // lines of copies of a row's opening and never its closing text (after the rows for
                       // Octopus, whose decoded answer is one line; before them for the others)

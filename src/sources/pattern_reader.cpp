@@ -106,6 +106,9 @@ PageReading PatternReader::read(Bytes fetched, const Source& source, std::stop_t
     PageReading reading;
     reading.failure = matched.failure;
     appendSourceRows(*source.definition, matched.page, matched.matches, reading.rows);
+    const Text& noResults = source.definition->noResults;
+    reading.siteSaidNoResults = reading.rows.empty() && reading.failure.empty() && !noResults.empty() &&
+                                findGbk(matched.page, noResults, 0) != npos;
     return reading;
 }
 

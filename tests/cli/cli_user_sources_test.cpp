@@ -92,7 +92,9 @@ TEST_F(CliUserSources, ASeventhSourceIsSearchedListedAndCollatedAfterTheSix) {
     const nlohmann::json result = nlohmann::json::parse(run.out);
     ASSERT_EQ(result["sources"].size(), sim::kSiteCount + 1);
     EXPECT_EQ(result["sources"][0]["id"], "octopus");
-    EXPECT_EQ(result["sources"][6], nlohmann::json({{"id", "tabula"}, {"name", "表格"}, {"status", "得到结果20条"}, {"count", 20}}));
+    nlohmann::json added = result["sources"][6];
+    for (const char* key : {"outcome", "error", "ms"}) added.erase(key);  // how it ended: cli_outcome_test
+    EXPECT_EQ(added, nlohmann::json({{"id", "tabula"}, {"name", "表格"}, {"status", "得到结果20条"}, {"count", 20}}));
     // Its rows come last, exactly as the site lists them.
     const nlohmann::json& rows = result["rows"];
     ASSERT_EQ(rows.size(), 6u * 20u);  // the five HTML sites and ResourceSea, Lesou's built-in finding none
