@@ -4,6 +4,7 @@
 // line for it unless it gave rows. The other five sources list their rows untouched in every case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -127,6 +128,71 @@ INSTANTIATE_TEST_SUITE_P(
                     lesouWith("no_results = '找不到'")},
         OutcomeCase{"DefinitionFails", {}, "failed", "clean[", 0, growingLesou()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace musha
+
+namespace musha {
+namespace {
+
+// `musha-cli sources test` asks each source named once, whatever the others do, and exits 0 only when
+// every one gave rows; a secret of a request is never printed.
+class CliSourcesTest : public ::testing::Test {
+protected:
+    CliSourcesTest() {
+        std::filesystem::remove_all(xdg_);
+        std::filesystem::create_directories(xdg_ + "/musha/sources");
+        sites_.setBehaviour(sim::Site::H31bt, {.hostility = sim::Hostility::Refused});
+        sites_.setBehaviour(sim::Site::Lesou, {.redesigned = true});
+        // A seventh source whose address carries a key.
+        std::ifstream in(MUSHA_SOURCE_DIR "/tests/fixtures/sources/added/tabula.toml");
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        const std::string plain = "{site}/find?q={keyword}&page=1";
+        text.replace(text.find(plain), plain.size(), plain + "&apikey=S3CRET");
+        std::ofstream(xdg_ + "/musha/sources/tabula.toml") << text;
+        std::string toml = sites_.configToml();
+        toml.replace(toml.find("[sites]\n"), 8, "[sites]\ntabula = \"" + sites_.addedSiteHost() + "\"\n");
+        std::ofstream(config_) << toml;
+    }
+    ~CliSourcesTest() override { std::filesystem::remove_all(xdg_); }
+
+    CliRun test(const std::string& arguments) const {
+        return runCli("--config " + config_ + " sources test " + arguments, "XDG_CONFIG_HOME=" + xdg_);
+    }
+
+    sim::SiteSimulator sites_;
+    const std::string xdg_ = tempPath("sources-test-xdg");
+    const std::string config_ = tempPath("sources-test.toml");
+};
+
+TEST_F(CliSourcesTest, SourcesThatGiveRowsExitZero) {
+    const CliRun run = test("octopus Cili --keyword 中文");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string port = sites_.host(sim::Site::Octopus);
+    EXPECT_TRUE(run.out.starts_with("id\toutcome\trows\tms\trequest\noctopus\trows\t20\t")) << run.out;
+    EXPECT_NE(run.out.find("\tGET http://" + port + "/ajax/search_next?s=%E4%B8%AD%E6%96%87&p=1\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\ncili\trows\t20\t"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+    EXPECT_EQ(sites_.requestTargets(sim::Site::Lesou).size(), 0u);  // a source not named is not asked
+}
+
+TEST_F(CliSourcesTest, EachSourceThatGaveNoRowsHasItsErrorAndAHint) {
+    const CliRun run = test("lesou h31bt tabula octopus");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("\nlesou\tnothing_matched\t0\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  hint: page received, pattern matched nothing: the markup may have changed; save the "
+                           "page and run `musha-cli sources check DEFINITION --page SAVED_PAGE`\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\nh31bt\tno_connection\t0\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  hint: the site refused or dropped the connection"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\noctopus\trows\t20\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("&apikey=\xE2\x80\xA6"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("S3CRET"), std::string::npos) << run.out;
+    EXPECT_EQ(sites_.addedSiteTargets().size(), 1u);  // it was asked, key and all
+}
 
 }  // namespace
 }  // namespace musha
