@@ -171,6 +171,29 @@ TEST_F(CliUserSources, APreviewThatGrowsPastItsCeilingFailsInOneLine) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
+// A site that takes its keyword in GBK: the definition says so, the site reads the bytes it receives as
+// GBK and lists the hits of what they say, so every title carries the keyword exactly when every byte
+// arrived as it should.
+TEST_F(CliUserSources, AGbkKeywordIsSentByteForByte) {
+    std::ifstream in(kFixtures + "added/tabula.toml");
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    text.insert(text.find("\n[new_search]"), "\nkeyword_encoding = \"gbk\"\nkeyword_blank = \"+\"");
+    for (std::size_t at = text.find("{site}/find"); at != std::string::npos; at = text.find("{site}/find", at + 1))
+        text.replace(at, 11, "{site}/gbk/find");
+    std::ofstream(folder_ + "/tabula.toml") << text;
+    std::string toml = sites_.configToml();
+    toml.replace(toml.find("[sites]\n"), 8, "[sites]\ntabula = \"" + sites_.addedSiteHost() + "\"\n");
+    std::ofstream(config_) << toml;
+
+    const CliRun run = runCli("--config " + config_ + " search --json --sources tabula '中文 a+b'", "XDG_CONFIG_HOME=" + xdg_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sites_.addedSiteTargets(), std::vector<std::string>{"/gbk/find?q=%D6%D0%CE%C4+a%2Bb&page=1"});
+    nlohmann::json expectedRows = nlohmann::json::array();
+    for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(sim::kAddedSite, "中文 a+b", 1, 20))
+        expectedRows.push_back({hit.title, hit.size, hit.link});
+    EXPECT_EQ(rowsOf(nlohmann::json::parse(run.out), "表格"), expectedRows);
+}
+
 // Source names are checked once the configuration, with any sources of the user's, is read: still bad
 // usage, said in one line.
 INSTANTIATE_TEST_SUITE_P(
