@@ -6,7 +6,7 @@
 #include "net/page_fetch.h"
 #include "net/web_client.h"
 #include "sources/source_reader.h"
-#include "text/text_validity.h"
+#include "sources/pattern_reader.h"
 
 namespace musha {
 
@@ -17,16 +17,6 @@ bool isPlaceholderHost(std::string_view host) {
     const std::string_view name = host.substr(0, host.rfind(':') == std::string_view::npos ? host.size() : host.rfind(':'));
     constexpr std::string_view kInvalid = ".invalid";
     return name == kInvalid.substr(1) || name.ends_with(kInvalid);
-}
-
-// The offset of the first byte of `fetched` that its decoding does not take, or npos.
-std::size_t firstUndecodable(const SourceDefinition& source, std::string_view fetched) {
-    switch (source.decoding) {
-        case Decoding::Utf8: return firstInvalidUtf8(untilZero(fetched));
-        case Decoding::Gbk: return firstInvalidGbk(untilZero(fetched));
-        case Decoding::JsonEscapes: break;  // its escapes are ASCII; any byte reads as itself
-    }
-    return npos;
 }
 
 SourceOutcome outcomeOf(OutcomeKind kind, std::string error, const TransferFailure& transfer) {
@@ -131,7 +121,7 @@ SourceResult runSourceWorker(const SourceRequest& request, const Source& source,
     }
     if (pageArrived) pageArrived();
     const std::size_t bytes = fetched.size();
-    const std::size_t undecodable = firstUndecodable(*source.definition, fetched);
+    const std::size_t undecodable = firstUndecodableByte(*source.definition, fetched);
     PageReading reading = readerOf(*source.definition).read(std::move(fetched), source, stop);
     result.rows = std::move(reading.rows);
     result.failure = reading.failure;
