@@ -81,8 +81,7 @@ void arrange(const SearchCommand& command, SearchOutcome& outcome) {
 SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return {1, false};
-    SessionSettings settings = pipelineSessionSettings();
-    settings.sites = onlyAsked(sites->config, command.sourcesUtf8);
+    SessionSettings settings = pipelineSessionSettings(onlyAsked(sites->config, command.sourcesUtf8));
     sayWhenNoSiteIsReached(sites->config, err);
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);

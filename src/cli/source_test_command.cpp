@@ -45,6 +45,7 @@ std::string_view hintFor(OutcomeKind kind) {
         case OutcomeKind::SiteSaidNoResults: return "the site has no hit for this keyword: try another with --keyword";
         case OutcomeKind::Failed: return "the definition or the page is at fault: see the error";
         case OutcomeKind::Stopped: return "the test was stopped";
+        case OutcomeKind::BackedOff: return "a search skips it for now; sources test always asks it";
     }
     return "";
 }

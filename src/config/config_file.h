@@ -12,7 +12,7 @@
 //   [sources] disabled   (a list of source ids: those are not asked and not shown)
 //   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy, sources_dir,
 //             check_in_source   (strings)
-//             global_enter_hotkey, history, preview_images, check_in   (booleans)
+//             global_enter_hotkey, history, preview_images, check_in, back_off   (booleans)
 //
 // Besides the file, the user's own source definitions are read: every *.toml of sources_dir (relative to
 // the file's folder), else of the default folder ($XDG_CONFIG_HOME/musha/sources, else

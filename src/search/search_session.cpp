@@ -137,6 +137,16 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
 }
 
 void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycle) {
+    const std::shared_ptr<BackOff>& backOff = settings_.backOff;
+    if (backOff) {
+        if (std::optional<std::string> skipped = backOff->skipReason(settings_.sites.sources.at(request.source).id())) {
+            SourceResult result{request.source, {}, {}};
+            result.outcome.kind = OutcomeKind::BackedOff;
+            result.outcome.error = std::move(*skipped);
+            reports_->accept(cycle, std::move(result));
+            return;
+        }
+    }
     if (workersRunning() >= kMaxUnfinishedWorkers) {
         reports_->accept(cycle, failedBy(request.source, "not asked: too many earlier searches are still ending"));
         return;
@@ -145,7 +155,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
     // Everything the worker uses is its own or shared with it, never the session's.
     auto work = [reports = reports_, worker = settings_.worker, source = settings_.sites.sources.at(request.source),
                  request, fetch = FetchSettings{settings_.sites.proxyOrNone(), settings_.limits}, cycle,
-                 done](std::stop_token stop) {
+                 done, backOff](std::stop_token stop) {
         const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
         const auto arrived = [&] {
             if (source.definition->emptiesList) reports->pageArrived(cycle);
@@ -161,6 +171,7 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
             result = failedBy(request.source, error.what());
         }
         result.outcome.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+        if (backOff && !stop.stop_requested()) backOff->record(source.id(), result.outcome);
         if (!stop.stop_requested()) reports->accept(cycle, std::move(result));
         reports->workerEnded(*done);
     };

@@ -42,6 +42,7 @@
 
 #include "config/site_config.h"
 #include "net/http_limits.h"
+#include "search/back_off.h"
 #include "search/cycle_requests.h"
 #include "search/session_observer.h"
 #include "sources/result_row.h"
@@ -54,6 +55,9 @@ struct SessionSettings {
     SiteConfig sites = defaultSiteConfig();
     HttpLimits limits;    // for every request of the workers
     SourceWorker worker;  // what each worker runs; an empty one reports every source with nothing found
+    // Set: a source that failed again and again is not asked until its wait is over (back_off.h), and every
+    // source's outcome is counted there. None: every source is asked every time.
+    std::shared_ptr<BackOff> backOff{};
 };
 
 // What an action did.

@@ -16,6 +16,7 @@ std::string_view outcomeWord(OutcomeKind kind) {
         case OutcomeKind::SiteSaidNoResults: return "no_results";
         case OutcomeKind::Failed: return "failed";
         case OutcomeKind::Stopped: return "stopped";
+        case OutcomeKind::BackedOff: return "backed_off";
     }
     return "failed";
 }

@@ -30,6 +30,7 @@ enum class OutcomeKind {
     SiteSaidNoResults,  // the answer holds the site's own "no results" text
     Failed,             // a refused certificate, a reader or definition at fault: the failure's message
     Stopped,            // superseded before it ended: nobody waits for it
+    BackedOff,          // not asked: it failed again and again and waits (back_off.h); the error says until when
 };
 
 struct SourceOutcome {
@@ -44,7 +45,7 @@ struct SourceOutcome {
 };
 
 // A stable lower-case word per kind: "rows", "not_configured", "not_resolved", "no_connection",
-// "timed_out", "http_status", "not_in_decoding", "nothing_matched", "no_results", "failed", "stopped".
+// "timed_out", "http_status", "not_in_decoding", "nothing_matched", "no_results", "failed", "stopped", "backed_off".
 std::string_view outcomeWord(OutcomeKind kind);
 
 // One line for a person: the error, or "N rows" for rows; with the time taken.

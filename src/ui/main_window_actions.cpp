@@ -33,7 +33,8 @@ bool isOutOfReach(OutcomeKind kind) {
         case OutcomeKind::NotResolved:
         case OutcomeKind::NoConnection:
         case OutcomeKind::TimedOut:
-        case OutcomeKind::HttpStatus: return true;
+        case OutcomeKind::HttpStatus:
+        case OutcomeKind::BackedOff: return true;
         default: return false;
     }
 }
