@@ -39,8 +39,7 @@ void sayWhatWentWrong(const SearchSession& session, std::ostream& err) {
         if (!outcomes[place])
             err << "musha-cli: " << name << ": did not finish in time; its rows are left out\n";
         else if (!outcomes[place]->gaveRows())
-            err << "musha-cli: " << name << ": " << outcomes[place]->error << " ("
-                << outcomeWord(outcomes[place]->kind) << ", " << outcomes[place]->ms << " ms)\n";
+            err << "musha-cli: " << name << ": " << describeOutcome(*outcomes[place]) << "\n";
     }
 }
 

@@ -24,8 +24,7 @@ std::string_view outcomeWord(OutcomeKind kind) {
 std::string describeOutcome(const SourceOutcome& outcome) {
     std::string line = outcome.gaveRows() ? std::to_string(outcome.count) + (outcome.count == 1 ? " row" : " rows")
                                           : outcome.error;
-    if (line.empty()) line = std::string(outcomeWord(outcome.kind));
-    return line + " (" + std::to_string(outcome.ms) + " ms)";
+    return line + " (" + std::string(outcomeWord(outcome.kind)) + ", " + std::to_string(outcome.ms) + " ms)";
 }
 
 }  // namespace musha

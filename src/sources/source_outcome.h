@@ -48,7 +48,8 @@ struct SourceOutcome {
 // "timed_out", "http_status", "not_in_decoding", "nothing_matched", "no_results", "failed", "stopped", "backed_off".
 std::string_view outcomeWord(OutcomeKind kind);
 
-// One line for a person: the error, or "N rows" for rows; with the time taken.
+// One line for a person, as musha-cli's stderr and the window's tooltip give it: "why (word, N ms)", e.g.
+// "page received (2043 bytes), the pattern matched nothing (nothing_matched, 12 ms)"; "20 rows (rows, 41 ms)".
 std::string describeOutcome(const SourceOutcome& outcome);
 
 }  // namespace musha

@@ -116,8 +116,7 @@ void MainWindow::applyReport(quint64 cycle, int source, int count) {
 QString MainWindow::statusTip(std::size_t source, const std::optional<SourceOutcome>& outcome) const {
     const QString& name = statuses_.at(source).name;
     if (!outcome || outcome->gaveRows()) return name;
-    const QString why = QString::fromStdString(outcome->error + " (" + std::string(outcomeWord(outcome->kind)) + ", " +
-                                               std::to_string(outcome->ms) + " ms)");
+    const QString why = QString::fromStdString(describeOutcome(*outcome));
     return name.isEmpty() ? why : name + QString::fromUtf8("：") + why;
 }
 
