@@ -33,7 +33,7 @@ _musha_cli() {
         cur=
     fi
 
-    # The subcommand (and "check" after "sources"), skipping the global options and their values.
+    # The subcommand (and "check" or "test" after "sources"), skipping the global options and their values.
     local command= sub= i word
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
@@ -103,8 +103,14 @@ _musha_cli() {
                 compopt -o filenames 2>/dev/null
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi
+        elif [[ $sub == test ]]; then
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--keyword --config --demo --help" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "$(_musha_cli_source_ids)" -- "$cur"))
+            fi
         else
-            COMPREPLY=($(compgen -W "check --config --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "check test --config --help" -- "$cur"))
         fi
         ;;
     esac

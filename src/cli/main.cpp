@@ -25,6 +25,7 @@
 #include "cli/command_line.h"
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
+#include "cli/source_test_command.h"
 #include "cli/sources_command.h"
 #include "config/config_file.h"
 #include "musha_version.h"
@@ -43,7 +44,8 @@ constexpr const char* kSearchUsage =
     "[--sources ID,ID] KEYWORD";
 constexpr const char* kPreviewUsage = "musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS";
 constexpr const char* kThunderUsage = "musha-cli [--config FILE] [--demo] thunder SEED_ID";
-constexpr const char* kSourcesUsage = "musha-cli [--config FILE] sources [check FILE [--page SAVED_PAGE] [--keyword K]]";
+constexpr const char* kSourcesUsage =
+    "musha-cli [--config FILE] sources [check FILE [--page SAVED_PAGE] [--keyword K] | test [ID...] [--keyword K]]";
 
 // The usage of `command` ("" when none was recognised: every command's).
 std::string usageOf(const std::string& command) {
@@ -180,6 +182,12 @@ int main(int argc, char** argv) {
     check->add_option("--keyword", sourcesCheck.keywordUtf8, "the keyword the requests shown are written with")
         ->type_name("K");
 
+    CLI::App* test = sources->add_subcommand("test", "send one real search to each source and say how it ended");
+    musha::cli::SourcesTest sourcesTest;
+    test->add_option("ID", sourcesTest.idsUtf8, "the sources to test (ids or names); none: every enabled source");
+    test->add_option("--keyword", sourcesTest.keywordUtf8, "the keyword searched (ubuntu when left out)")
+        ->type_name("K");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -209,6 +217,11 @@ int main(int argc, char** argv) {
         if (check->parsed()) {
             if (!savedPage.empty()) sourcesCheck.pagePath = savedPage;
             return musha::cli::runSourcesCheck(sourcesCheck, std::cout, std::cerr);
+        }
+        if (test->parsed()) {
+            sourcesTest.configPath = command.configPath;
+            sourcesTest.demo = command.demo;
+            return musha::cli::runSourcesTest(sourcesTest, std::cout, std::cerr);
         }
         if (sources->parsed()) {
             const musha::SiteConfig config = musha::loadSiteConfig(command.configPath, musha::environmentVariable);

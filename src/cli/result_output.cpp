@@ -142,11 +142,15 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
         const Source& source = outcome.searched[place];
         if (!source.enabled) continue;
         const auto& count = outcome.counts[place];
+        const std::optional<SourceOutcome>& ended = outcome.outcomes[place];
         out << separator
             << text({{"id", source.id()},
                      {"name", gbkAsUtf8(source.name())},
                      {"status", statusOf(count)},
-                     {"count", count ? Json(*count) : Json(nullptr)}});
+                     {"count", count ? Json(*count) : Json(nullptr)},
+                     {"outcome", ended ? Json(std::string(outcomeWord(ended->kind))) : Json(nullptr)},
+                     {"error", ended && !ended->gaveRows() ? Json(ended->error) : Json(nullptr)},
+                     {"ms", ended ? Json(ended->ms) : Json(nullptr)}});
         separator = ",\n    ";
     }
     out << "\n  ],\n  \"rows\": [";

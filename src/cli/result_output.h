@@ -2,9 +2,12 @@
 // How musha-cli prints a collated search: a readable table, one JSON object, or tab-separated values.
 //
 //   {"keyword": "中文", "page": 1,
-//    "sources": [{"id": "octopus", "name": "章鱼", "status": "得到结果3条", "count": 3}, ...],
+//    "sources": [{"id": "octopus", "name": "章鱼", "status": "得到结果3条", "count": 3,
+//                 "outcome": "rows", "error": null, "ms": 41}, ...],
 //    "rows": [{"title": ..., "size": "1.5 GB", "address": ..., "source": "章鱼", "size_bytes": 1610612736}, ...]}
 //
+// "outcome" is how the source's part ended, a word of outcomeWord (source_outcome.h), "error" its line
+// (null for rows), "ms" the time it took; all three null for a source that never reported.
 // "size_bytes" is the size in bytes (parseSizeBytes), null when unknown; "seeders" and "leechers" are
 // numbers and "published" an ISO 8601 date ("2023-11-14T22:13:20Z"), each null when the source gave none. Merged rows (musha-cli --unique)
 // also carry "sources", the list of their sources' names; their "source" is those names joined by ", ".
@@ -25,6 +28,7 @@
 
 #include "sources/result_row.h"
 #include "sources/source_catalog.h"
+#include "sources/source_outcome.h"
 #include "text/gbk_text.h"
 
 namespace musha::cli {
@@ -47,6 +51,7 @@ struct SearchOutcome {
     Text pageLabel;
     SourceCatalog searched = builtinCatalog();  // the sources searched; one turned off is not shown
     std::vector<std::optional<int>> counts = std::vector<std::optional<int>>(searched.size());  // by place
+    std::vector<std::optional<SourceOutcome>> outcomes = std::vector<std::optional<SourceOutcome>>(searched.size());
     std::vector<ResultRow> rows;  // as shown: merged, filtered and sorted when asked
     // When rows were merged: per row, its sources' names (GBK), or none for a row that stands alone (its
     // source is then the row's own). Empty when rows were not merged.

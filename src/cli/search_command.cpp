@@ -29,16 +29,17 @@ std::chrono::milliseconds reportGuard(const HttpLimits& limits) {
     return limits.totalTimeout + regex::Budget{}.totalTime + std::chrono::seconds(20);
 }
 
-// One line per source that failed, and per source that never reported within the guard.
+// One line per source asked that gave no rows (why, and how long it took), and per source that never
+// reported within the guard.
 void sayWhatWentWrong(const SearchSession& session, std::ostream& err) {
-    const std::vector<std::optional<int>> counts = session.reportedCounts();
-    const std::vector<std::string> failures = session.failures();
+    const std::vector<std::optional<SourceOutcome>> outcomes = session.outcomes();
     for (std::size_t place = 0; place < session.sources().size(); ++place) {
+        if (!session.sources()[place].enabled) continue;
         const std::string name = gbkAsUtf8(session.sources()[place].name());
-        if (!counts[place])
+        if (!outcomes[place])
             err << "musha-cli: " << name << ": did not finish in time; its rows are left out\n";
-        else if (!failures[place].empty())
-            err << "musha-cli: " << name << ": " << failures[place] << "\n";
+        else if (!outcomes[place]->gaveRows())
+            err << "musha-cli: " << name << ": " << describeOutcome(*outcomes[place]) << "\n";
     }
 }
 
@@ -79,8 +80,7 @@ void arrange(const SearchCommand& command, SearchOutcome& outcome) {
 SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return {1, false};
-    SessionSettings settings = pipelineSessionSettings();
-    settings.sites = onlyAsked(sites->config, command.sourcesUtf8);
+    SessionSettings settings = pipelineSessionSettings(onlyAsked(sites->config, command.sourcesUtf8));
     sayWhenNoSiteIsReached(sites->config, err);
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);
@@ -94,6 +94,7 @@ SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostrea
             command.page <= 1 ? session.startSearch(keyword) : session.turnToPage(command.page, keyword);
         session.waitUntilAllReported(reportGuard(settings.limits));
         outcome.counts = session.reportedCounts();
+        outcome.outcomes = session.outcomes();
         outcome.rows = session.collectResults();
         outcome.keyword = keyword;
         outcome.page = start.page;

@@ -46,8 +46,9 @@ struct SearchRun {
     bool workersLeft = false;
 };
 
-// Status 0 when the cycle ran, whatever the sites answered; 1 when the simulator could not start. A
-// source that failed (SourceResult::failure) gets one line on `err`; a source that has not reported
+// Status 0 when the cycle ran, whatever the sites answered; 1 when the simulator could not start. Every
+// source asked that gave no rows gets one line on `err`, terminal or not: "musha-cli: <name>: <why>
+// (<outcome word>, <ms> ms)" (source_outcome.h); a source that has not reported
 // when the guard (every request's limit plus matching time) expires is named on `err`, and the rows of
 // the others are printed all the same. UsageError for a source name that names no source.
 SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err);

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/sources_command.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "files/bounded_file.h"
 #include "files/toml_bounds.h"
 #include "net/http_limits.h"
 #include "sources/definition_reader.h"
+#include "sources/pattern_reader.h"
 #include "sources/source_reader.h"
 #include "sources/source_request.h"
 #include "text/encoding.h"
 #include "text/keyword_escape.h"
+#include "text/pattern_literal.h"
 #include "text/published_date.h"
 
 namespace musha::cli {
@@ -45,6 +48,38 @@ std::string optionalCellsText(const ResultRow& row) {
     auto text = [](const Text& t) { return t.empty() ? std::string("-") : gbkAsUtf8(t); };
     return count(row.seeders) + "\t" + count(row.leechers) + "\t" + (row.published ? isoDateTime(*row.published) : "-") +
            "\t" + text(row.detail) + "\t" + text(row.infoHash);
+std::string_view decodingName(Decoding decoding) {
+    switch (decoding) {
+        case Decoding::Utf8: return "UTF-8";
+        case Decoding::Gbk: return "GBK";
+        case Decoding::JsonEscapes: break;
+    }
+    return "JSON";
+}
+
+// For a page that gave no row: its size, and where the pattern's fixed start first stands in the page as
+// the pattern sees it (decoded and cleaned), or that it stands nowhere. The page is read again rather than
+// kept twice in memory.
+void sayWhereThePatternWouldStart(const Source& source, const std::string& pagePath, std::size_t pageBytes,
+                                  std::ostream& out) {
+    const SourceDefinition& definition = *source.definition;
+    FileRead page = readBoundedFile(pagePath, HttpLimits{}.maxBodyBytes, "the page");
+    if (!page.text) return;
+    const Text cleaned = cleanSourcePage(definition, decodeSourcePage(definition, *page.text));
+    out << "page: " << pageBytes << " bytes read, " << cleaned.size() << " after decoding and clean-up; ";
+    const std::string literal = leadingLiteral(sourcePattern(definition, source.host));
+    if (literal.empty()) {
+        out << "the pattern starts with no fixed text\n";
+        return;
+    }
+    const std::size_t at = definition.caseSensitive ? findGbk(cleaned, literal, 0) : findGbkIgnoringCase(cleaned, literal, 0);
+    out << "the pattern's fixed start \"" << gbkAsUtf8(literal) << "\" ";
+    if (at == npos) {
+        out << "stands nowhere in it: the markup may have changed\n";
+        return;
+    }
+    const auto line = 1 + std::count(cleaned.begin(), cleaned.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    out << "first stands at byte " << at << " (line " << line << "): the pattern fails after it\n";
 }
 
 }  // namespace
@@ -88,6 +123,11 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
         err << "musha-cli: " << *check.pagePath << ": " << page.problem << "\n";
         return 1;
     }
+    const std::size_t pageBytes = page.text->size();
+    const std::size_t undecodable = firstUndecodableByte(*source.definition, *page.text);
+    if (undecodable != npos)
+        out << "page: not valid " << decodingName(source.definition->decoding) << " from byte " << undecodable
+            << ": check decoding\n";
     const PageReading reading = readerOf(*source.definition).read(std::move(*page.text), source, {});
     if (!reading.failure.empty()) {
         err << "musha-cli: " << check.definitionPath << ": " << reading.failure << "\n";
@@ -95,6 +135,8 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
     }
     out << reading.rows.size() << " rows" << (reading.siteSaidNoResults ? " (the site says it has no results)" : "")
         << "\n";
+    if (reading.rows.empty() && source.definition->answer == AnswerKind::Pattern)
+        sayWhereThePatternWouldStart(source, *check.pagePath, pageBytes, out);
     const bool optionalCells = namesOptionalCells(*source.definition);
     for (const ResultRow& row : reading.rows) {
         out << gbkAsUtf8(row.title) << "\t" << gbkAsUtf8(row.size) << "\t" << gbkAsUtf8(row.address);

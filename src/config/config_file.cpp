@@ -55,7 +55,7 @@ void readSources(ConfigTable& sources, SiteConfig& config) {
 
 void readApp(ConfigTable& app, SiteConfig& config) {
     app.expectKeys({"cili_page_turn_placeholder", "announcement_url", "note_page_url", "sources_dir", "proxy",
-                    "check_in", "check_in_source", "global_enter_hotkey", "history", "preview_images"});
+                    "check_in", "check_in_source", "global_enter_hotkey", "history", "preview_images", "back_off"});
     // 磁力's page turn fetches this address as it stands.
     if (const auto placeholder = app.string("cili_page_turn_placeholder"))
         if (const auto cili = sourceWithId(config.sources, "cili")) config.sources[*cili].placeholder = *placeholder;
@@ -70,6 +70,7 @@ void readApp(ConfigTable& app, SiteConfig& config) {
     config.globalEnterHotkey = app.boolean("global_enter_hotkey").value_or(false);
     config.keepHistory = app.boolean("history").value_or(true);
     config.previewImages = app.boolean("preview_images").value_or(false);
+    config.backOff = app.boolean("back_off").value_or(false);
     app.finish();
 }
 

@@ -12,7 +12,7 @@
 //   [sources] disabled   (a list of source ids: those are not asked and not shown)
 //   [app]     cili_page_turn_placeholder, announcement_url, note_page_url, proxy, sources_dir,
 //             check_in_source   (strings)
-//             global_enter_hotkey, history, preview_images, check_in   (booleans)
+//             global_enter_hotkey, history, preview_images, check_in, back_off   (booleans)
 //   [torznab.<name>]  url, apikey, name (strings), categories (a list of numbers): a Torznab endpoint
 //             searched as the source "torznab-<name>" (torznab_config.h)
 //

@@ -28,6 +28,7 @@ struct SiteConfig {
     bool checkIn = true;
     std::string checkInSource = "octopus";
     bool globalEnterHotkey = false;
+    bool backOff = false;         // skip a source that keeps timing out or failing with 5xx/429 (back_off.h)
     bool keepHistory = true;      // the window keeps the keywords searched (see search_history.h)
     bool previewImages = false;   // the preview loads the fragment's pictures from their sites
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct

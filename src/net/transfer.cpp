@@ -228,7 +228,16 @@ TransferFailureKind failureKind(CURLcode code, const TransferState& state) {
 // The failure of a finished exchange: its kind, the last address and libcurl's message.
 TransferFailure failureOf(CURLcode code, CURL* easy, const Exchange& exchange, const TransferState& state) {
     TransferFailure failure{failureKind(code, state), exchange.url, state.curlMessage};
-    if (!failure.failed()) return {};
+    long status = 0;
+    if (curlLibrary()->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) failure.httpStatus = static_cast<int>(status);
+    curl_off_t retryAfter = 0;  // libcurl reads both forms of the header, seconds and a date
+    if (curlLibrary()->easyGetinfo(easy, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+        failure.retryAfterSeconds = static_cast<long long>(retryAfter);
+    if (!failure.failed()) {
+        failure.url.clear();
+        failure.detail.clear();
+        return failure;
+    }
     char* last = nullptr;
     if (curlLibrary()->easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &last) == CURLE_OK && last != nullptr)
         failure.url = last;

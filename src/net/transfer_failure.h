@@ -7,9 +7,11 @@
 //       say(failure.summary());   // "https://host: certificate refused: SSL certificate problem: ..."
 //
 // The body is the result whatever the failure (what was read so far, often nothing): asking for the
-// failure changes nothing of the exchange. An HTTP status of any kind is not a failure here.
+// failure changes nothing of the exchange. An HTTP status of any kind is not a failure here: it is only
+// reported (httpStatus, retryAfterSeconds), also for an exchange that ran to its end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,9 @@ struct TransferFailure {
     TransferFailureKind kind = TransferFailureKind::None;
     std::string url;     // the address that failed (the last one, after redirects); may be empty
     std::string detail;  // libcurl's message, one line; may be empty
+    int httpStatus = 0;  // the status of the final response; 0 when none arrived
+    // The final response's Retry-After in seconds (a number of seconds or a date), when it had one.
+    std::optional<long long> retryAfterSeconds{};
 
     bool failed() const { return kind != TransferFailureKind::None; }
     // One line: "<scheme>://<host>[:port]: <what happened>: <detail>", e.g.

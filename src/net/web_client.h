@@ -18,7 +18,8 @@
 // Cookies are kept in one in-memory store shared by every call of the process.
 //
 // Every failure (no connection, a time-out, a reset, a body past the cap) ends in an empty or shortened
-// result; `failure`, when given, receives how the exchange ended (transfer_failure.h). The HTTP status is never examined. Calls are independent and may run on any number of threads
+// result; `failure`, when given, receives how the exchange ended and the final HTTP status
+// (transfer_failure.h); the status never changes the result. Calls are independent and may run on any number of threads
 // at once; each blocks its thread until the exchange ends or a limit of HttpLimits is reached.
 #pragma once
 

@@ -15,7 +15,7 @@ namespace musha {
 // it reaches no observer.
 struct SearchSession::Reports {
     Reports(SessionObserver& observer, std::size_t sources)
-        : observer(observer), rows(sources), counts(sources), failures(sources) {}
+        : observer(observer), rows(sources), counts(sources), failures(sources), outcomes(sources) {}
 
     // A worker's page arrived: the list is emptied when its source says so and its cycle is open.
     void pageArrived(std::uint64_t ofCycle) {
@@ -32,9 +32,18 @@ struct SearchSession::Reports {
         if (i >= rows.size()) return;
         if (!result.failure.empty()) result.rows.clear();  // a failed source brings no rows
         const int count = static_cast<int>(result.rows.size());
+        SourceOutcome& outcome = result.outcome;
+        // A worker that said nothing of its outcome: rows as it gave them, or failed with its failure.
+        if (!result.failure.empty() && outcome.gaveRows()) {
+            outcome.kind = OutcomeKind::Failed;
+            outcome.error = result.failure;
+        }
+        outcome.count = count;
         rows[i] = std::move(result.rows);
         counts[i] = count;
         failures[i] = std::move(result.failure);
+        outcomes[i] = outcome;
+        observer.sourceFinished(ofCycle, i, outcome);
         observer.sourceReported(ofCycle, i, count);
         changed.notify_all();
     }
@@ -61,6 +70,7 @@ struct SearchSession::Reports {
     std::vector<std::vector<ResultRow>> rows;
     std::vector<std::optional<int>> counts;
     std::vector<std::string> failures;
+    std::vector<std::optional<SourceOutcome>> outcomes;
 };
 
 namespace {
@@ -119,6 +129,7 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
         r.rows.assign(sources, {});
         r.counts.assign(sources, std::nullopt);
         r.failures.assign(sources, std::string());
+        r.outcomes.assign(sources, std::nullopt);
         r.observer.cycleStarted(start.cycle, page, start.pageLabel);
     }
     for (const SourceRequest& request : start.requests) startWorker(request, start.cycle);
@@ -126,6 +137,16 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
 }
 
 void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycle) {
+    const std::shared_ptr<BackOff>& backOff = settings_.backOff;
+    if (backOff) {
+        if (std::optional<std::string> skipped = backOff->skipReason(settings_.sites.sources.at(request.source).id())) {
+            SourceResult result{request.source, {}, {}};
+            result.outcome.kind = OutcomeKind::BackedOff;
+            result.outcome.error = std::move(*skipped);
+            reports_->accept(cycle, std::move(result));
+            return;
+        }
+    }
     if (workersRunning() >= kMaxUnfinishedWorkers) {
         reports_->accept(cycle, failedBy(request.source, "not asked: too many earlier searches are still ending"));
         return;
@@ -134,12 +155,13 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
     // Everything the worker uses is its own or shared with it, never the session's.
     auto work = [reports = reports_, worker = settings_.worker, source = settings_.sites.sources.at(request.source),
                  request, fetch = FetchSettings{settings_.sites.proxyOrNone(), settings_.limits}, cycle,
-                 done](std::stop_token stop) {
+                 done, backOff](std::stop_token stop) {
         const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
         const auto arrived = [&] {
             if (source.definition->emptiesList) reports->pageArrived(cycle);
         };
         SourceResult result{request.source, {}, {}};
+        const auto began = std::chrono::steady_clock::now();
         try {
             if (worker) result = worker(request, source, stoppable, arrived);
             result.source = request.source;  // the worker reports for the source it was started for
@@ -148,6 +170,8 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
         } catch (const std::exception& error) {
             result = failedBy(request.source, error.what());
         }
+        result.outcome.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+        if (backOff && !stop.stop_requested()) backOff->record(source.id(), result.outcome);
         if (!stop.stop_requested()) reports->accept(cycle, std::move(result));
         reports->workerEnded(*done);
     };
@@ -206,6 +230,11 @@ std::vector<std::optional<int>> SearchSession::reportedCounts() const {
 std::vector<std::string> SearchSession::failures() const {
     std::lock_guard lock(reports_->mutex);
     return reports_->failures;
+}
+
+std::vector<std::optional<SourceOutcome>> SearchSession::outcomes() const {
+    std::lock_guard lock(reports_->mutex);
+    return reports_->outcomes;
 }
 
 bool SearchSession::allReported() const {

@@ -42,6 +42,7 @@
 
 #include "config/site_config.h"
 #include "net/http_limits.h"
+#include "search/back_off.h"
 #include "search/cycle_requests.h"
 #include "search/session_observer.h"
 #include "sources/result_row.h"
@@ -54,6 +55,9 @@ struct SessionSettings {
     SiteConfig sites = defaultSiteConfig();
     HttpLimits limits;    // for every request of the workers
     SourceWorker worker;  // what each worker runs; an empty one reports every source with nothing found
+    // Set: a source that failed again and again is not asked until its wait is over (back_off.h), and every
+    // source's outcome is counted there. None: every source is asked every time.
+    std::shared_ptr<BackOff> backOff{};
 };
 
 // What an action did.
@@ -100,6 +104,9 @@ public:
     // Per source: why it failed in the current cycle (SourceResult::failure); "" when it did not, or has
     // not reported. A failed source reports a count of 0.
     std::vector<std::string> failures() const;
+    // Per source: how its part of the current cycle ended (source_outcome.h), nullopt while it has not
+    // reported. A failed source's outcome carries its failure as the error.
+    std::vector<std::optional<SourceOutcome>> outcomes() const;
     bool allReported() const;
     // Blocks until every source of the current cycle has reported or `timeout` passed; true if all did.
     bool waitUntilAllReported(std::chrono::milliseconds timeout) const;

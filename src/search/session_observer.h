@@ -3,7 +3,7 @@
 // front end that queues events to its own thread applies only those of the cycle it last saw start.
 //
 // Threads: cycleStarted runs on the thread that called the action, before any worker of the cycle
-// starts; sourceReported and listEmptied run on the reporting worker's thread; rowsCollated on the thread
+// starts; sourceFinished, sourceReported and listEmptied run on the reporting worker's thread; rowsCollated on the thread
 // that called collectResults. Worker events are delivered with the session's lock held, and only while
 // their cycle is open, so none of them arrives after the next cycle has started or after the cycle was
 // collected. An observer must therefore return quickly and must not call back into the session (a GUI
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sources/result_row.h"
+#include "sources/source_outcome.h"
 #include "text/gbk_text.h"
 
 namespace musha {
@@ -25,6 +26,8 @@ public:
 
     // A new fetch cycle: every source's status reads "正在获取...", the page label is `pageLabel`.
     virtual void cycleStarted(std::uint64_t cycle, int page, const Text& pageLabel);
+    // How the source at place `source` ended (source_outcome.h): told just before its sourceReported.
+    virtual void sourceFinished(std::uint64_t cycle, std::size_t source, const SourceOutcome& outcome);
     // The source at place `source` of the catalog reported: its status now reads reportStatus(count).
     virtual void sourceReported(std::uint64_t cycle, std::size_t source, int count);
     // The page of a source whose definition empties the list arrived (章鱼's): the result list is emptied.

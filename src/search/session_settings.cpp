@@ -10,7 +10,10 @@ SessionSettings pipelineSessionSettings(SiteConfig sites, HttpLimits limits) {
                                    const std::function<void()>& pageArrived) {
         return runSourceWorker(request, source, settings, pageArrived);
     };
-    return SessionSettings{std::move(sites), std::move(limits), worker};
+    SessionSettings settings{std::move(sites), std::move(limits), worker};
+    if (settings.sites.backOff)
+        settings.backOff = std::make_shared<BackOff>(backOffPath(environmentVariable), [] { return std::chrono::system_clock::now(); });
+    return settings;
 }
 
 }  // namespace musha

@@ -8,6 +8,7 @@
 
 namespace musha {
 
+// With sites.backOff, the back-off state of $XDG_STATE_HOME/musha/back-off (back_off.h) and the real clock.
 SessionSettings pipelineSessionSettings(SiteConfig sites = defaultSiteConfig(), HttpLimits limits = {});
 
 }  // namespace musha

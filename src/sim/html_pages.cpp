@@ -47,6 +47,8 @@ std::string renderLesouPage(const PageContext& context, const std::vector<SiteHi
             "<input type=\"text\" name=\"wd\" value=\"" + kw + "\"></form></div>\n";
     page += "<div class=\"tip\">找到约 <font color=\"#ff6600\">" + std::to_string(hits.size() * 10) +
             "</font> 条与 <font color=\"red\">" + kw + "</font> 相关的结果</div>\n";
+    // The site's own words when it has no hit, which a definition may name as its "no results" text.
+    if (hits.empty()) page += "<div class=\"noresult\">抱歉，没有找到相关的资源</div>\n";
     // Not a detail link: after the clean-up its address does not begin with "-".
     page += "<div class=\"sponsor\">\n<h2><a href=\"http://ad.lesou.invalid/go?id=1\" target=\"_blank\">"
             "[推广] 极速下载器</a></h2>\n</div>\n";

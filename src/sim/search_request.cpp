@@ -2,6 +2,8 @@
 #include "sim/search_request.h"
 
 #include "sim/escaping.h"
+#include "text/encoding.h"
+#include "text/text_validity.h"
 
 namespace musha::sim {
 
@@ -56,6 +58,27 @@ std::optional<SearchQuery> keywordThenPage(std::string_view target, std::string_
     return makeQuery(target.substr(0, at), page);
 }
 
+// The seventh site's GBK search, "/gbk/find?q=K&page=N": K holds the keyword's GBK bytes, each byte of
+// 0x80 or more and each punctuation character as %XX, a blank as "+". Bytes that are no GBK text are no
+// search, so a client that sends UTF-8 or a raw blank finds nothing (or another keyword's hits).
+std::optional<SearchQuery> gbkKeywordThenPage(std::string_view target) {
+    if (!consumePrefix(target, "/gbk/find?q=")) return std::nullopt;
+    const std::size_t at = target.find("&page=");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string raw(target.substr(0, at));
+    for (char& c : raw) {
+        if (c == '+') {
+            c = ' ';
+        } else if (c == ' ' || static_cast<unsigned char>(c) >= 0x80 || kAlwaysEscaped.find(c) != std::string_view::npos) {
+            return std::nullopt;
+        }
+    }
+    const std::optional<std::string> bytes = percentDecode(raw);
+    const std::optional<int> page = decodePage(target.substr(at + 6));
+    if (!bytes || !page || firstInvalidGbk(*bytes) != std::string_view::npos) return std::nullopt;
+    return SearchQuery{gbkAsUtf8(*bytes), *page};
+}
+
 }  // namespace
 
 std::optional<SearchQuery> parseKeywordPageRequest(std::string_view target, std::string_view prefix) {
@@ -86,7 +109,10 @@ std::optional<SearchQuery> parseSearchRequest(Site id, std::string_view method, 
         if (!consumePrefix(target, "/search.php?act=result&keyword=")) return std::nullopt;
         return makeQuery(target, "");
     default:
-        if (id == kAddedSite) return keywordThenPage(target, "/find?q=", "&page=");
+        if (id == kAddedSite) {
+            if (target.starts_with("/gbk/")) return gbkKeywordThenPage(target);
+            return keywordThenPage(target, "/find?q=", "&page=");
+        }
         return std::nullopt;
     }
 }

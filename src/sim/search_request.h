@@ -12,11 +12,13 @@
 //   Lesou        GET  /search.php?wd=K&p=N
 //   BtFactory    GET  /search/K/currentPage/N
 //   ResourceSea  POST /gougou/ with the body q=K                (page 1)
-//   kAddedSite   GET  /find?q=K&page=N
+//   kAddedSite   GET  /find?q=K&page=N, or GET /gbk/find?q=G&page=N
 // K is the keyword as a correct client escapes it: UTF-8 with every non-ASCII byte, every ASCII
 // punctuation character, tab, line feed and carriage return written as %XX (two hexadecimal digits); a
 // blank arrives as %20 on the request line and raw in the form body. N is a page number in plain decimal
 // digits. Anything else (a raw punctuation character in K, a one-digit escape, another path) is no search.
+// G is the keyword in GBK: each byte of 0x80 or more and each punctuation character as %XX, a blank as
+// "+"; bytes that are no GBK text are no search.
 #pragma once
 
 #include <optional>

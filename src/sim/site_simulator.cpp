@@ -227,6 +227,11 @@ struct SiteSimulator::Impl {
             case Hostility::RedirectLoop: res.set_redirect(req.target); return;
             case Hostility::RedirectToFile: res.set_redirect("file://" + behaviour.fileTarget); return;
             case Hostility::ServerError: res.status = 500; break;
+            case Hostility::TooManyRequests:
+                res.status = 429;
+                res.set_header("Retry-After", "120");
+                page = "<html><body><p>Too many requests</p></body></html>\n";
+                break;
             case Hostility::UnaskedGzip:
                 page = gzipped(page);
                 res.set_header("Content-Encoding", "gzip");

@@ -49,6 +49,7 @@ enum class Hostility {
     RedirectLoop,     // 302 to the request's own address, every time
     RedirectToFile,   // 302 to "file://" + `fileTarget`
     ServerError,      // status 500 with the normal page
+    TooManyRequests,  // status 429 with "Retry-After: 120" and a short page with no hit
     UnaskedGzip,      // the page gzip-compressed with "Content-Encoding: gzip", though no client asked
     Backtrack,        // lines of copies of a row's opening and never its closing text (after the rows for
                       // Octopus, whose decoded answer is one line; before them for the others)
@@ -116,7 +117,7 @@ public:
     std::string host(Site id) const;
     std::string portalHost() const;       // "127.0.0.1:PORT" of the portal: the Cili page-turn placeholder
     // "127.0.0.1:PORT" of a seventh site beside the six, for a source a user adds (kAddedSite in
-    // sim/search_request.h): GET /find?q=K&page=N answers 20 hits in a markup of its own;
+    // sim/search_request.h): GET /find?q=K&page=N (or /gbk/find with the keyword in GBK) answers 20 hits in a markup of its own;
     // expectedHits(kAddedSite, ...) gives them. Its requests are counted in addedSiteTargets().
     std::string addedSiteHost() const;
     std::vector<std::string> addedSiteTargets() const;

@@ -331,8 +331,8 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
     const toml::table root = parseTomlOrThrow<DefinitionError>(content, fileName);
     TableReader r(fileName, root, "");
     r.expectKeys({"id", "name", "host", "scheme", "fetch", "decoding", "keyword_encoding", "keyword_blank",
-                  "empties_list", "action", "new_search", "page_turn", "clean", "pattern", "cells", "preview",
-                  "answer", "rows"});
+                  "empties_list", "action", "no_results", "new_search", "page_turn", "clean", "pattern", "cells",
+                  "preview", "answer", "rows"});
     SourceDefinition d;
     d.file = std::string(fileName);
     d.origin = origin.empty() ? d.file : std::string(origin);
@@ -360,6 +360,9 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
                               {"+", KeywordEscaping::Blank::Plus}});
     d.emptiesList = r.boolean("empties_list").value_or(false);
     d.action = r.string("action").value_or("");
+    const std::string noResults = r.string("no_results").value_or("");
+    if (holdsControlCharacter(noResults)) r.problem("no_results", "must not hold a control character (tab, line feed, escape, ...)");
+    d.noResults = utf8ToGbk(noResults);
     d.newSearch = readRequest(r, "new_search", r.requiredTable("new_search"));
     const toml::table* pageTurn = r.subtable("page_turn");
     d.pageTurn = pageTurn != nullptr ? readRequest(r, "page_turn", *pageTurn) : d.newSearch;

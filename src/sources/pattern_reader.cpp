@@ -11,6 +11,7 @@
 #include "text/regex_matcher.h"
 #include "text/template_text.h"
 #include "text/text_helpers.h"
+#include "text/text_validity.h"
 
 namespace musha {
 
@@ -32,6 +33,15 @@ Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched) 
         case Decoding::Utf8: break;
     }
     return utf8ToGbk(fetched);
+}
+
+std::size_t firstUndecodableByte(const SourceDefinition& source, std::string_view fetched) {
+    switch (source.decoding) {
+        case Decoding::Utf8: return firstInvalidUtf8(untilZero(fetched));
+        case Decoding::Gbk: return firstInvalidGbk(untilZero(fetched));
+        case Decoding::JsonEscapes: break;  // its escapes are ASCII; any byte reads as itself
+    }
+    return npos;
 }
 
 Text cleanSourcePage(const SourceDefinition& source, Text page, std::string* failure) {
@@ -115,6 +125,9 @@ PageReading PatternReader::read(Bytes fetched, const Source& source, std::stop_t
     PageReading reading;
     reading.failure = matched.failure;
     appendSourceRows(*source.definition, matched.page, matched.matches, reading.rows);
+    const Text& noResults = source.definition->noResults;
+    reading.siteSaidNoResults = reading.rows.empty() && reading.failure.empty() && !noResults.empty() &&
+                                findGbk(matched.page, noResults, 0) != npos;
     return reading;
 }
 

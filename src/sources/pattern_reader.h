@@ -43,6 +43,10 @@ Text sourcePattern(const SourceDefinition& source, std::string_view host);
 // The definition's decoding of a fetched answer into GBK text.
 Text decodeSourcePage(const SourceDefinition& source, std::string_view fetched);
 
+// The offset of the first byte of `fetched` that the definition's decoding does not take as text (no
+// UTF-8, or no GBK; a JSON answer takes any), or npos.
+std::size_t firstUndecodableByte(const SourceDefinition& source, std::string_view fetched);
+
 // The definition's clean-up steps, in order. A step that would grow the page past its bound (kCleanGrowth
 // times the page given plus kCleanSlack) gives "", and `failure`, when given, says which step.
 Text cleanSourcePage(const SourceDefinition& source, Text page, std::string* failure = nullptr);

@@ -160,6 +160,8 @@ struct SourceDefinition {
     CellMapping cells;
     AnswerRows rows;                   // how a JSON or XML answer is read (answer Json, Xml)
     PreviewRecipe preview;
+    // The site's own words for "no hit" (GBK), looked for in the decoded page when no row matched; "": none.
+    Text noResults;
     std::string action;                // a site action bound by name ("thunder"; "" for none)
     std::string origin;                // "built in", or the file it was read from
     std::string file;                  // the name errors give, and the line of its id

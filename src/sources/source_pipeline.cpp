@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/source_pipeline.h"
 
+#include <chrono>
+
 #include "net/page_fetch.h"
 #include "net/web_client.h"
+#include "sources/pattern_reader.h"
 #include "sources/source_reader.h"
 #include "text/template_text.h"
 
@@ -42,6 +45,65 @@ SourceRequest sentRequest(const SourceRequest& request, const Source& source) {
     return sent;
 }
 
+// A host under the reserved ".invalid" domain is the built-in stand-in for a site nobody configured.
+bool isPlaceholderHost(std::string_view host) {
+    const std::string_view name = host.substr(0, host.rfind(':') == std::string_view::npos ? host.size() : host.rfind(':'));
+    constexpr std::string_view kInvalid = ".invalid";
+    return name == kInvalid.substr(1) || name.ends_with(kInvalid);
+}
+
+SourceOutcome outcomeOf(OutcomeKind kind, std::string error, const TransferFailure& transfer) {
+    SourceOutcome outcome;
+    outcome.kind = kind;
+    outcome.error = std::move(error);
+    outcome.httpStatus = transfer.httpStatus;
+    outcome.retryAfterSeconds = transfer.retryAfterSeconds;
+    return outcome;
+}
+
+// The outcome of an exchange that did not run to its end, or nullopt when it did (a body cut at the
+// size cap counts as whole: its rows are read).
+std::optional<SourceOutcome> transferOutcome(const Source& source, const TransferFailure& failure) {
+    switch (failure.kind) {
+        case TransferFailureKind::None:
+        case TransferFailureKind::BodyCapped: return std::nullopt;
+        case TransferFailureKind::Certificate:
+        case TransferFailureKind::Tls: return outcomeOf(OutcomeKind::Failed, failure.summary(), failure);
+        case TransferFailureKind::Resolve:
+            if (isPlaceholderHost(source.host))
+                return outcomeOf(OutcomeKind::NotConfigured,
+                                 "host " + source.host + " is a placeholder: set the site's host in [sites]", failure);
+            return outcomeOf(OutcomeKind::NotResolved, failure.summary(), failure);
+        case TransferFailureKind::TimedOut:
+        case TransferFailureKind::Stalled: return outcomeOf(OutcomeKind::TimedOut, failure.summary(), failure);
+        case TransferFailureKind::Stopped: return outcomeOf(OutcomeKind::Stopped, "stopped", failure);
+        case TransferFailureKind::Connect:
+        case TransferFailureKind::Other: break;
+    }
+    return outcomeOf(OutcomeKind::NoConnection, failure.summary(), failure);  // refused, reset, empty reply
+}
+
+// The outcome of a page that was read into no row.
+SourceOutcome emptyReadingOutcome(const PageReading& reading, const TransferFailure& transfer, std::size_t bytes,
+                                  std::size_t undecodable) {
+    // An error status comes first: what the reader made of the error page (a Torznab <error/>, say) follows it.
+    if (transfer.httpStatus >= 400)
+        return outcomeOf(OutcomeKind::HttpStatus, "HTTP status " + std::to_string(transfer.httpStatus) +
+                         (transfer.retryAfterSeconds ? ", retry after " + std::to_string(*transfer.retryAfterSeconds) + " s" : "") +
+                         (reading.failure.empty() ? "" : ": " + reading.failure),
+                         transfer);
+    if (!reading.failure.empty()) return outcomeOf(OutcomeKind::Failed, reading.failure, transfer);
+    if (reading.siteSaidNoResults) return outcomeOf(OutcomeKind::SiteSaidNoResults, "the site said it has no results", transfer);
+    if (bytes == 0) return outcomeOf(OutcomeKind::NothingMatched, "the site answered an empty page", transfer);
+    if (undecodable != npos)
+        return outcomeOf(OutcomeKind::NotInDecoding,
+                         "page received (" + std::to_string(bytes) + " bytes), not valid in the definition's decoding from byte " +
+                             std::to_string(undecodable),
+                         transfer);
+    return outcomeOf(OutcomeKind::NothingMatched,
+                     "page received (" + std::to_string(bytes) + " bytes), the pattern matched nothing", transfer);
+}
+
 }  // namespace
 
 Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& request, const FetchSettings& settings,
@@ -64,15 +126,49 @@ Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& reque
 
 SourceResult runSourceWorker(const SourceRequest& request, const Source& source, const FetchSettings& settings,
                              const std::function<void()>& pageArrived) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    const auto finished = [&](SourceResult result) {
+        result.outcome.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+        return result;
+    };
     const std::stop_token& stop = settings.limits.stop;
+    if (request.address.empty()) {  // nothing is sent; the empty answer "arrives" at once, as any other
+        if (pageArrived) pageArrived();
+        SourceResult result{request.source, {}, {}};
+        result.outcome = outcomeOf(OutcomeKind::NotConfigured,
+                                   source.host.empty() ? "no host configured" : "no address to ask for this page", {});
+        return finished(std::move(result));
+    }
     TransferFailure failure;
     Bytes fetched = fetchSourcePage(*source.definition, sentRequest(request, source), settings, &failure);
-    if (stop.stop_requested()) return SourceResult{request.source, {}, {}};  // nobody waits for it any more
-    // Only a refused certificate fails the source for now; other transfer failures still give no rows.
-    if (failure.kind == TransferFailureKind::Certificate) return SourceResult{request.source, {}, failure.summary()};
+    SourceResult result{request.source, {}, {}};
+    if (stop.stop_requested()) {  // nobody waits for it any more
+        result.outcome = outcomeOf(OutcomeKind::Stopped, "stopped", failure);
+        return finished(std::move(result));
+    }
+    const std::optional<SourceOutcome> cut = transferOutcome(source, failure);
+    // Only a refused certificate fails the source; any other page, whole, cut or empty, is read.
+    if (failure.kind == TransferFailureKind::Certificate) {
+        result.failure = failure.summary();
+        result.outcome = *cut;
+        return finished(std::move(result));
+    }
     if (pageArrived) pageArrived();
+    const std::size_t bytes = fetched.size();
+    const std::size_t undecodable = firstUndecodableByte(*source.definition, fetched);
     PageReading reading = readerOf(*source.definition).read(std::move(fetched), source, stop);
-    return SourceResult{request.source, std::move(reading.rows), std::move(reading.failure)};
+    result.rows = std::move(reading.rows);
+    result.failure = reading.failure;
+    if (!result.rows.empty()) {
+        result.outcome = outcomeOf(OutcomeKind::Rows, "", failure);
+        result.outcome.count = static_cast<int>(result.rows.size());
+    } else if (cut && reading.failure.empty()) {
+        result.outcome = *cut;  // what arrived before the exchange ended gave no row
+    } else {
+        result.outcome = emptyReadingOutcome(reading, failure, bytes, undecodable);
+    }
+    return finished(std::move(result));
 }
 
 }  // namespace musha

@@ -5,6 +5,7 @@
 //   SourceResult r = runSourceWorker(request, config.sources[request.source], {config.proxyOrNone(), limits});
 //   r.rows;      // the source's rows, in page order
 //   r.failure;   // "" or why the source failed
+//   r.outcome;   // how its part ended: rows, site down, timed out, markup changed, ... (source_outcome.h)
 //
 // No connection, a time-out or an empty answer give no rows; a certificate the source's https host
 // presents and nobody vouches for is a failure, as is a page its reader refuses (pattern_reader.h bounds

@@ -18,6 +18,7 @@
 #include "net/http_limits.h"
 #include "sources/result_row.h"
 #include "sources/source_catalog.h"
+#include "sources/source_outcome.h"
 #include "sources/source_request.h"
 
 namespace musha {
@@ -33,6 +34,9 @@ struct SourceResult {
     // Why the source failed, one line of UTF-8 naming what went wrong (a cap reached, a certificate
     // refused, ...); "" when it did not. A failed source brings no rows.
     std::string failure{};
+    // How the source's part ended (source_outcome.h). A worker that leaves it as it stands reports Rows
+    // (or Failed, with `failure`); the session fills in the count and the time.
+    SourceOutcome outcome{};
 };
 
 // `source` is the catalog's entry for request.source; `pageArrived`, when set, is called once the page

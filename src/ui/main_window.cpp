@@ -213,7 +213,7 @@ void MainWindow::buildStatusPanel() {
     statuses_.resize(config_.sources.size());
     for (std::size_t place = 0; place < config_.sources.size(); ++place)
         if (const BuiltinStatus* status = builtinStatusOf(config_.sources[place].id()))
-            statuses_[place] = {this->*status->label, this->*status->logo, QString()};
+            statuses_[place] = {this->*status->label, this->*status->logo, QString(), ink};
     addStatusRows(added);
     // A source turned off is not asked, so it has no status to show; nor has a place of the six whose
     // source is not searched at all.
@@ -266,7 +266,7 @@ void MainWindow::addStatusRows(const std::vector<std::size_t>& places) {
         auto* logo = pictureBox(rows, ("图片框结果" + number).c_str(), {x, y, 32, 32},
                                 [name] { return artwork::plainSourceLogo(name, {32, 32}); });
         logo->setToolTip(name);
-        statuses_[places[i]] = {label, logo, name};
+        statuses_[places[i]] = {label, logo, name, ink};
     }
 }
 

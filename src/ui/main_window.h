@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -147,8 +148,11 @@ private:
     Text keyword() const;
     void beginCycle(const CycleStart& start);
     void applyReport(quint64 cycle, int source, int count);
-    // The tooltip of a source's status: its name (StatusPlace::name), and why it failed, if it did.
-    QString statusTip(std::size_t source, const std::string& failure) const;
+    // The tooltip of a source's status: its name (StatusPlace::name), and, when it gave no rows, how its
+    // part ended (source_outcome.h).
+    QString statusTip(std::size_t source, const std::optional<SourceOutcome>& outcome) const;
+    // After a search whose every source asked was out of reach, the bottom line says so.
+    void sayWhenNoSiteWasReached();
     void applyListEmptied(quint64 cycle);
     void announceNewVersion(const Text& downloadAddress);
     void showCopied(const Text& text);
@@ -177,10 +181,12 @@ private:
         QLabel* label = nullptr;
         QWidget* logo = nullptr;
         QString name;
+        QColor ink;  // the label's colour; a source that failed is shown in kFailedInk until the next search
     };
     std::vector<StatusPlace> statuses_;
     QString bottomLine_;  // what 透明标签1 said before a list count replaced it
     bool countShown_ = false;
+    std::optional<QString> lineBeforeNoSiteReached_;  // what 透明标签1 said before it said no site was reached
     ListControls* listControls_ = nullptr;      // a child of the window
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;

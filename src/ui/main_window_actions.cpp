@@ -16,6 +16,35 @@ namespace {
 const QString kNoSiteConfigured =
     QString::fromUtf8("尚未配置搜索站点：见 man musha，或用 --demo 试用模拟站点");
 
+// Said in the link label line after a search in which no site asked could be reached.
+const QString kNoSiteReached = QString::fromUtf8("所有搜索站点都无法连接：请检查网络、代理或站点设置");
+
+// The colour of a status whose source gave no rows for a reason other than the site's own "no results".
+const QColor kFailedInk(0xC0, 0x30, 0x30);
+
+bool isMarkedFailed(const SourceOutcome& outcome) {
+    return !outcome.gaveRows() && outcome.kind != OutcomeKind::SiteSaidNoResults;
+}
+
+// An outcome that says the site itself was out of reach.
+bool isOutOfReach(OutcomeKind kind) {
+    switch (kind) {
+        case OutcomeKind::NotConfigured:
+        case OutcomeKind::NotResolved:
+        case OutcomeKind::NoConnection:
+        case OutcomeKind::TimedOut:
+        case OutcomeKind::HttpStatus:
+        case OutcomeKind::BackedOff: return true;
+        default: return false;
+    }
+}
+
+void setInk(QLabel* label, const QColor& ink) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    label->setPalette(palette);
+}
+
 }  // namespace
 
 void MainWindow::connectActions() {
@@ -62,7 +91,12 @@ void MainWindow::beginCycle(const CycleStart& start) {
     const QString fetching = fromGbk(kFetchingStatus);
     for (std::size_t place = 0; place < statuses_.size(); ++place) {
         statuses_[place].label->setText(fetching);
-        statuses_[place].label->setToolTip(statusTip(place, {}));
+        statuses_[place].label->setToolTip(statusTip(place, std::nullopt));
+        setInk(statuses_[place].label, statuses_[place].ink);
+    }
+    if (lineBeforeNoSiteReached_) {
+        if (透明标签1->text() == kNoSiteReached) 透明标签1->setText(*lineBeforeNoSiteReached_);
+        lineBeforeNoSiteReached_.reset();
     }
     if (reachesNoSite(config_)) 透明标签1->setText(kNoSiteConfigured);
     时钟1.start(500);
@@ -73,15 +107,31 @@ void MainWindow::applyReport(quint64 cycle, int source, int count) {
     const auto place = static_cast<std::size_t>(source);
     QLabel* label = statuses_.at(place).label;
     label->setText(fromGbk(reportStatus(count)));
-    // The report is of the cycle the session holds now: its failure, if any, is the one to show.
-    label->setToolTip(statusTip(place, session_.failures().at(place)));
+    // The report is of the cycle the session holds now: its outcome is the one to show.
+    const std::optional<SourceOutcome> outcome = session_.outcomes().at(place);
+    label->setToolTip(statusTip(place, outcome));
+    if (outcome && isMarkedFailed(*outcome)) setInk(label, kFailedInk);
 }
 
-QString MainWindow::statusTip(std::size_t source, const std::string& failure) const {
+QString MainWindow::statusTip(std::size_t source, const std::optional<SourceOutcome>& outcome) const {
     const QString& name = statuses_.at(source).name;
-    if (failure.empty()) return name;
-    const QString why = QString::fromStdString(failure);
+    if (!outcome || outcome->gaveRows()) return name;
+    const QString why = QString::fromStdString(describeOutcome(*outcome));
     return name.isEmpty() ? why : name + QString::fromUtf8("：") + why;
+}
+
+void MainWindow::sayWhenNoSiteWasReached() {
+    if (reachesNoSite(config_)) return;  // the line already says that no site is configured
+    const std::vector<std::optional<SourceOutcome>> outcomes = session_.outcomes();
+    bool anyAsked = false;
+    for (std::size_t place = 0; place < outcomes.size(); ++place) {
+        if (!config_.sources[place].enabled) continue;
+        if (!outcomes[place] || !isOutOfReach(outcomes[place]->kind)) return;
+        anyAsked = true;
+    }
+    if (!anyAsked) return;
+    if (!lineBeforeNoSiteReached_) lineBeforeNoSiteReached_ = 透明标签1->text();
+    透明标签1->setText(kNoSiteReached);
 }
 
 void MainWindow::applyListEmptied(quint64 cycle) {
@@ -106,7 +156,9 @@ void MainWindow::collectResults() {
     加载->hide();
     // Collating on this thread keeps it from ever closing a newer cycle than the one it was meant for; it
     // takes a few milliseconds even for tens of thousands of rows.
-    超级列表框1->appendRows(session_.collectResults());
+    std::vector<ResultRow> rows = session_.collectResults();
+    sayWhenNoSiteWasReached();
+    超级列表框1->appendRows(std::move(rows));
 }
 
 }  // namespace musha

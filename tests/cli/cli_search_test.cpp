@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +40,12 @@ protected:
         const CliRun run = runCli("--config " + configPath_ + " search --json --page " + std::to_string(page) + " " +
                                keywordQuoted);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");  // no live status with --json
         nlohmann::json result = nlohmann::json::parse(run.out);
+        // No live status with --json: stderr holds only one line per source that gave no rows.
+        std::size_t lines = 0;
+        for (const auto& source : result["sources"]) lines += source["count"] == 0 ? 1 : 0;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n')), lines) << run.err;
+        EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
         // The four cells are compared here; sizes in bytes are tested in cli_list_test.
         for (auto& row : result["rows"])
             for (const char* key : {"size_bytes", "seeders", "leechers", "published"}) row.erase(key);

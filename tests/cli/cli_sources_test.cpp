@@ -78,6 +78,44 @@ TEST(CliSources, CheckRefusesWhatIsNoRegularFile) {
     EXPECT_EQ(missing.err, "musha-cli: " + kFixtures + "no-such.toml: cannot read the definition: No such file or directory\n");
 }
 
+// A saved page that gives no row: check says how big it was, where the pattern's fixed start first
+// stands in it (or that it stands nowhere), and when the page is not in the definition's decoding.
+struct NoRowCase {
+    const char* name;
+    std::string page;
+    std::string said;  // what follows the three lines of the definition
+};
+
+void PrintTo(const NoRowCase& c, std::ostream* os) { *os << c.name; }
+
+class CliSourcesCheckNoRow : public ::testing::TestWithParam<NoRowCase> {};
+
+TEST_P(CliSourcesCheckNoRow, SaysWhereThePatternWouldStart) {
+    const std::string page = testing::tempPath(std::string("no-row-") + GetParam().name + ".html");
+    { std::ofstream(page) << GetParam().page; }
+    const auto run = runCli("sources check " + kFixtures + "shelf.toml --page " + page);
+    std::remove(page.c_str());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t after = run.out.find("&n=2\n");
+    ASSERT_NE(after, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(after + 5), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSourcesCheckNoRow,
+    ::testing::Values(
+        NoRowCase{"MarkupChanged", "<ul>\n<li class=\"hit\">x</li>\n</ul>\n",
+                  "0 rows\npage: 34 bytes read, 34 after decoding and clean-up; the pattern's fixed start "
+                  "\"<li data-hash=\"\" stands nowhere in it: the markup may have changed\n"},
+        NoRowCase{"StartFoundRestNot", "<ul>\n<LI Data-Hash=\"aa\">x</li>\n</ul>\n",
+                  "0 rows\npage: 37 bytes read, 37 after decoding and clean-up; the pattern's fixed start "
+                  "\"<li data-hash=\"\" first stands at byte 5 (line 2): the pattern fails after it\n"},
+        NoRowCase{"NotInItsDecoding", "<ul>\xFF\xFE</ul>\n",
+                  "page: not valid GBK from byte 4: check decoding\n0 rows\npage: 12 bytes read, 12 after "
+                  "decoding and clean-up; the pattern's fixed start \"<li data-hash=\"\" stands nowhere in it: "
+                  "the markup may have changed\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Sources, CliUsage,
                          ::testing::Values(testing::UsageCase{"CheckWithoutFile", "sources check"},
                                            testing::UsageCase{"CheckWithUnknownOption", "sources check x.toml --pages y"}),

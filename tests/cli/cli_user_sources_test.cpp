@@ -92,7 +92,9 @@ TEST_F(CliUserSources, ASeventhSourceIsSearchedListedAndCollatedAfterTheSix) {
     const nlohmann::json result = nlohmann::json::parse(run.out);
     ASSERT_EQ(result["sources"].size(), sim::kSiteCount + 1);
     EXPECT_EQ(result["sources"][0]["id"], "octopus");
-    EXPECT_EQ(result["sources"][6], nlohmann::json({{"id", "tabula"}, {"name", "表格"}, {"status", "得到结果20条"}, {"count", 20}}));
+    nlohmann::json added = result["sources"][6];
+    for (const char* key : {"outcome", "error", "ms"}) added.erase(key);  // how it ended: cli_outcome_test
+    EXPECT_EQ(added, nlohmann::json({{"id", "tabula"}, {"name", "表格"}, {"status", "得到结果20条"}, {"count", 20}}));
     // Its rows come last, exactly as the site lists them.
     const nlohmann::json& rows = result["rows"];
     ASSERT_EQ(rows.size(), 6u * 20u);  // the five HTML sites and ResourceSea, Lesou's built-in finding none
@@ -167,6 +169,29 @@ TEST_F(CliUserSources, APreviewThatGrowsPastItsCeilingFailsInOneLine) {
     EXPECT_TRUE(run.err.starts_with("musha-cli: preview.step[")) << run.err;
     EXPECT_TRUE(run.err.ends_with("]: the values would grow past 16 MiB plus twice the detail page\n")) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A site that takes its keyword in GBK: the definition says so, the site reads the bytes it receives as
+// GBK and lists the hits of what they say, so every title carries the keyword exactly when every byte
+// arrived as it should.
+TEST_F(CliUserSources, AGbkKeywordIsSentByteForByte) {
+    std::ifstream in(kFixtures + "added/tabula.toml");
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    text.insert(text.find("\n[new_search]"), "\nkeyword_encoding = \"gbk\"\nkeyword_blank = \"+\"");
+    for (std::size_t at = text.find("{site}/find"); at != std::string::npos; at = text.find("{site}/find", at + 1))
+        text.replace(at, 11, "{site}/gbk/find");
+    std::ofstream(folder_ + "/tabula.toml") << text;
+    std::string toml = sites_.configToml();
+    toml.replace(toml.find("[sites]\n"), 8, "[sites]\ntabula = \"" + sites_.addedSiteHost() + "\"\n");
+    std::ofstream(config_) << toml;
+
+    const CliRun run = runCli("--config " + config_ + " search --json --sources tabula '中文 a+b'", "XDG_CONFIG_HOME=" + xdg_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sites_.addedSiteTargets(), std::vector<std::string>{"/gbk/find?q=%D6%D0%CE%C4+a%2Bb&page=1"});
+    nlohmann::json expectedRows = nlohmann::json::array();
+    for (const sim::SimHit& hit : sim::SiteSimulator::expectedHits(sim::kAddedSite, "中文 a+b", 1, 20))
+        expectedRows.push_back({hit.title, hit.size, hit.link});
+    EXPECT_EQ(rowsOf(nlohmann::json::parse(run.out), "表格"), expectedRows);
 }
 
 // Source names are checked once the configuration, with any sources of the user's, is read: still bad

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/config_file.h"
+#include "search/session_settings.h"
 
 #include <unistd.h>
 
@@ -35,6 +36,14 @@ TEST(SiteConfig, PreviewImagesAreOffUnlessAskedFor) {
     EXPECT_FALSE(readSiteConfigFile(MUSHA_SOURCE_DIR "/config.example.toml").previewImages);
     EXPECT_TRUE(parseSiteConfig("[app]\npreview_images = true\n", "c.toml").previewImages);
     EXPECT_FALSE(parseSiteConfig("[app]\npreview_images = false\n", "c.toml").previewImages);
+}
+
+// Back-off only when asked for: by default every source is asked every time.
+TEST(SiteConfig, BackOffIsOffUnlessAskedFor) {
+    EXPECT_FALSE(defaultSiteConfig().backOff);
+    EXPECT_FALSE(readSiteConfigFile(MUSHA_SOURCE_DIR "/config.example.toml").backOff);
+    EXPECT_TRUE(parseSiteConfig("[app]\nback_off = true\n", "c.toml").backOff);
+    EXPECT_FALSE(pipelineSessionSettings(defaultSiteConfig()).backOff);
 }
 
 TEST(SiteConfig, EveryKeyIsRead) {

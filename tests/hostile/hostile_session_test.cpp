@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A silent and a trickling site under short request limits, in-process: the same behaviour as the real
 // 18 s / 60 s limits (see hostile_slow_test.cpp), in seconds. The search ends, the slow source reports
-// what it got, the other five list exactly their clean rows.
+// what it got (its outcome: timed out), the other five list exactly their clean rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,12 +48,15 @@ TEST_P(SlowSite, EndsWithinTheShortLimitsAndSpoilsNoOtherSource) {
     // A guard against a hang, far past the 5 s a request may last: not a measure of speed.
     ASSERT_TRUE(session.waitUntilAllReported(60s));
     const auto counts = session.reportedCounts();
+    const auto outcomes = session.outcomes();
     const std::vector<ResultRow> rows = session.collectResults();
 
     const auto placeOf = [&](sim::Site site) { return settings.sites.positionOf(sim::sourceId(site)); };
     ASSERT_TRUE(counts[placeOf(kSlow)].has_value());
     const int slowCount = *counts[placeOf(kSlow)];
     EXPECT_EQ(slowCount, 0) << "a byte every 0.5 s for 5 s cannot carry a row";
+    ASSERT_TRUE(outcomes[placeOf(kSlow)].has_value());
+    EXPECT_EQ(outcomes[placeOf(kSlow)]->kind, OutcomeKind::TimedOut) << outcomes[placeOf(kSlow)]->error;
     std::vector<ResultRow> expected;
     for (sim::Site id : sim::kSites) {
         if (id == kSlow) continue;

@@ -44,8 +44,10 @@ expect "search sources" s
 expect "--config" --demo --c
 expect "--sort --sources" --demo search --so
 expect "--page --json --format --sort --unique --filter --sources --config --demo --help" search -
-expect "check --config --help" sources ""
+expect "check test --config --help" sources ""
 expect "--page --keyword --help" sources check -
+expect "--keyword --config --demo --help" sources test -
+expect "lesou" sources test le
 # values of options
 expect "table json tsv" search --format ""
 expect "-size -title" search --sort -

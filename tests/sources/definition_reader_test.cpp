@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "leechers, published, detail, detail_prefix"},
         BadCase{"UnknownTopKey", "speed = 1\n" + kGood,
                 "bad.toml:1: speed: unknown key; the top level takes id, name, host, scheme, fetch, decoding, "
-                "keyword_encoding, keyword_blank, empties_list, action, new_search, page_turn, clean, pattern, cells, "
-                "preview, answer, rows"},
+                "keyword_encoding, keyword_blank, empties_list, action, no_results, new_search, page_turn, clean, "
+                "pattern, cells, preview, answer, rows"},
         // A misspelt key is told before the key it stands for is missing, with the key it was meant to be.
         BadCase{"MisspeltKeyBeforeMissingKey", replaced(kGood, "address = \"{site}", "adress = \"{site}"),
                 "bad.toml:6: new_search.adress: unknown key (did you mean address?); new_search takes method, "
@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownTableBeforeMissingKey",
                 replaced(kGood, "[pattern]\nregex", "[pattern]\nignore_case = true\n[pattern_unused]\nregex"),
                 "bad.toml:10: pattern_unused: unknown key; the top level takes id, name, "
-                "host, scheme, fetch, decoding, keyword_encoding, keyword_blank, empties_list, action, new_search, "
-                "page_turn, clean, pattern, cells, preview, answer, rows"},
+                "host, scheme, fetch, decoding, keyword_encoding, keyword_blank, empties_list, action, no_results, "
+                "new_search, page_turn, clean, pattern, cells, preview, answer, rows"},
         BadCase{"MissingRegex", replaced(kGood, "regex = '<a href=\"/t/(\\w+)\">(.*?)</a>'", "ignore_case = true"),
                 "bad.toml:8: pattern.regex: is missing"},
         BadCase{"HostWithPath", replaced(kGood, "my.test:8080", "my.test/x"),
@@ -216,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NameWithEscape", replaced(kGood, "\"我的站\"", "\"\\u001b[31m我的站\""),
                 "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"},
         BadCase{"NameWithC1Control", replaced(kGood, "\"我的站\"", "\"\\u009b31m\""),
-                "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"}),
+                "bad.toml:2: name: must not hold a control character (tab, line feed, escape, ...)"},
+        BadCase{"NoResultsWithLineFeed", "no_results = \"没有\\n结果\"\n" + kGood,
+                "bad.toml:1: no_results: must not hold a control character (tab, line feed, escape, ...)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Addresses a source may fetch: the configured site, an http(s) address in any letter case with a host of
