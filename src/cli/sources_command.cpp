@@ -48,6 +48,8 @@ std::string optionalCellsText(const ResultRow& row) {
     auto text = [](const Text& t) { return t.empty() ? std::string("-") : gbkAsUtf8(t); };
     return count(row.seeders) + "\t" + count(row.leechers) + "\t" + (row.published ? isoDateTime(*row.published) : "-") +
            "\t" + text(row.detail) + "\t" + text(row.infoHash);
+}
+
 std::string_view decodingName(Decoding decoding) {
     switch (decoding) {
         case Decoding::Utf8: return "UTF-8";

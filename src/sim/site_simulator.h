@@ -149,9 +149,9 @@ public:
 
     // What a printed configuration holds beyond the six sites.
     struct ConfigExtras {
-        std::string announcementUrl;  // "": no announcement is read
-        std::string sourcesDir;       // [app] sources_dir: the folder of the user's definitions; "": the default
-        std::string addedSiteId;      // a [sites] entry pointing the source of this id at the seventh site
+        std::string announcementUrl{};  // "": no announcement is read
+        std::string sourcesDir{};     // [app] sources_dir: the folder of the user's definitions; "": the default
+        std::string addedSiteId{};    // a [sites] entry pointing the source of this id at the seventh site
         // More such entries, one per id: the seventh site's server also answers in JSON and RSS (answer_pages.h).
         std::vector<std::string> addedSiteIds{};
     };

@@ -84,8 +84,8 @@ std::optional<SourceOutcome> transferOutcome(const Source& source, const Transfe
 }
 
 // The outcome of a page that was read into no row.
-SourceOutcome emptyReadingOutcome(const PageReading& reading, const TransferFailure& transfer, std::size_t bytes,
-                                  std::size_t undecodable) {
+SourceOutcome emptyReadingOutcome(const SourceDefinition& definition, const PageReading& reading,
+                                  const TransferFailure& transfer, std::size_t bytes, std::size_t undecodable) {
     // An error status comes first: what the reader made of the error page (a Torznab <error/>, say) follows it.
     if (transfer.httpStatus >= 400)
         return outcomeOf(OutcomeKind::HttpStatus, "HTTP status " + std::to_string(transfer.httpStatus) +
@@ -100,8 +100,9 @@ SourceOutcome emptyReadingOutcome(const PageReading& reading, const TransferFail
                          "page received (" + std::to_string(bytes) + " bytes), not valid in the definition's decoding from byte " +
                              std::to_string(undecodable),
                          transfer);
-    return outcomeOf(OutcomeKind::NothingMatched,
-                     "page received (" + std::to_string(bytes) + " bytes), the pattern matched nothing", transfer);
+    const char* nothing = definition.answer == AnswerKind::Pattern ? "the pattern matched nothing" : "its [rows] gave no row";
+    return outcomeOf(OutcomeKind::NothingMatched, "page received (" + std::to_string(bytes) + " bytes), " + nothing,
+                     transfer);
 }
 
 }  // namespace
@@ -166,7 +167,7 @@ SourceResult runSourceWorker(const SourceRequest& request, const Source& source,
     } else if (cut && reading.failure.empty()) {
         result.outcome = *cut;  // what arrived before the exchange ended gave no row
     } else {
-        result.outcome = emptyReadingOutcome(reading, failure, bytes, undecodable);
+        result.outcome = emptyReadingOutcome(*source.definition, reading, failure, bytes, undecodable);
     }
     return finished(std::move(result));
 }

@@ -84,10 +84,13 @@ TEST_F(CliAnswerSources, JsonAndRssSitesGiveTheirRowsWithSeedersLeechersAndDates
 TEST_F(CliAnswerSources, TheJsonSitesSentinelIsNoRowAndNoFailure) {
     const CliRun run = search("--json --sources bay,feed nohits");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
     const nlohmann::json result = nlohmann::json::parse(run.out);
     EXPECT_TRUE(result["rows"].empty());
     for (const auto& source : result["sources"]) EXPECT_EQ(source["count"], 0) << source["id"];
+    // The sentinel is the site's own "no results"; the feed simply lists no item.
+    EXPECT_EQ(result["sources"][0]["outcome"], "no_results");
+    EXPECT_EQ(result["sources"][1]["outcome"], "nothing_matched");
+    EXPECT_NE(run.err.find("musha-cli: 海湾: the site said it has no results (no_results, "), std::string::npos) << run.err;
 }
 
 TEST_F(CliAnswerSources, SortsBySeedersOrDateAndShowsTheColumnsAsked) {

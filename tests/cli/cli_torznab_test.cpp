@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -120,7 +121,8 @@ TEST_P(CliTorznabFailure, FailsThatSourceAloneWithTheEndpointsWords) {
     torznab_.setBehaviour({.rateLimited = GetParam().rateLimited});
     const CliRun run = cli("search --json abc");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, GetParam().stderrText);
+    // The time each source took varies: "(failed, 12 ms)" is compared as "(failed)".
+    EXPECT_EQ(std::regex_replace(run.err, std::regex(R"( \(([a-z_]+), \d+ ms\))"), " ($1)"), GetParam().stderrText);
     const std::map<std::string, int> counts = rowsPerSource(run);
     EXPECT_EQ(counts.count("Prowlarr: Alpha"), 0u);
     EXPECT_EQ(counts.count("章鱼"), 1u);
@@ -129,10 +131,12 @@ TEST_P(CliTorznabFailure, FailsThatSourceAloneWithTheEndpointsWords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliTorznabFailure,
     ::testing::Values(FailureCase{"BadKey", "wrong-key", false,
-                                  "musha-cli: Jackett: the endpoint answered error 100: Invalid API Key\n"
-                                  "musha-cli: Prowlarr: the endpoint answered error 100: Invalid API Key\n"},
+                                  "musha-cli: Jackett: the endpoint answered error 100: Invalid API Key (failed)\n"
+                                  "musha-cli: Prowlarr: HTTP status 401: the endpoint answered error 100: Invalid API "
+                                  "Key (http_status)\n"},
                       FailureCase{"RateLimited", kKey, true,
-                                  "musha-cli: Prowlarr: the endpoint answered error 900: Request limit reached\n"}),
+                                  "musha-cli: Prowlarr: HTTP status 429, retry after 60 s: the endpoint answered error "
+                                  "900: Request limit reached (http_status)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTorznab, TheKeyNeverReachesTheOutput) {
