@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/answer_row.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -21,19 +22,41 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// True when every byte of `utf8` is ASCII other than zero: such a text is its own GBK (utf8ToGbk would
+// copy it unchanged), as nearly every cell of an answer is.
+bool isPlainAscii(std::string_view utf8) {
+    bool plain = true;  // a branch-free pass the compiler vectorises
+    for (const char c : utf8) plain &= static_cast<unsigned char>(c - 1) < 0x7F;
+    return plain;
+}
+
+// The cell of `utf8` appended to `cell`: GBK with its control characters blanked.
+void appendCell(Text& cell, std::string_view utf8) {
+    if (!isPlainAscii(utf8)) {
+        Text converted = utf8ToGbk(utf8);
+        blankControlCharacters(converted);
+        cell += converted;
+        return;
+    }
+    const std::size_t from = cell.size();
+    cell += utf8;
+    std::replace_if(cell.begin() + static_cast<std::ptrdiff_t>(from), cell.end(), isControlByte, ' ');
+}
+
 Text cellText(std::string_view utf8) {
-    Text cell = utf8ToGbk(utf8);
-    blankControlCharacters(cell);
+    Text cell;
+    appendCell(cell, utf8);
     return cell;
 }
 
 Text sizeCell(const AnswerValue& value) {
-    if (const auto bytes = answerCount(value)) return Text(sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)));
+    if (const auto bytes = answerCount(value)) return sizeTextOfBytes(static_cast<std::uint64_t>(*bytes));
     const std::string_view text = trimmed(value.text);
     if (text.empty()) return Text(kUnknownSize);
     return cellText(text);
 }
 
+// The info-hash in lower case, or "" when `text` is no 40 hexadecimal digits.
 Text infoHashCell(std::string_view text) {
     text = trimmed(text);
     if (text.size() != 40) return {};
@@ -74,8 +97,10 @@ std::optional<ResultRow> AnswerRowBuilder::row(const AnswerValues& values) const
     ResultRow row;
     row.source = definition_.name;
     row.title = cellText(values.title->text);
+    const std::string_view address = trimmed(values.address->text);
+    row.address.reserve(spec.addressPrefix.size() + address.size());
     row.address = spec.addressPrefix;
-    row.address += cellText(trimmed(values.address->text));
+    appendCell(row.address, address);
     row.size = values.size ? sizeCell(*values.size) : Text(kUnknownSize);
     if (values.seeders) row.seeders = answerCount(*values.seeders);
     if (values.leechers) row.leechers = answerCount(*values.leechers);
@@ -86,8 +111,10 @@ std::optional<ResultRow> AnswerRowBuilder::row(const AnswerValues& values) const
             row.published = parsePublishedDate(values.published->text);
     }
     if (values.detail && !trimmed(values.detail->text).empty()) {
+        const std::string_view detail = trimmed(values.detail->text);
+        row.detail.reserve(spec.detailPrefix.size() + detail.size());
         row.detail = spec.detailPrefix;
-        row.detail += cellText(trimmed(values.detail->text));
+        appendCell(row.detail, detail);
     }
     if (values.infoHash) row.infoHash = infoHashCell(values.infoHash->text);
     return row;

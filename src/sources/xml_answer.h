@@ -31,6 +31,11 @@ inline constexpr std::size_t kMaxAnswerDepth = 64;
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
                            std::size_t maxDepth = kMaxAnswerDepth);
 
+// As parseXmlAnswer, but parses `bytes` where they are, with no copy: the document's texts point into them
+// (and the parse writes into them), so they must stay as they are while the document lives.
+std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& document,
+                                  std::size_t maxDepth = kMaxAnswerDepth);
+
 // One element step: a name, and optionally an attribute that must read a value ("attr[@name=seeders]").
 struct XmlStep {
     std::string name;
@@ -54,6 +59,10 @@ pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path);
 // The text along `path` from `from`: the attribute's value, or the element's text (its character data and
 // CDATA, children elements left out); nullopt when the element or the attribute is not there.
 std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path);
+
+// As xmlPathText, but a view: into the document, or into `pieces` when the element's text is made of more
+// than one piece (valid until `pieces` changes).
+std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& path, std::string& pieces);
 
 // True when `element` matches `step` (its name and the attribute's value, when the step names one).
 bool xmlStepMatches(pugi::xml_node element, const XmlStep& step);
