@@ -77,11 +77,6 @@ std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
                          maxDepth);
 }
 
-std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& document, std::size_t maxDepth) {
-    return checkedAnswer(document.load_buffer_inplace(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto),
-                         document, maxDepth);
-}
-
 std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem) {
     auto refuse = [&](std::string why) -> std::optional<XmlPath> {
         if (problem != nullptr) *problem = std::move(why);

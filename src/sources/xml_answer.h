@@ -31,11 +31,6 @@ inline constexpr std::size_t kMaxAnswerDepth = 64;
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
                            std::size_t maxDepth = kMaxAnswerDepth);
 
-// As parseXmlAnswer, but parses `bytes` where they are, with no copy: the document's texts point into them
-// (and the parse writes into them), so they must stay as they are while the document lives.
-std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& document,
-                                  std::size_t maxDepth = kMaxAnswerDepth);
-
 // One element step: a name, and optionally an attribute that must read a value ("attr[@name=seeders]").
 struct XmlStep {
     std::string name;

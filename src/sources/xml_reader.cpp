@@ -50,9 +50,9 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
     const AnswerRows& spec = definition.rows;
     PageReading reading;
 
-    // Parsed where it is: the document's texts point into `fetched`, which outlives it.
     pugi::xml_document document;
-    reading.failure = parseXmlAnswerInPlace(fetched, document);
+    reading.failure = parseXmlAnswer(fetched, document);
+    Bytes().swap(fetched);
     if (!reading.failure.empty()) return reading;
 
     const std::optional<XmlPath> rowPath = parseXmlPath(spec.path);
