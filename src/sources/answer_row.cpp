@@ -2,6 +2,7 @@
 #include "sources/answer_row.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -56,16 +57,30 @@ Text sizeCell(const AnswerValue& value) {
     return cellText(text);
 }
 
+// Each byte's hexadecimal digit in lower case, or 0 for a byte that is none. A table, since the digits of a
+// hash are random: a test per digit of whether it is a letter mispredicts about every other one.
+constexpr std::array<char, 256> kLowerHexDigit = [] {
+    std::array<char, 256> digits{};
+    for (char c = '0'; c <= '9'; ++c) digits[static_cast<unsigned char>(c)] = c;
+    for (char c = 'a'; c <= 'f'; ++c) {
+        digits[static_cast<unsigned char>(c)] = c;
+        digits[static_cast<unsigned char>(c - 'a' + 'A')] = c;
+    }
+    return digits;
+}();
+
 // The info-hash in lower case, or "" when `text` is no 40 hexadecimal digits.
 Text infoHashCell(std::string_view text) {
     text = trimmed(text);
     if (text.size() != 40) return {};
-    Text hash(text);
-    for (char& c : hash) {
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    Text hash(text.size(), '0');
+    bool valid = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char digit = kLowerHexDigit[static_cast<unsigned char>(text[i])];
+        hash[i] = digit;
+        valid &= digit != 0;
     }
-    return hash;
+    return valid ? hash : Text();
 }
 
 }  // namespace
