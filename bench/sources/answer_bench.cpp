@@ -2,13 +2,15 @@
 // Answers read by paths: a JSON answer of 10,000 rows (a bare array, as the simulator's JSON site writes
 // it) and an RSS answer of 10,000 items (its RSS site's), each turned into rows by its reader beside the
 // library's bare parse of the same bytes (simdjson's DOM, pugixml's document), best of several runs, and
-// the ratio of the two. Prints figures only.
+// the ratio of the two. Prints figures only. `answer-bench json` or `answer-bench rss` measures that form
+// alone (to profile one reader).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 #include <simdjson.h>
@@ -57,28 +59,34 @@ void report(const char* name, const std::string& answer, std::size_t rows, doubl
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace musha;
+    const std::string_view only = argc > 1 ? argv[1] : "";
     const std::vector<sim::SiteHit> hits = sim::generateHits(sim::kAddedSite, "abc", 1, kRows);
-    const std::string json = sim::renderJsonSiteAnswer(hits);
-    const std::string rss = sim::renderRssSiteAnswer("127.0.0.1:4711", "abc", hits);
-    const Source bay = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/bay.toml");
-    const Source feed = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/feed.toml");
-
     std::printf("%-5s %8s %7s %10s %10s %8s\n", "form", "MiB", "rows", "parse ms", "rows ms", "ratio");
-    std::size_t jsonRows = 0, rssRows = 0;
-    const double jsonBare = bestMs([&] {
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        if (parser.parse(json.data(), json.size()).get(root) != simdjson::SUCCESS) std::abort();
-    });
-    const double jsonRead = bestMs([&] { jsonRows = readerOf(*bay.definition).read(json, bay, {}).rows.size(); });
-    report("json", json, jsonRows, jsonBare, jsonRead);
-    const double rssBare = bestMs([&] {
-        pugi::xml_document document;
-        if (!document.load_buffer(rss.data(), rss.size())) std::abort();
-    });
-    const double rssRead = bestMs([&] { rssRows = readerOf(*feed.definition).read(rss, feed, {}).rows.size(); });
-    report("rss", rss, rssRows, rssBare, rssRead);
+
+    if (only.empty() || only == "json") {
+        const std::string json = sim::renderJsonSiteAnswer(hits);
+        const Source bay = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/bay.toml");
+        std::size_t rows = 0;
+        const double bare = bestMs([&] {
+            simdjson::dom::parser parser;
+            simdjson::dom::element root;
+            if (parser.parse(json.data(), json.size()).get(root) != simdjson::SUCCESS) std::abort();
+        });
+        const double read = bestMs([&] { rows = readerOf(*bay.definition).read(json, bay, {}).rows.size(); });
+        report("json", json, rows, bare, read);
+    }
+    if (only.empty() || only == "rss") {
+        const std::string rss = sim::renderRssSiteAnswer("127.0.0.1:4711", "abc", hits);
+        const Source feed = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/feed.toml");
+        std::size_t rows = 0;
+        const double bare = bestMs([&] {
+            pugi::xml_document document;
+            if (!document.load_buffer(rss.data(), rss.size())) std::abort();
+        });
+        const double read = bestMs([&] { rows = readerOf(*feed.definition).read(rss, feed, {}).rows.size(); });
+        report("rss", rss, rows, bare, read);
+    }
     return 0;
 }

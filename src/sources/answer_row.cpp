@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/answer_row.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -21,28 +23,64 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// True when every byte of `utf8` is ASCII other than zero: such a text is its own GBK (utf8ToGbk would
+// copy it unchanged), as nearly every cell of an answer is.
+bool isPlainAscii(std::string_view utf8) {
+    bool plain = true;  // a branch-free pass the compiler vectorises
+    for (const char c : utf8) plain &= static_cast<unsigned char>(c - 1) < 0x7F;
+    return plain;
+}
+
+// The cell of `utf8` appended to `cell`: GBK with its control characters blanked.
+void appendCell(Text& cell, std::string_view utf8) {
+    if (!isPlainAscii(utf8)) {
+        Text converted = utf8ToGbk(utf8);
+        blankControlCharacters(converted);
+        cell += converted;
+        return;
+    }
+    const std::size_t from = cell.size();
+    cell += utf8;
+    std::replace_if(cell.begin() + static_cast<std::ptrdiff_t>(from), cell.end(), isControlByte, ' ');
+}
+
 Text cellText(std::string_view utf8) {
-    Text cell = utf8ToGbk(utf8);
-    blankControlCharacters(cell);
+    Text cell;
+    appendCell(cell, utf8);
     return cell;
 }
 
 Text sizeCell(const AnswerValue& value) {
-    if (const auto bytes = answerCount(value)) return Text(sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)));
+    if (const auto bytes = answerCount(value)) return sizeTextOfBytes(static_cast<std::uint64_t>(*bytes));
     const std::string_view text = trimmed(value.text);
     if (text.empty()) return Text(kUnknownSize);
     return cellText(text);
 }
 
+// Each byte's hexadecimal digit in lower case, or 0 for a byte that is none. A table, since the digits of a
+// hash are random: a test per digit of whether it is a letter mispredicts about every other one.
+constexpr std::array<char, 256> kLowerHexDigit = [] {
+    std::array<char, 256> digits{};
+    for (char c = '0'; c <= '9'; ++c) digits[static_cast<unsigned char>(c)] = c;
+    for (char c = 'a'; c <= 'f'; ++c) {
+        digits[static_cast<unsigned char>(c)] = c;
+        digits[static_cast<unsigned char>(c - 'a' + 'A')] = c;
+    }
+    return digits;
+}();
+
+// The info-hash in lower case, or "" when `text` is no 40 hexadecimal digits.
 Text infoHashCell(std::string_view text) {
     text = trimmed(text);
     if (text.size() != 40) return {};
-    Text hash(text);
-    for (char& c : hash) {
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+    Text hash(text.size(), '0');
+    bool valid = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char digit = kLowerHexDigit[static_cast<unsigned char>(text[i])];
+        hash[i] = digit;
+        valid &= digit != 0;
     }
-    return hash;
+    return valid ? hash : Text();
 }
 
 }  // namespace
@@ -74,8 +112,10 @@ std::optional<ResultRow> AnswerRowBuilder::row(const AnswerValues& values) const
     ResultRow row;
     row.source = definition_.name;
     row.title = cellText(values.title->text);
+    const std::string_view address = trimmed(values.address->text);
+    row.address.reserve(spec.addressPrefix.size() + address.size());
     row.address = spec.addressPrefix;
-    row.address += cellText(trimmed(values.address->text));
+    appendCell(row.address, address);
     row.size = values.size ? sizeCell(*values.size) : Text(kUnknownSize);
     if (values.seeders) row.seeders = answerCount(*values.seeders);
     if (values.leechers) row.leechers = answerCount(*values.leechers);
@@ -86,8 +126,10 @@ std::optional<ResultRow> AnswerRowBuilder::row(const AnswerValues& values) const
             row.published = parsePublishedDate(values.published->text);
     }
     if (values.detail && !trimmed(values.detail->text).empty()) {
+        const std::string_view detail = trimmed(values.detail->text);
+        row.detail.reserve(spec.detailPrefix.size() + detail.size());
         row.detail = spec.detailPrefix;
-        row.detail += cellText(trimmed(values.detail->text));
+        appendCell(row.detail, detail);
     }
     if (values.infoHash) row.infoHash = infoHashCell(values.infoHash->text);
     return row;

@@ -18,15 +18,18 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sources/result_row.h"
 #include "sources/source_definition.h"
 
 namespace musha {
 
-// A field's value: its text (UTF-8), and whether the answer wrote it as a number.
+// A field's value: its text (UTF-8), and whether the answer wrote it as a number. The text is a view into
+// what the reader holds (the parsed answer, or the digits it wrote a number in), valid while it reads the
+// row: no cell is copied before it is made.
 struct AnswerValue {
-    std::string text;
+    std::string_view text;
     bool number = false;
 };
 

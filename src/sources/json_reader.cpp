@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/json_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -86,9 +88,12 @@ private:
     std::vector<FoundRow>& rows_;
 };
 
-// The value along `path` from an object, as text; nullopt when a key is missing, or the value is null,
-// an object or an array.
-std::optional<AnswerValue> valueAt(std::optional<element> from, std::string_view path) {
+// Room for the text of a number (to_chars writes at most 24 characters for a double).
+using NumberDigits = std::array<char, 32>;
+
+// The value along `path` from an object, as text (a view into the parsed answer, or a number written into
+// `digits`); nullopt when a key is missing, or the value is null, an object or an array.
+std::optional<AnswerValue> valueAt(std::optional<element> from, std::string_view path, NumberDigits& digits) {
     if (!from) return std::nullopt;
     element at = *from;
     while (!path.empty()) {
@@ -98,22 +103,19 @@ std::optional<AnswerValue> valueAt(std::optional<element> from, std::string_view
         if (dot == std::string_view::npos) break;
         path.remove_prefix(dot + 1);
     }
-    char digits[32];
+    const auto number = [&digits](auto value) {
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        return AnswerValue{std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())), true};
+    };
     switch (at.type()) {
         case element_type::STRING:
-            return AnswerValue{std::string(at.get_string().value_unsafe()), false};
-        case element_type::INT64: {
-            const auto end = std::to_chars(digits, digits + sizeof digits, at.get_int64().value_unsafe()).ptr;
-            return AnswerValue{std::string(digits, end), true};
-        }
-        case element_type::UINT64: {
-            const auto end = std::to_chars(digits, digits + sizeof digits, at.get_uint64().value_unsafe()).ptr;
-            return AnswerValue{std::string(digits, end), true};
-        }
-        case element_type::DOUBLE: {
-            const auto end = std::to_chars(digits, digits + sizeof digits, at.get_double().value_unsafe()).ptr;
-            return AnswerValue{std::string(digits, end), true};
-        }
+            return AnswerValue{at.get_string().value_unsafe(), false};
+        case element_type::INT64:
+            return number(at.get_int64().value_unsafe());
+        case element_type::UINT64:
+            return number(at.get_uint64().value_unsafe());
+        case element_type::DOUBLE:
+            return number(at.get_double().value_unsafe());
         case element_type::BOOL:
             return AnswerValue{at.get_bool().value_unsafe() ? "true" : "false", false};
         default:
@@ -121,9 +123,39 @@ std::optional<AnswerValue> valueAt(std::optional<element> from, std::string_view
     }
 }
 
-std::optional<AnswerValue> fieldOf(const FoundRow& found, const AnswerField& field) {
-    if (!field.given()) return std::nullopt;
-    return valueAt(field.fromParent ? found.parent : std::optional<element>(found.row), field.path);
+// The values of one row's fields, each number written into digits of its own field.
+class RowFields {
+public:
+    explicit RowFields(const FoundRow& found) : found_(found) {}
+
+    std::optional<AnswerValue> operator()(const AnswerField& field) {
+        if (!field.given()) return std::nullopt;
+        NumberDigits& digits = digits_[used_++];
+        return valueAt(field.fromParent ? found_.parent : std::optional<element>(found_.row), field.path, digits);
+    }
+
+private:
+    const FoundRow& found_;
+    std::array<NumberDigits, 9> digits_;  // a row has nine fields, the no-results one included
+    std::size_t used_ = 0;
+};
+
+// Answers up to this size are read by the parser this thread keeps; a larger one gets a parser of its own.
+constexpr std::size_t kKeptParserBytes = 4u << 20;
+
+// A parser for an answer of `length` bytes, with room for it and nesting bounded by kMaxAnswerDepth. A
+// parser's buffers take about 14 bytes for each byte of the answer, and fresh memory costs a page fault
+// for each page it touches, more than the parse itself: so each thread keeps one parser for answers up to
+// kKeptParserBytes and reuses its buffers (it is that thread's alone, never shared). A larger answer gets
+// `own`, freed with it, so that a thread keeps little. Null when there is no memory for the buffers.
+simdjson::dom::parser* parserFor(std::size_t length, std::optional<simdjson::dom::parser>& own) {
+    thread_local simdjson::dom::parser kept;
+    simdjson::dom::parser& parser = length <= kKeptParserBytes ? kept : own.emplace();
+    // Allocated again only when short of room: simdjson reallocates whenever the capacity asked for differs
+    // from the one it has.
+    if (parser.capacity() < length || parser.max_depth() != kMaxAnswerDepth)
+        if (parser.allocate(std::max(length, parser.capacity()), kMaxAnswerDepth) != simdjson::SUCCESS) return nullptr;
+    return &parser;
 }
 
 }  // namespace
@@ -133,25 +165,25 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     const AnswerRows& spec = definition.rows;
     PageReading reading;
 
-    // The parser reads past the end of what it is given: the answer gets the padding it needs in place.
     const std::size_t length = fetched.size();
     if (length == 0) {
         reading.failure = "the answer is no JSON: it is empty";
         return reading;
     }
-    fetched.append(simdjson::SIMDJSON_PADDING, '\0');
-    simdjson::dom::parser parser;
-    if (parser.allocate(length, kMaxAnswerDepth) != simdjson::SUCCESS) {
-        reading.failure = "the answer is too large to read";
-        return reading;
-    }
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser* parser = parserFor(length, own);
     element root;
-    if (const auto error = parser.parse(fetched.data(), length, false).get(root); error != simdjson::SUCCESS) {
-        reading.failure = error == simdjson::DEPTH_ERROR
+    // The parser reads past the end of what it is given: the answer is copied into its padded buffer unless
+    // the fetch left room for the padding.
+    const auto error = parser == nullptr ? simdjson::MEMALLOC : parser->parse(fetched).get(root);
+    if (error != simdjson::SUCCESS) {
+        reading.failure = error == simdjson::MEMALLOC ? "the answer is too large to read"
+                          : error == simdjson::DEPTH_ERROR
                               ? "the answer nests deeper than " + std::to_string(kMaxAnswerDepth) + " levels"
                               : std::string("the answer is no JSON: ") + simdjson::error_message(error);
         return reading;
     }
+    Bytes().swap(fetched);  // the parsed answer holds its own copy of every text
 
     std::vector<FoundRow> found;
     const std::vector<PathStep> steps = stepsOf(spec.path);
@@ -167,19 +199,20 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     reading.rows.reserve(found.size());
     for (const FoundRow& row : found) {
         if (stop.stop_requested()) break;
-        if (builder.isNoResults(fieldOf(row, spec.noResultsField))) {
+        RowFields fieldOf(row);
+        if (builder.isNoResults(fieldOf(spec.noResultsField))) {
             sentinel = true;
             continue;
         }
         AnswerValues values;
-        values.title = fieldOf(row, spec.title);
-        values.address = fieldOf(row, spec.address);
-        values.size = fieldOf(row, spec.size);
-        values.seeders = fieldOf(row, spec.seeders);
-        values.leechers = fieldOf(row, spec.leechers);
-        values.published = fieldOf(row, spec.published);
-        values.detail = fieldOf(row, spec.detail);
-        values.infoHash = fieldOf(row, spec.infoHash);
+        values.title = fieldOf(spec.title);
+        values.address = fieldOf(spec.address);
+        values.size = fieldOf(spec.size);
+        values.seeders = fieldOf(spec.seeders);
+        values.leechers = fieldOf(spec.leechers);
+        values.published = fieldOf(spec.published);
+        values.detail = fieldOf(spec.detail);
+        values.infoHash = fieldOf(spec.infoHash);
         if (auto made = builder.row(values)) reading.rows.push_back(std::move(*made));
     }
     reading.siteSaidNoResults = sentinel && reading.rows.empty();

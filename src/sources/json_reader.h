@@ -9,6 +9,9 @@
 // refused before any row is read), give at most kMaxRowsPerPage rows (the rest are left), and a stop
 // request ends the reading between two rows. An answer that is no JSON, or whose row path leads to no
 // array, fails with a line saying so; a row path that meets a missing key gives no rows.
+//
+// Each thread keeps the buffers of one parser for answers up to 4 MiB (a larger answer gets buffers of its
+// own, freed after it): fresh memory for every answer costs more than parsing it.
 #pragma once
 
 #include "sources/source_reader.h"

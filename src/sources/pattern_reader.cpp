@@ -104,8 +104,8 @@ void appendSourceRows(const SourceDefinition& source, const Text& page, const Ma
             row.size = cells.sizeText;
         row.address = cells.addressPrefix;
         row.address += matches.group(i, cells.addressGroup);
-        if (cells.seedersGroup > 0) row.seeders = answerCount({std::string(matches.group(i, cells.seedersGroup))});
-        if (cells.leechersGroup > 0) row.leechers = answerCount({std::string(matches.group(i, cells.leechersGroup))});
+        if (cells.seedersGroup > 0) row.seeders = answerCount({matches.group(i, cells.seedersGroup)});
+        if (cells.leechersGroup > 0) row.leechers = answerCount({matches.group(i, cells.leechersGroup)});
         if (cells.publishedGroup > 0) row.published = parsePublishedDate(matches.group(i, cells.publishedGroup));
         if (cells.detailGroup > 0 && !matches.group(i, cells.detailGroup).empty()) {
             row.detail = cells.detailPrefix;

@@ -45,12 +45,11 @@ std::size_t deepestElement(pugi::xml_node root, std::size_t bound) {
     return deepest;
 }
 
-}  // namespace
+// Comments, processing instructions and the doctype are left out: only elements, text and CDATA count.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
 
-std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document, std::size_t maxDepth) {
-    // Comments, processing instructions and the doctype are left out: only elements, text and CDATA count.
-    constexpr unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
-    const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
+// "" or why the parsed answer is refused (and the document emptied).
+std::string checkedAnswer(const pugi::xml_parse_result& result, pugi::xml_document& document, std::size_t maxDepth) {
     if (!result)
         return std::string("the answer is no XML: ") + result.description() + " at byte " + std::to_string(result.offset);
     if (!document.document_element()) return "the answer is no XML: it holds no element";
@@ -59,6 +58,23 @@ std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
         return "the answer nests deeper than " + std::to_string(maxDepth) + " elements";
     }
     return {};
+}
+
+// True when the zero-terminated `name` is `expected`. Most names differ in their first character, where
+// this stops (a comparison with std::string would measure `name` first).
+bool sameName(const char* name, std::string_view expected) {
+    for (const char c : expected) {
+        if (*name == '\0' || *name != c) return false;
+        ++name;
+    }
+    return *name == '\0';
+}
+
+}  // namespace
+
+std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document, std::size_t maxDepth) {
+    return checkedAnswer(document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto), document,
+                         maxDepth);
 }
 
 std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem) {
@@ -107,10 +123,10 @@ std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem)
 }
 
 bool xmlStepMatches(pugi::xml_node element, const XmlStep& step) {
-    if (element.type() != pugi::node_element || step.name != element.name()) return false;
+    if (element.type() != pugi::node_element || !sameName(element.name(), step.name)) return false;
     if (step.attribute.empty()) return true;
     const pugi::xml_attribute attribute = element.attribute(step.attribute.c_str());
-    return attribute && step.equals == attribute.value();
+    return attribute && sameName(attribute.value(), step.equals);
 }
 
 pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path) {
@@ -129,17 +145,35 @@ pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path) {
 }
 
 std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path) {
+    std::string pieces;
+    const std::optional<std::string_view> text = xmlPathView(from, path, pieces);
+    if (!text) return std::nullopt;
+    return std::string(*text);
+}
+
+std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& path, std::string& pieces) {
     const pugi::xml_node element = firstXmlElement(from, path);
     if (!element) return std::nullopt;
     if (!path.attribute.empty()) {
         const pugi::xml_attribute attribute = element.attribute(path.attribute.c_str());
         if (!attribute) return std::nullopt;
-        return std::string(attribute.value());
+        return std::string_view(attribute.value());
     }
-    std::string text;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-    return text;
+    // Nearly every element's text is one piece, which the document holds as it is.
+    std::optional<std::string_view> only;
+    bool several = false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;
+        if (!only) {
+            only = child.value();
+            continue;
+        }
+        if (!several) pieces.assign(*only);
+        several = true;
+        pieces += child.value();
+    }
+    if (several) return std::string_view(pieces);
+    return only.value_or(std::string_view());
 }
 
 std::optional<std::string> prefixOfNamespace(pugi::xml_node element, std::string_view uri) {

@@ -55,6 +55,10 @@ pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path);
 // CDATA, children elements left out); nullopt when the element or the attribute is not there.
 std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path);
 
+// As xmlPathText, but a view: into the document, or into `pieces` when the element's text is made of more
+// than one piece (valid until `pieces` changes).
+std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& path, std::string& pieces);
+
 // True when `element` matches `step` (its name and the attribute's value, when the step names one).
 bool xmlStepMatches(pugi::xml_node element, const XmlStep& step);
 

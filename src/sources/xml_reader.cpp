@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/xml_reader.h"
 
+#include <array>
+#include <string>
+
 #include "sources/answer_row.h"
 #include "sources/pattern_reader.h"
 #include "sources/xml_answer.h"
@@ -20,10 +23,11 @@ ParsedField parsedField(const AnswerField& field) {
     return {parseXmlPath(field.path), field.fromParent};
 }
 
-std::optional<AnswerValue> fieldOf(pugi::xml_node row, const ParsedField& field) {
+// The value of `field` in `row`: a view into the document, or into `pieces` (see xmlPathView).
+std::optional<AnswerValue> fieldOf(pugi::xml_node row, const ParsedField& field, std::string& pieces) {
     if (!field.path) return std::nullopt;
     const pugi::xml_node from = field.fromParent ? row.parent() : row;
-    if (auto text = xmlPathText(from, *field.path)) return AnswerValue{std::move(*text), false};
+    if (const auto text = xmlPathView(from, *field.path, pieces)) return AnswerValue{*text, false};
     return std::nullopt;
 }
 
@@ -77,19 +81,20 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
     reading.rows.reserve(rows.size());
     for (const pugi::xml_node row : rows) {
         if (stop.stop_requested()) break;
-        if (builder.isNoResults(fieldOf(row, noResults))) {
+        std::array<std::string, 9> pieces;  // one for each field's text, the no-results one included
+        if (builder.isNoResults(fieldOf(row, noResults, pieces[0]))) {
             sentinel = true;
             continue;
         }
         AnswerValues values;
-        values.title = fieldOf(row, title);
-        values.address = fieldOf(row, address);
-        values.size = fieldOf(row, size);
-        values.seeders = fieldOf(row, seeders);
-        values.leechers = fieldOf(row, leechers);
-        values.published = fieldOf(row, published);
-        values.detail = fieldOf(row, detail);
-        values.infoHash = fieldOf(row, infoHash);
+        values.title = fieldOf(row, title, pieces[1]);
+        values.address = fieldOf(row, address, pieces[2]);
+        values.size = fieldOf(row, size, pieces[3]);
+        values.seeders = fieldOf(row, seeders, pieces[4]);
+        values.leechers = fieldOf(row, leechers, pieces[5]);
+        values.published = fieldOf(row, published, pieces[6]);
+        values.detail = fieldOf(row, detail, pieces[7]);
+        values.infoHash = fieldOf(row, infoHash, pieces[8]);
         if (auto made = builder.row(values)) reading.rows.push_back(std::move(*made));
     }
     reading.siteSaidNoResults = sentinel && reading.rows.empty();

@@ -2,7 +2,8 @@
 #include "text/size_text.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace musha {
@@ -12,15 +13,31 @@ std::string sizeTextOfBytes(std::uint64_t bytes) {
     double value = static_cast<double>(bytes);
     std::size_t unit = 0;
     while (value >= 1024 && unit + 1 < kUnits.size()) {
-        value /= 1024;
+        value /= 1024;  // exact: a power of two
         ++unit;
     }
+    // Rounded to two decimals as printf's "%.2f" rounds the exact value: to nearest, a tie to the even
+    // digit; in integers rather than by printf, since a size is written for each of thousands of rows.
+    // The value is 0, or at least 1 and so has no bit below 2^-52: its fraction in 2^-52ths is whole.
+    const double whole = std::floor(value);
+    const auto fraction = static_cast<std::uint64_t>((value - whole) * 0x1p52);
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 51;
+    const std::uint64_t scaled = fraction * 100;  // below 2^59
+    std::uint64_t hundredths = static_cast<std::uint64_t>(whole) * 100 + (scaled >> 52);
+    const std::uint64_t rest = scaled & ((kHalf << 1) - 1);
+    if (rest > kHalf || (rest == kHalf && hundredths % 2 == 1)) ++hundredths;
+
     std::array<char, 32> digits{};
-    std::snprintf(digits.data(), digits.size(), "%.2f", value);
-    std::string text = digits.data();
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text + " " + std::string(kUnits[unit]);
+    char* end = std::to_chars(digits.data(), digits.data() + digits.size(), hundredths / 100).ptr;
+    if (const std::uint64_t cents = hundredths % 100; cents != 0) {
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) *end++ = static_cast<char>('0' + cents % 10);
+    }
+    *end++ = ' ';
+    std::string text(digits.data(), end);
+    text += kUnits[unit];
+    return text;
 }
 
 }  // namespace musha

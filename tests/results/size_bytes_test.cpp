@@ -53,6 +53,8 @@ TEST(SizeBytes, BytesWrittenAsTextAndReadBack) {
         {1610612736, "1.5 GB"},
         {731906048, "698 MB"},
         {25375539, "24.2 MB"},
+        {1179648, "1.12 MB"},  // 1.125: a tie goes to the even digit
+        {1048575, "1024 KB"},  // 1023.999 rounds up, and stays in its unit
         {5ULL << 50, "5 PB"},
     };
     for (const auto& c : cases) {
