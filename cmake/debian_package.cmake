@@ -23,7 +23,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # musha_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")  # loaded with dlopen, so dpkg-shlibdeps cannot see it
+# libcurl4 is loaded with dlopen, so dpkg-shlibdeps cannot see it; xdg-utils hands magnet addresses to the
+# download tool.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # The control files with the modes Debian's tools expect (0644), whatever the umask of the build.

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/list_controls.h"
 
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
 
 #include "text/cell_text.h"
+#include "ui/desktop_opener.h"
 #include "ui/gbk_qstring.h"
 
 namespace musha {
@@ -36,7 +36,9 @@ bool isMagnetAddress(const Text& cell) {
 ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPicture)
     : QObject(&window), list_(list), headerPicture_(headerPicture) {
     setObjectName("ListControls");
-    openMagnet = [](const QUrl& magnet) { QDesktopServices::openUrl(magnet); };
+    openMagnet = [this](const QUrl& magnet) {
+        openWithDesktopHandler(magnet, this, [this](const QString& why) { emit openFailed(why); });
+    };
 
     // The filter field lies over the list's last rows: neither the header nor a button is covered.
     filter_ = new QLineEdit(&window);
@@ -78,9 +80,7 @@ void ListControls::addItemsTo(QMenu& menu, DownloadTool tool) {
     menu.addSeparator();
     if (tool == WithDownloadTool) {
         menu.addAction(open_);
-        connect(&menu, &QMenu::aboutToShow, this, [this] {
-            open_->setEnabled(isMagnetAddress(list_.cell(list_.selectedRow(), kAddressColumn)));
-        });
+        connect(&menu, &QMenu::aboutToShow, this, [this] { open_->setEnabled(!selectedMagnets().empty()); });
     }
     menu.addAction(showFilter_);
     menu.addAction(merge_);
@@ -111,9 +111,17 @@ void ListControls::setMerging(bool merge) {
     list_.setArrangement(std::move(arrangement));
 }
 
+std::vector<QUrl> ListControls::selectedMagnets() const {
+    std::vector<QUrl> magnets;
+    for (int row : list_.selectedRowNumbers()) {
+        const Text address = list_.cell(row, kAddressColumn);  // a merged row's is its first row's
+        if (isMagnetAddress(address)) magnets.emplace_back(fromGbk(address));
+    }
+    return magnets;
+}
+
 void ListControls::openInDownloadTool() {
-    const Text address = list_.cell(list_.selectedRow(), kAddressColumn);
-    if (isMagnetAddress(address)) openMagnet(QUrl(fromGbk(address)));
+    for (const QUrl& magnet : selectedMagnets()) openMagnet(magnet);
 }
 
 void ListControls::applyFilterText() {

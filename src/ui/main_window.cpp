@@ -78,6 +78,7 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     listControls_->addItemsTo(*菜单, ListControls::WithDownloadTool);
     listControls_->addItemsTo(*资源海菜单, ListControls::WithoutDownloadTool);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showListCount);
+    connect(listControls_, &ListControls::openFailed, 透明标签1, &QLabel::setText);
     keywordHistory_ = new KeywordHistory(
         编辑框1, config_.keepHistory ? searchHistoryPath(environmentVariable) : std::nullopt);
     connect(keywordHistory_, &KeywordHistory::saveFailed, 透明标签1, &QLabel::setText);

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include "results/row_arrangement.h"
 #include "text/cell_text.h"
@@ -16,6 +17,16 @@ namespace musha {
 namespace {
 
 const Text kEmpty;
+
+// A download address names its scheme ("magnet:", "http:", "ed2k:", ...); a seed identifier does not.
+bool isDownloadAddress(const Text& address) {
+    const std::size_t colon = address.find(':');
+    if (colon == Text::npos || colon == 0) return false;
+    return std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+               c == '.';
+    });
+}
 
 const Text& cellOf(const ResultRow& row, int column) {
     switch (column) {
@@ -86,6 +97,15 @@ void ResultModel::append(std::vector<ResultRow> rows) {
 const Text& ResultModel::cell(int row, int column) const {
     if (row < 0 || row >= rowCount()) return kEmpty;
     return cellOf(shownRow(row), column);
+}
+
+const Text& ResultModel::actingSource(int row) const {
+    if (row < 0 || row >= rowCount()) return kEmpty;
+    if (arrangement_.merge) {
+        const std::vector<Text>& sources = merged_.sourcesOf(shown_[static_cast<std::size_t>(row)]);
+        if (!sources.empty()) return sources.front();
+    }
+    return shownRow(row).source;
 }
 
 void ResultModel::setArrangement(Arrangement arrangement) {
@@ -159,17 +179,26 @@ int ResultList::selectedRow() const {
     return selected.front().row();
 }
 
-Text ResultList::selectedAddresses() const {
+std::vector<int> ResultList::selectedRowNumbers() const {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
-    Text addresses;
+    return rows;
+}
+
+ResultList::Addresses ResultList::selectedAddresses() const {
+    const std::vector<int> rows = selectedRowNumbers();
+    Addresses addresses;
     bool first = true;
     for (int row : rows) {
         const Text& address = model_.cell(row, kAddressColumn);
         if (!isWholeAddress(address)) continue;  // a paste into a shell would run what follows its blank
-        if (!first) addresses += '\n';
-        addresses += address;
+        if (rows.size() > 1 && !isDownloadAddress(address)) {
+            ++addresses.withoutAddress;  // a seed identifier: no download tool takes it
+            continue;
+        }
+        if (!first) addresses.text += '\n';
+        addresses.text += address;
         first = false;
     }
     return addresses;
@@ -184,6 +213,20 @@ bool ResultList::selectionHasNoWholeAddress() const {
 
 Text ResultList::cell(int row, int column) const { return model_.cell(row, column); }
 
+Text ResultList::selectedSource() const { return model_.actingSource(selectedRow()); }
+
+bool ResultList::hasSelection() const { return selectionModel()->hasSelection(); }
+
 void ResultList::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuWanted(event->globalPos()); }
+
+void ResultList::keyPressEvent(QKeyEvent* event) {
+    // The view's own copy would take the title of the current cell; the list copies addresses.
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyWanted();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
 
 }  // namespace musha

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "sources/builtin_sources.h"
 #include "sources/pattern_reader.h"
@@ -169,6 +171,79 @@ TEST_F(ListControlsTest, CtrlAndShiftClicksSelectSeveralRowsAndCopyTakesEveryAdd
               QString::fromStdString("magnet:?xt=urn:btih:" + std::string(40, 'a') +
                                      "\nhttp://h31bt.invalid/x?xt=urn:btih:" + kBase32));
     EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+}
+
+// Ctrl+C in the list copies what 复制下载地址 copies: the addresses, not the titles. Of several rows those
+// with a download address are copied, and the bottom line says how many had none (资源海's seed ids).
+TEST_F(ListControlsTest, CtrlCCopiesTheSelectedAddressesAndSaysWhatWasLeftOut) {
+    const QString all = QString::fromStdString("magnet:?xt=urn:btih:" + kHash + "\nmagnet:?xt=urn:btih:" +
+                                               std::string(40, 'a') + "\nhttp://h31bt.invalid/x?xt=urn:btih:" +
+                                               kBase32 + "\nmagnet:?xt=urn:btih:" + kBase32);
+    list()->appendRows({{"epsilon", "1 GB", "987654", utf8ToGbk("资源海")}});  // row 5: a second seed id
+    const struct {
+        const char* name;
+        std::vector<int> rows;
+        QString copied;
+        QString bottomLine;
+    } cases[] = {
+        {"one row", {3}, QString::fromStdString("magnet:?xt=urn:btih:" + kBase32), u8("复制成功")},
+        {"every row", {0, 1, 2, 3, 4}, all, u8("复制成功（1 条没有下载地址，未复制）")},
+        {"only seed ids", {4, 5}, "kept", u8("所选的行没有下载地址，未复制")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText("kept");
+        list()->clearSelection();
+        for (int row : c.rows)
+            list()->selectionModel()->select(list()->model()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        testing::pressCopy(list());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied);
+        EXPECT_EQ(f.window->透明标签1->text(), c.bottomLine);
+    }
+}
+
+// 用下载工具打开 hands every selected magnet row over; when the desktop cannot take it (no xdg-open, or no
+// handler for magnet:), the bottom line says so.
+TEST_F(ListControlsTest, OpenHandsEverySelectedMagnetOverAndSaysWhenNothingTakesIt) {
+    QStringList handed;
+    const auto defaultOpener = controls()->openMagnet;
+    controls()->openMagnet = [&](const QUrl& url) { handed << url.toString(QUrl::FullyEncoded); };
+    clickRow(0);
+    clickRow(4, Qt::ShiftModifier);
+    controls()->openAction()->trigger();
+    EXPECT_EQ(handed, (QStringList{QString::fromStdString("magnet:?xt=urn:btih:" + kHash),
+                                   QString::fromStdString("magnet:?xt=urn:btih:" + std::string(40, 'a')),
+                                   QString::fromStdString("magnet:?xt=urn:btih:" + kBase32)}));
+
+    controls()->openMagnet = defaultOpener;
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const struct {
+        const char* name;
+        const char* xdgOpen;  // the script put on PATH as xdg-open; null: none
+        QString said;
+    } cases[] = {
+        {"no xdg-open", nullptr, u8("没有 xdg-open，无法交给下载工具：请安装 xdg-utils")},
+        {"no handler", "#!/bin/sh\nexit 3\n", u8("没有找到能打开 magnet: 地址的下载工具")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bin.filePath("xdg-open"));
+        if (c.xdgOpen != nullptr) {
+            QFile script(bin.filePath("xdg-open"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(c.xdgOpen);
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toUtf8());
+        clickRow(0);
+        controls()->openAction()->trigger();
+        qputenv("PATH", path);
+        EXPECT_TRUE(waitFor([&] { return f.window->透明标签1->text() == c.said; })) << f.window->透明标签1->text().toStdString();
+        f.window->透明标签1->clear();
+    }
 }
 
 TEST_F(ListControlsTest, ANewCollationGoesBackToCollationOrder) {
