@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/list_controls.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
@@ -47,6 +48,9 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
     filter_->setPlaceholderText(u8("筛选：标题含有的词，-词 排除；Esc 关闭"));
     filter_->hide();
     connect(filter_, &QLineEdit::textChanged, this, &ListControls::applyFilterText);
+    // Return in the field keeps the filter and goes to the rows it left; it does not start a search.
+    filter_->installEventFilter(this);
+    connect(filter_, &QLineEdit::returnPressed, this, [this] { list_.setFocus(Qt::OtherFocusReason); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), filter_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(escape, &QShortcut::activated, this, &ListControls::hideFilter);
     auto* find = new QShortcut(QKeySequence::Find, &window, nullptr, nullptr, Qt::WindowShortcut);
@@ -162,6 +166,12 @@ void ListControls::showArrangement() {
 }
 
 bool ListControls::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filter_ && event->type() == QEvent::ShortcutOverride) {
+        // Taken before the window's Enter shortcut sees it: the field's own returnPressed handles it.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) event->accept();
+        return false;
+    }
     if (watched == &headerPicture_ && event->type() == QEvent::MouseButtonPress) {
         const auto* click = static_cast<QMouseEvent*>(event);
         const int x = static_cast<int>(click->position().x());

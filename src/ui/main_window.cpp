@@ -82,6 +82,7 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     keywordHistory_ = new KeywordHistory(
         编辑框1, config_.keepHistory ? searchHistoryPath(environmentVariable) : std::nullopt);
     connect(keywordHistory_, &KeywordHistory::saveFailed, 透明标签1, &QLabel::setText);
+    connect(keywordHistory_, &KeywordHistory::keywordChosen, this, &MainWindow::startSearch);
     connect(&engine.bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
     connect(&engine.bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
 }

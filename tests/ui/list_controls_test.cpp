@@ -118,6 +118,24 @@ TEST_F(ListControlsTest, CtrlFFiltersIncludeAndExcludeAndEscapeClearsAndHides) {
     EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
 }
 
+// Return in the filter field keeps the filter and moves to the list; it starts no search.
+TEST_F(ListControlsTest, ReturnInTheFilterKeepsItAndGoesToTheList) {
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* field = controls()->filterField();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    typeText(field, "cam");
+    const std::uint64_t cycle = f.session.currentCycle();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return list()->hasFocus(); }));
+    EXPECT_EQ(field->text(), "cam");
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(titles(), (QStringList{"alpha cam", "gamma 1080p cam"}));
+    EXPECT_EQ(f.session.currentCycle(), cycle);
+    EXPECT_FALSE(f.window->结果框->isVisible());
+}
+
 TEST_F(ListControlsTest, MergeTogglesRowsOfOneInfoHashIntoOne) {
     controls()->mergeAction()->trigger();
     // Rows 0, 2 (the h31bt link, base32) and 3 (base32) share one hash; the 资源海 seed never merges.
