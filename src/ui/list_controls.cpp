@@ -41,10 +41,12 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
         openWithDesktopHandler(magnet, this, [this](const QString& why) { emit openFailed(why); });
     };
 
-    // The filter field lies over the list's last rows: neither the header nor a button is covered.
+    // The filter field stands where the list's last rows were: the list gives up that space while the field
+    // is shown, so no row is covered. Neither the header nor a button is.
     filter_ = new QLineEdit(&window);
     filter_->setObjectName(u8("筛选框"));
     filter_->setGeometry(4, 430, 682, 24);
+    listHeight_ = list.height();
     filter_->setPlaceholderText(u8("筛选：标题含有的词，-词 排除；Esc 关闭"));
     filter_->hide();
     connect(filter_, &QLineEdit::textChanged, this, &ListControls::applyFilterText);
@@ -97,6 +99,7 @@ void ListControls::sortBy(SortColumn column) {
 }
 
 void ListControls::showFilter() {
+    list_.resize(list_.width(), filter_->y() - 1 - list_.y());
     filter_->show();
     filter_->raise();
     filter_->setFocus(Qt::ShortcutFocusReason);
@@ -105,6 +108,7 @@ void ListControls::showFilter() {
 void ListControls::hideFilter() {
     filter_->clear();  // shows every row again through textChanged
     filter_->hide();
+    list_.resize(list_.width(), listHeight_);
     list_.setFocus(Qt::OtherFocusReason);
 }
 
@@ -143,6 +147,7 @@ void ListControls::backToCollationOrder() {
         filter_->clear();
     }
     filter_->hide();
+    list_.resize(list_.width(), listHeight_);
     showArrangement();
 }
 

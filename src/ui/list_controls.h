@@ -83,6 +83,7 @@ private:
     QAction* open_ = nullptr;
     QAction* showFilter_ = nullptr;
     QAction* merge_ = nullptr;
+    int listHeight_ = 0;  // the list's height without the filter field
 };
 
 }  // namespace musha

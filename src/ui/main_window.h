@@ -122,6 +122,8 @@ public:
 
     // Sorting, filtering, merging and the download tool of the result list; the keyword box's history.
     ListControls* listControls() const { return listControls_; }
+    // The page and the row count of the list, shown on the header picture once a search has been collated.
+    QLabel* resultsSummary() const { return resultsSummary_; }
     KeywordHistory* keywordHistory() const { return keywordHistory_; }
 
     PreviewWindow* previewWindow() const { return preview_; }
@@ -182,6 +184,8 @@ private:
     QString bottomLine_;  // what 透明标签1 said before a list count replaced it
     bool countShown_ = false;
     ListControls* listControls_ = nullptr;      // a child of the window
+    QLabel* resultsSummary_ = nullptr;          // "第N页 · M 条" on the header picture after a search
+    int shownPage_ = 0;                         // the page of the cycle the panel shows
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;
     bool dragging_ = false;

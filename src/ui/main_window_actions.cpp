@@ -63,6 +63,7 @@ void MainWindow::previousPage() {
 void MainWindow::beginCycle(const CycleStart& start) {
     if (!start.started) return;
     shownCycle_ = start.cycle;
+    shownPage_ = start.page;
     加载->show();
     结果框->show();
     页数标签->setText(fromGbk(start.pageLabel));
@@ -114,6 +115,10 @@ void MainWindow::collectResults() {
     // Collating on this thread keeps it from ever closing a newer cycle than the one it was meant for; it
     // takes a few milliseconds even for tens of thousands of rows.
     超级列表框1->appendRows(session_.collectResults());
+    if (shownPage_ > 0) {
+        resultsSummary_->setText(QString::fromUtf8("第%1页 · %2 条").arg(shownPage_).arg(超级列表框1->rowCount()));
+        resultsSummary_->show();
+    }
 }
 
 }  // namespace musha

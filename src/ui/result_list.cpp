@@ -170,6 +170,14 @@ void ResultList::setArrangement(ResultModel::Arrangement arrangement) {
     emit arrangementChanged();
 }
 
+void ResultList::keepScrollBarBelowHeader() {
+    // A blank of the header's height above the bar, in the bar's own column.
+    auto* blank = new QWidget(this);
+    blank->setObjectName("scrollBarTop");
+    blank->setFixedHeight(header()->minimumHeight());  // the header's fixed height
+    addScrollBarWidget(blank, Qt::AlignTop);
+}
+
 int ResultList::rowCount() const { return model_.rowCount(); }
 
 int ResultList::selectedRow() const {

@@ -94,6 +94,8 @@ public:
     bool selectionHasNoWholeAddress() const;
 
     const ResultModel& resultModel() const { return model_; }
+    // Starts the vertical scroll bar below the header, where a picture laid over the header leaves it free.
+    void keepScrollBarBelowHeader();
     void setArrangement(ResultModel::Arrangement arrangement);
 
 signals:

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -134,6 +135,29 @@ TEST_F(ListControlsTest, ReturnInTheFilterKeepsItAndGoesToTheList) {
     EXPECT_EQ(titles(), (QStringList{"alpha cam", "gamma 1080p cam"}));
     EXPECT_EQ(f.session.currentCycle(), cycle);
     EXPECT_FALSE(f.window->结果框->isVisible());
+}
+
+// The filter field takes its place from the list, so the last row stays in view above it; the list has
+// its height back when the field closes. The scroll bar begins below the header picture, so its up arrow
+// can be clicked.
+TEST_F(ListControlsTest, TheFilterFieldCoversNoRowAndTheScrollBarStartsBelowTheHeader) {
+    std::vector<ResultRow> many;
+    for (int i = 0; i < 100; ++i) many.push_back({"row " + std::to_string(i), "1 GB", "magnet:?xt=urn:btih:" + kHash, "h31bt"});
+    list()->appendRows(std::move(many));
+    const int height = list()->height();
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->isVisible(); }));
+    EXPECT_GT(bar->mapTo(f.window.get(), QPoint(0, 0)).y(), f.window->图片框1->geometry().bottom());
+
+    controls()->showFilter();
+    QLineEdit* field = controls()->filterField();
+    EXPECT_LT(list()->geometry().bottom(), field->geometry().top());
+    const QModelIndex last = list()->model()->index(list()->rowCount() - 1, 0);
+    list()->scrollTo(last);
+    const QRect lastRow = list()->visualRect(last);
+    EXPECT_LE(list()->viewport()->mapTo(f.window.get(), lastRow.bottomLeft()).y(), field->geometry().top());
+    controls()->hideFilter();
+    EXPECT_EQ(list()->height(), height);
 }
 
 TEST_F(ListControlsTest, MergeTogglesRowsOfOneInfoHashIntoOne) {

@@ -93,6 +93,20 @@ TEST_F(SearchFlow, PagesForwardAndBackWithThePageLabel) {
     EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 1, hits, Cycle::PageTurn));
 }
 
+// After a search the header says the page and the row count; at start it says nothing more than it did.
+TEST_F(SearchFlow, TheHeaderShowsThePageAndTheRowCountAfterASearch) {
+    EXPECT_FALSE(f.window->resultsSummary()->isVisible());
+    f.window->编辑框1->setText("abc");
+    f.window->startSearch();
+    ASSERT_TRUE(waitForCollation());
+    const int rows = static_cast<int>(expectedRows("abc", 1, hits).size());
+    EXPECT_EQ(f.window->resultsSummary()->text(), u8("第1页 · %1 条").arg(rows));
+    EXPECT_TRUE(f.window->resultsSummary()->isVisible());
+    f.window->nextPage();
+    ASSERT_TRUE(waitForCollation());
+    EXPECT_TRUE(f.window->resultsSummary()->text().startsWith(u8("第2页 · ")));
+}
+
 TEST_F(SearchFlow, PreviousPageAtTheFirstPageOnlySaysSo) {
     QString shown, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
