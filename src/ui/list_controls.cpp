@@ -53,8 +53,6 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
     // Return in the field keeps the filter and goes to the rows it left; it does not start a search.
     filter_->installEventFilter(this);
     connect(filter_, &QLineEdit::returnPressed, this, [this] { list_.setFocus(Qt::OtherFocusReason); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), filter_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(escape, &QShortcut::activated, this, &ListControls::hideFilter);
     auto* find = new QShortcut(QKeySequence::Find, &window, nullptr, nullptr, Qt::WindowShortcut);
     connect(find, &QShortcut::activated, this, &ListControls::showFilter);
 
@@ -171,11 +169,18 @@ void ListControls::showArrangement() {
 }
 
 bool ListControls::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == filter_ && event->type() == QEvent::ShortcutOverride) {
-        // Taken before the window's Enter shortcut sees it: the field's own returnPressed handles it.
+    if (watched == filter_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        // Return and Escape belong to the field, not to the window's shortcuts (Enter searches, Escape
+        // collects): Return keeps the filter (returnPressed), Escape clears and closes it.
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) event->accept();
-        return false;
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return false;
+        }
+        if (key != Qt::Key_Escape) return false;
+        hideFilter();
+        return true;
     }
     if (watched == &headerPicture_ && event->type() == QEvent::MouseButtonPress) {
         const auto* click = static_cast<QMouseEvent*>(event);

@@ -74,6 +74,7 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
     setFixedSize(kShownSize);
     connectActions();
+    addKeys();
     listControls_ = new ListControls(*this, *超级列表框1, *图片框1);
     listControls_->addItemsTo(*菜单, ListControls::WithDownloadTool);
     listControls_->addItemsTo(*资源海菜单, ListControls::WithoutDownloadTool);

@@ -116,6 +116,9 @@ public:
     void previewResource();
     void loadPreviewWindow();
     void copyThunderAddress();
+    // Escape: while a search runs, what 获取结果 does. Ctrl+L: to the keyword box, its text selected.
+    void collectWhileSearching();
+    void focusKeyword();
     // Reads the version announcement on a worker: a new version hides the window, says so and ends the
     // program; otherwise the check-in is sent. Started once, when the window is first shown by the program.
     void startVersionCheck();
@@ -146,6 +149,7 @@ private:
     void applyFrameColour();
     void openNotePage();
     void connectActions();
+    void addKeys();  // Alt+Left/Right pages, Escape collects, Ctrl+L keyword box, double click on a row
     Text keyword() const;
     void beginCycle(const CycleStart& start);
     void applyReport(quint64 cycle, int source, int count);

@@ -79,6 +79,16 @@ TEST_F(ItemMenu, CopyPutsColumnTwoOnTheClipboard) {
     EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
 }
 
+// A double click on a row does what its menu's first item does: here, copy its address.
+TEST_F(ItemMenu, ADoubleClickCopiesTheRowsAddress) {
+    ResultList* list = f.window->超级列表框1;
+    const QPoint row = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);  // the press a double click begins with
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "http://h31bt.invalid/x?btih:def&dn=t2");
+    EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+}
+
 // With no row selected the row's actions are off in the menu, and none of them, however started, touches
 // the clipboard, shows a box or a window, hands anything over or writes the bottom line.
 TEST_F(ItemMenu, NothingSelectedLeavesTheClipboardAndShowsNothing) {
