@@ -23,6 +23,7 @@
 #include "ui/artwork.h"
 #include "ui/desktop_engine.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 
 namespace musha {
 
@@ -127,6 +128,8 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
     QApplication::setApplicationVersion(kVersion);
     // No application display name: the window system would append it to every window's title.
     QApplication::setWindowIcon(QIcon(artwork::logo(QSize(64, 64))));
+    const std::unique_ptr<QTranslator> qtTexts = qtChineseTranslations();
+    if (qtTexts) QApplication::installTranslator(qtTexts.get());
     const Options options = readCommandLine(app);
 
     SiteConfig config;
