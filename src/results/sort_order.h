@@ -9,7 +9,7 @@
 //   sortShownRows(shown, rows, order);                     // `shown`: indices into `rows`
 //
 // Titles compare by their GBK bytes with ASCII letter case ignored (GBK puts the common characters in
-// pinyin order); sizes by parseSizeBytes, rows whose size is unknown last whichever way round. Rows that
+// pinyin order), leading blanks left out and runs of digits by their value (第5部 before 第20部); sizes by parseSizeBytes, rows whose size is unknown last whichever way round. Rows that
 // compare equal keep their collation order.
 #pragma once
 

@@ -2,6 +2,7 @@
 #include "ui/result_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -99,6 +100,11 @@ const Text& ResultModel::cell(int row, int column) const {
     return cellOf(shownRow(row), column);
 }
 
+const ResultRow* ResultModel::identity(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    return &shownRow(row);
+}
+
 const Text& ResultModel::actingSource(int row) const {
     if (row < 0 || row >= rowCount()) return kEmpty;
     if (arrangement_.merge) {
@@ -166,7 +172,27 @@ void ResultList::clear() {
 void ResultList::appendRows(std::vector<ResultRow> rows) { model_.append(std::move(rows)); }
 
 void ResultList::setArrangement(ResultModel::Arrangement arrangement) {
+    // Sorted or filtered, the selected rows stay selected wherever the new order puts them, as long as they
+    // are shown. Merging or unmerging makes other rows: the selection goes with it.
+    std::unordered_set<const ResultRow*> selected;
+    const ResultRow* current = nullptr;
+    if (arrangement.merge == model_.arrangement().merge) {
+        for (int row : selectedRowNumbers()) selected.insert(model_.identity(row));
+        current = model_.identity(currentIndex().row());
+    }
     model_.setArrangement(std::move(arrangement));
+    if (!selected.empty() || current != nullptr) {
+        QItemSelection again;
+        QModelIndex currentAgain;
+        for (int row = 0; row < model_.rowCount(); ++row) {
+            const ResultRow* shown = model_.identity(row);
+            if (selected.contains(shown)) again.select(model_.index(row, 0), model_.index(row, kResultColumnCount - 1));
+            if (shown == current) currentAgain = model_.index(row, 0);
+        }
+        if (currentAgain.isValid()) selectionModel()->setCurrentIndex(currentAgain, QItemSelectionModel::NoUpdate);
+        selectionModel()->select(again, QItemSelectionModel::ClearAndSelect);
+        if (currentAgain.isValid()) scrollTo(currentAgain);
+    }
     emit arrangementChanged();
 }
 

@@ -40,6 +40,9 @@ public:
     void clear();
     void append(std::vector<ResultRow> rows);
     const Text& cell(int row, int column) const;  // "" outside the list; `row` as shown
+    // What row `row` as shown stands for, stable while the rows and the merge setting stay: it finds the
+    // row again after sorting or filtering. Null outside the list.
+    const ResultRow* identity(int row) const;
     // The source name the item actions go by: the row's own, or for a merged row that of its first row
     // (whose title and address it shows). "" outside the list.
     const Text& actingSource(int row) const;

@@ -3,6 +3,8 @@
 // several rows, on the real window (offscreen).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -158,6 +160,36 @@ TEST_F(ListControlsTest, TheFilterFieldCoversNoRowAndTheScrollBarStartsBelowTheH
     EXPECT_LE(list()->viewport()->mapTo(f.window.get(), lastRow.bottomLeft()).y(), field->geometry().top());
     controls()->hideFilter();
     EXPECT_EQ(list()->height(), height);
+}
+
+// Sorting and filtering keep the selected rows selected, wherever they now stand.
+TEST_F(ListControlsTest, SortingAndFilteringKeepTheSelection) {
+    const auto selectedTitles = [this] {
+        QStringList titles;
+        for (int row : list()->selectedRowNumbers()) titles << list()->model()->index(row, 0).data().toString();
+        titles.sort();
+        return titles;
+    };
+    clickRow(0);
+    clickRow(3, Qt::ControlModifier);
+    const QStringList selected = {"Beta 1080p", "gamma 1080p cam"};
+    ASSERT_EQ(selectedTitles(), selected);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } arrangements[] = {
+        {"sorted by title", [&] { clickHeader(30); }},
+        {"sorted by size", [&] { clickHeader(590); }},
+        {"filtered", [&] {
+             controls()->showFilter();
+             typeText(controls()->filterField(), "1080");
+         }},
+    };
+    for (const auto& a : arrangements) {
+        SCOPED_TRACE(a.name);
+        a.arrange();
+        EXPECT_EQ(selectedTitles(), selected);
+    }
 }
 
 TEST_F(ListControlsTest, MergeTogglesRowsOfOneInfoHashIntoOne) {
