@@ -23,7 +23,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # musha_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")  # loaded with dlopen, so dpkg-shlibdeps cannot see it
+# libcurl4 is loaded with dlopen, so dpkg-shlibdeps cannot see it; xdg-utils hands magnet addresses to the
+# download tool; qt6-translations-l10n gives Qt's own menus and buttons in Chinese.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, xdg-utils, qt6-translations-l10n")
+# On Wayland the window needs Qt's Wayland platform; without it Qt falls back to XWayland where it can.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # The control files with the modes Debian's tools expect (0644), whatever the umask of the build.

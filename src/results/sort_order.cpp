@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <limits>
 
 #include "results/size_bytes.h"
@@ -14,8 +15,54 @@ namespace musha {
 
 namespace {
 
-// Every title folded to lower-case ASCII once, into one buffer, so that comparing two is a memcmp (which
-// compares bytes as unsigned); equal titles keep their order by their index.
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The title as it is compared: without its leading blanks (ASCII blanks and tabs, and GBK's full-width
+// blank A1A1), which a site may write before it.
+std::string_view withoutLeadingBlanks(std::string_view title) {
+    std::size_t at = 0;
+    while (at < title.size()) {
+        if (title[at] == ' ' || title[at] == '\t') {
+            ++at;
+        } else if (at + 1 < title.size() && static_cast<unsigned char>(title[at]) == 0xA1 &&
+                   static_cast<unsigned char>(title[at + 1]) == 0xA1) {
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    return title.substr(at);
+}
+
+// Folded titles compare byte by byte (bytes as unsigned), except that two runs of ASCII digits compare by
+// their value: 第5部 before 第20部. A digit byte is always an ASCII digit: GBK's second bytes are 0x40 and
+// above. Runs of equal value ("05", "5") compare equal.
+int compareTitles(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            std::size_t endA = i, endB = j;
+            while (endA < a.size() && isDigit(a[endA])) ++endA;
+            while (endB < b.size() && isDigit(b[endB])) ++endB;
+            while (i + 1 < endA && a[i] == '0') ++i;  // leading zeros say nothing of the value
+            while (j + 1 < endB && b[j] == '0') ++j;
+            if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
+            if (const int c = std::memcmp(a.data() + i, b.data() + j, endA - i); c != 0) return c;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        if (x != y) return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const std::size_t restA = a.size() - i, restB = b.size() - j;
+    return restA < restB ? -1 : restA > restB ? 1 : 0;
+}
+
+// Every title folded to lower-case ASCII once, into one buffer; equal titles keep their order by their
+// index.
 template <typename Rows>
 void sortByTitle(std::vector<std::size_t>& shown, const Rows& rows, bool descending) {
     struct Keyed {
@@ -28,17 +75,13 @@ void sortByTitle(std::vector<std::size_t>& shown, const Rows& rows, bool descend
     std::vector<Keyed> keyed;
     keyed.reserve(shown.size());
     for (std::size_t row : shown) {
-        const Text& title = rowAt(rows, row).title;
+        const std::string_view title = withoutLeadingBlanks(rowAt(rows, row).title);
         keyed.push_back({folded.size(), title.size(), row});
         for (char c : title) folded += lowerAscii(c);
     }
-    const char* text = folded.data();
-    const auto compare = [text](const Keyed& a, const Keyed& b) {
-        const int c = std::memcmp(text + a.begin, text + b.begin, std::min(a.length, b.length));
-        return c != 0 ? c : (a.length < b.length ? -1 : a.length > b.length ? 1 : 0);
-    };
+    const std::string_view text = folded;
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        const int c = compare(a, b);
+        const int c = compareTitles(text.substr(a.begin, a.length), text.substr(b.begin, b.length));
         if (c != 0) return descending ? c > 0 : c < 0;
         return a.row < b.row;
     });

@@ -9,8 +9,9 @@
 //   sortShownRows(shown, rows, order);                     // `shown`: indices into `rows`
 //
 // Titles compare by their GBK bytes with ASCII letter case ignored (GBK puts the common characters in
-// pinyin order); sizes by parseSizeBytes, seeders and dates by their numbers; rows whose size, seeders or
-// date is unknown come last whichever way round. Rows that compare equal keep their collation order.
+// pinyin order), leading blanks left out and runs of digits by their value (第5部 before 第20部); sizes by
+// parseSizeBytes, seeders and dates by their numbers; rows whose size, seeders or date is unknown come
+// last whichever way round. Rows that compare equal keep their collation order.
 #pragma once
 
 #include <cstddef>

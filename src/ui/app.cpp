@@ -23,6 +23,8 @@
 #include "ui/artwork.h"
 #include "ui/desktop_engine.h"
 #include "ui/main_window.h"
+#include "ui/preview_window.h"
+#include "ui/qt_translations.h"
 
 namespace musha {
 
@@ -104,6 +106,18 @@ SiteConfig pointAtSimulator(SiteConfig config, const sim::DemoSites& sites) {
     return config;
 }
 
+// The window draws without OpenGL. On Wayland Qt would still map an EGL client buffer integration (Mesa and
+// LLVM, tens of megabytes) for every window; none is asked for unless the user chose one. The preview's
+// helper, which needs GL, is started without this setting (preview_window.cpp).
+void drawWithoutGlOnWayland() {
+    // In a Wayland session without Qt's Wayland platform installed, X (XWayland) rather than an abort.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    if (qEnvironmentVariableIsSet(kWaylandBufferIntegration)) return;
+    qputenv(kWaylandBufferIntegration, "none");
+    qputenv(kWaylandBufferIntegrationOurs, "1");
+}
+
 }  // namespace
 
 void shutDown() {
@@ -121,12 +135,15 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
     }
     if (asksForHelp(argc, argv)) showHelpWithoutDisplay(argc, argv);
     tuneAllocatorForLargePages();
+    drawWithoutGlOnWayland();
     // No OpenGL attribute here: the preview's web view, which needs one, runs in a program of its own.
     QApplication app(argc, argv);
     QApplication::setApplicationName("musha");
     QApplication::setApplicationVersion(kVersion);
     // No application display name: the window system would append it to every window's title.
     QApplication::setWindowIcon(QIcon(artwork::logo(QSize(64, 64))));
+    const std::unique_ptr<QTranslator> qtTexts = qtChineseTranslations();
+    if (qtTexts) QApplication::installTranslator(qtTexts.get());
     const Options options = readCommandLine(app);
 
     SiteConfig config;

@@ -19,8 +19,10 @@ KeywordHistory::KeywordHistory(QLineEdit* box, std::optional<std::filesystem::pa
     completer_ = new QCompleter(&model_, this);
     completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer_->setWidget(box_);
-    connect(completer_, qOverload<const QString&>(&QCompleter::activated), box_, &QLineEdit::setText);
+    connect(completer_, qOverload<const QString&>(&QCompleter::activated), this, &KeywordHistory::choose);
     box_->installEventFilter(this);
+    // Return on an entry is taken here, before the completer and the window's Enter shortcut see it.
+    completer_->popup()->installEventFilter(this);
 }
 
 void KeywordHistory::remember(const QString& keyword) {
@@ -54,7 +56,26 @@ void KeywordHistory::offer() {
     completer_->complete();
 }
 
+void KeywordHistory::choose(const QString& keyword) {
+    completer_->popup()->hide();
+    box_->setText(keyword);
+    emit keywordChosen(keyword);
+}
+
 bool KeywordHistory::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == completer_->popup()) {
+        const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        const int key = keyEvent ? static_cast<QKeyEvent*>(event)->key() : 0;
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        event->accept();
+        if (event->type() == QEvent::ShortcutOverride) return true;
+        const QModelIndex entry = completer_->popup()->currentIndex();
+        if (entry.isValid())
+            choose(entry.data().toString());
+        else
+            completer_->popup()->hide();  // nothing picked: the box keeps its text
+        return true;
+    }
     if (watched != box_) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
         !completer_->popup()->isVisible()) {

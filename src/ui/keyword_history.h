@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // KeywordHistory: the keyword box's memory of the keywords searched (see results/search_history.h for the
-// file). The Down key in the keyword box offers them, newest first; the box's context menu has
+// file). The Down key in the keyword box offers them, newest first, and Return or a click on one puts it in
+// the box and asks for its search (keywordChosen); the box's context menu has
 // 清除搜索历史, which forgets them all. Without a file (history = false) nothing is kept or written.
 // Every change is made to what the file holds at that moment, so windows that share the file keep each
 // other's keywords. A save that fails is said once (saveFailed); the keywords are then kept in memory.
@@ -34,6 +35,8 @@ public:
     QCompleter* completer() const { return completer_; }
 
 signals:
+    // A keyword picked from the history (Return on it, or a click): it is in the box; search it.
+    void keywordChosen(const QString& keyword);
     // The first save that failed, in one line ("搜索历史未能保存：<file>: <reason>"); later ones are not said.
     void saveFailed(const QString& message);
 
@@ -42,6 +45,7 @@ protected:
 
 private:
     void offer();
+    void choose(const QString& keyword);
     // Applies `change` to the file's keywords (or, when the file cannot be written, to the ones in memory).
     void store(const std::function<std::vector<std::string>(std::vector<std::string>)>& change);
 

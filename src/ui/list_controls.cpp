@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/list_controls.h"
 
-#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
 
 #include "text/cell_text.h"
+#include "ui/desktop_opener.h"
 #include "ui/gbk_qstring.h"
 
 namespace musha {
@@ -36,17 +37,22 @@ bool isMagnetAddress(const Text& cell) {
 ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPicture)
     : QObject(&window), list_(list), headerPicture_(headerPicture) {
     setObjectName("ListControls");
-    openMagnet = [](const QUrl& magnet) { QDesktopServices::openUrl(magnet); };
+    openMagnet = [this](const QUrl& magnet) {
+        openWithDesktopHandler(magnet, this, [this](const QString& why) { emit openFailed(why); });
+    };
 
-    // The filter field lies over the list's last rows: neither the header nor a button is covered.
+    // The filter field stands where the list's last rows were: the list gives up that space while the field
+    // is shown, so no row is covered. Neither the header nor a button is.
     filter_ = new QLineEdit(&window);
     filter_->setObjectName(u8("筛选框"));
     filter_->setGeometry(4, 430, 682, 24);
+    listHeight_ = list.height();
     filter_->setPlaceholderText(u8("筛选：标题含有的词，-词 排除；Esc 关闭"));
     filter_->hide();
     connect(filter_, &QLineEdit::textChanged, this, &ListControls::applyFilterText);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), filter_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(escape, &QShortcut::activated, this, &ListControls::hideFilter);
+    // Return in the field keeps the filter and goes to the rows it left; it does not start a search.
+    filter_->installEventFilter(this);
+    connect(filter_, &QLineEdit::returnPressed, this, [this] { list_.setFocus(Qt::OtherFocusReason); });
     auto* find = new QShortcut(QKeySequence::Find, &window, nullptr, nullptr, Qt::WindowShortcut);
     connect(find, &QShortcut::activated, this, &ListControls::showFilter);
 
@@ -87,9 +93,7 @@ void ListControls::addItemsTo(QMenu& menu, DownloadTool tool) {
     menu.addSeparator();
     if (tool == WithDownloadTool) {
         menu.addAction(open_);
-        connect(&menu, &QMenu::aboutToShow, this, [this] {
-            open_->setEnabled(isMagnetAddress(list_.cell(list_.selectedRow(), kAddressColumn)));
-        });
+        connect(&menu, &QMenu::aboutToShow, this, [this] { open_->setEnabled(!selectedMagnets().empty()); });
     }
     menu.addAction(showFilter_);
     menu.addAction(merge_);
@@ -110,6 +114,7 @@ void ListControls::sortBy(SortColumn column) {
 }
 
 void ListControls::showFilter() {
+    list_.resize(list_.width(), filter_->y() - 1 - list_.y());
     filter_->show();
     filter_->raise();
     filter_->setFocus(Qt::ShortcutFocusReason);
@@ -118,6 +123,7 @@ void ListControls::showFilter() {
 void ListControls::hideFilter() {
     filter_->clear();  // shows every row again through textChanged
     filter_->hide();
+    list_.resize(list_.width(), listHeight_);
     list_.setFocus(Qt::OtherFocusReason);
 }
 
@@ -128,9 +134,17 @@ void ListControls::setMerging(bool merge) {
     list_.setArrangement(std::move(arrangement));
 }
 
+std::vector<QUrl> ListControls::selectedMagnets() const {
+    std::vector<QUrl> magnets;
+    for (int row : list_.selectedRowNumbers()) {
+        const Text address = list_.cell(row, kAddressColumn);  // a merged row's is its first row's
+        if (isMagnetAddress(address)) magnets.emplace_back(fromGbk(address));
+    }
+    return magnets;
+}
+
 void ListControls::openInDownloadTool() {
-    const Text address = list_.cell(list_.selectedRow(), kAddressColumn);
-    if (isMagnetAddress(address)) openMagnet(QUrl(fromGbk(address)));
+    for (const QUrl& magnet : selectedMagnets()) openMagnet(magnet);
 }
 
 void ListControls::applyFilterText() {
@@ -148,6 +162,7 @@ void ListControls::backToCollationOrder() {
         filter_->clear();
     }
     filter_->hide();
+    list_.resize(list_.width(), listHeight_);
     showArrangement();
 }
 
@@ -175,6 +190,19 @@ void ListControls::showArrangement() {
 }
 
 bool ListControls::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filter_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        // Return and Escape belong to the field, not to the window's shortcuts (Enter searches, Escape
+        // collects): Return keeps the filter (returnPressed), Escape clears and closes it.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return false;
+        }
+        if (key != Qt::Key_Escape) return false;
+        hideFilter();
+        return true;
+    }
     if (watched == &headerPicture_ && event->type() == QEvent::MouseButtonPress) {
         const auto* click = static_cast<QMouseEvent*>(event);
         const int x = static_cast<int>(click->position().x());

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QAction>
 #include <QLabel>
@@ -39,12 +40,13 @@ public:
     ListControls(QWidget& window, ResultList& list, QWidget& headerPicture);
 
     // Adds the items to a row menu, after a separator below the items it has: 用下载工具打开 (offered when
-    // the selected row's address is a whole magnet address) when `tool` says so, then 筛选, 合并相同资源,
+    // a selected row's address is a whole magnet address) when `tool` says so, then 筛选, 合并相同资源,
     // 按做种排序 and 按日期排序.
     enum DownloadTool { WithDownloadTool, WithoutDownloadTool };
     void addItemsTo(QMenu& menu, DownloadTool tool);
 
-    // What 用下载工具打开 hands a magnet address to; by default the desktop's handler for magnet:.
+    // What 用下载工具打开 hands each selected magnet address to; by default the desktop's handler for
+    // magnet: (through xdg-open), whose failure openFailed says.
     std::function<void(const QUrl& magnet)> openMagnet;
 
     // The header click on `column`: ascending, descending, back to collation order.
@@ -68,12 +70,15 @@ signals:
     // What the bottom line should say of the list: "显示 N / M 条" (and how many rows were merged) while
     // filtering or merging, "" when every row is shown again. Sent whenever the arrangement changes.
     void countChanged(const QString& count);
+    // The download tool could not be reached (no xdg-open, no handler for magnet:): a line for the user.
+    void openFailed(const QString& why);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
+    std::vector<QUrl> selectedMagnets() const;  // top to bottom
     void applyFilterText();
     void showArrangement();
     void backToCollationOrder();
@@ -87,6 +92,7 @@ private:
     QAction* merge_ = nullptr;
     QAction* sortBySeeders_ = nullptr;
     QAction* sortByDate_ = nullptr;
+    int listHeight_ = 0;  // the list's height without the filter field
 };
 
 }  // namespace musha

@@ -74,13 +74,16 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
     setFixedSize(kShownSize);
     connectActions();
+    addKeys();
     listControls_ = new ListControls(*this, *超级列表框1, *图片框1);
     listControls_->addItemsTo(*菜单, ListControls::WithDownloadTool);
     listControls_->addItemsTo(*资源海菜单, ListControls::WithoutDownloadTool);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showListCount);
+    connect(listControls_, &ListControls::openFailed, 透明标签1, &QLabel::setText);
     keywordHistory_ = new KeywordHistory(
         编辑框1, config_.keepHistory ? searchHistoryPath(environmentVariable) : std::nullopt);
     connect(keywordHistory_, &KeywordHistory::saveFailed, 透明标签1, &QLabel::setText);
+    connect(keywordHistory_, &KeywordHistory::keywordChosen, this, &MainWindow::startSearch);
     connect(&engine.bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
     connect(&engine.bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
 }
@@ -120,6 +123,14 @@ void MainWindow::buildLayout() {
     超级列表框1 = place(new ResultList(this), "超级列表框1", {3, 95, 686, 360});
     // 图片框1 covers the list's own header: the header ends where the picture ends, and the rows begin below.
     超级列表框1->header()->setFixedHeight(图片框1->geometry().bottom() + 1 - 超级列表框1->y() - 超级列表框1->frameWidth());
+    // Its scroll bar begins below the picture too, so the up arrow can be clicked.
+    超级列表框1->keepScrollBarBelowHeader();
+    // After a search the header says which page the list shows and how many rows it holds; empty at start.
+    resultsSummary_ = new QLabel(图片框1);
+    resultsSummary_->setObjectName("resultsSummary");
+    resultsSummary_->setGeometry(90, 2, 400, 15);
+    resultsSummary_->setFont(artwork::uiFont(12));
+    resultsSummary_->hide();
     标签1 = frameLine(this, "标签1", {-31, -32, 32, 624});
     下一页 = pictureButton(this, "下一页", {582, 40, 55, 24}, artwork::Button::NextPage);
     上一页 = pictureButton(this, "上一页", {528, 40, 55, 24}, artwork::Button::PreviousPage);

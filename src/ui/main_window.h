@@ -117,12 +117,17 @@ public:
     void previewResource();
     void loadPreviewWindow();
     void copyThunderAddress();
+    // Escape: while a search runs, what 获取结果 does. Ctrl+L: to the keyword box, its text selected.
+    void collectWhileSearching();
+    void focusKeyword();
     // Reads the version announcement on a worker: a new version hides the window, says so and ends the
     // program; otherwise the check-in is sent. Started once, when the window is first shown by the program.
     void startVersionCheck();
 
     // Sorting, filtering, merging and the download tool of the result list; the keyword box's history.
     ListControls* listControls() const { return listControls_; }
+    // The page and the row count of the list, shown on the header picture once a search has been collated.
+    QLabel* resultsSummary() const { return resultsSummary_; }
     KeywordHistory* keywordHistory() const { return keywordHistory_; }
 
     PreviewWindow* previewWindow() const { return preview_; }
@@ -145,6 +150,7 @@ private:
     void applyFrameColour();
     void openNotePage();
     void connectActions();
+    void addKeys();  // Alt+Left/Right pages, Escape collects, Ctrl+L keyword box, double click on a row
     Text keyword() const;
     void beginCycle(const CycleStart& start);
     void applyReport(quint64 cycle, int source, int count);
@@ -188,6 +194,8 @@ private:
     bool countShown_ = false;
     std::optional<QString> lineBeforeNoSiteReached_;  // what 透明标签1 said before it said no site was reached
     ListControls* listControls_ = nullptr;      // a child of the window
+    QLabel* resultsSummary_ = nullptr;          // "第N页 · M 条" on the header picture after a search
+    int shownPage_ = 0;                         // the page of the cycle the panel shows
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;
     bool dragging_ = false;

@@ -54,11 +54,18 @@ void MainWindow::connectActions() {
     connect(获取结果, &QAbstractButton::clicked, this, &MainWindow::collectResults);
     connect(&时钟1, &QTimer::timeout, this, &MainWindow::pollSources);
     connect(超级列表框1, &ResultList::contextMenuWanted, this, &MainWindow::showItemMenu);
+    connect(超级列表框1, &ResultList::copyWanted, this, &MainWindow::copyDownloadAddress);
     QAction* copy = 菜单->findChild<QAction*>("copyDownloadAddress");
     connect(copy, &QAction::triggered, this, &MainWindow::copyDownloadAddress);
     // An address with a blank or a control character in it is never copied as it is.
-    connect(菜单, &QMenu::aboutToShow, copy, [this, copy] { copy->setEnabled(!超级列表框1->selectionHasNoWholeAddress()); });
-    connect(菜单->findChild<QAction*>("previewResource"), &QAction::triggered, this, &MainWindow::previewResource);
+    // With no row selected there is nothing to copy or preview.
+    QAction* preview = 菜单->findChild<QAction*>("previewResource");
+    connect(菜单, &QMenu::aboutToShow, copy, [this, copy, preview] {
+        const bool selected = 超级列表框1->hasSelection();
+        copy->setEnabled(selected && !超级列表框1->selectionHasNoWholeAddress());
+        preview->setEnabled(selected);
+    });
+    connect(preview, &QAction::triggered, this, &MainWindow::previewResource);
     connect(资源海菜单->findChild<QAction*>("copyThunderAddress"), &QAction::triggered, this,
             &MainWindow::copyThunderAddress);
     connect(&时钟2, &QTimer::timeout, this, &MainWindow::loadPreviewWindow);
@@ -85,6 +92,7 @@ void MainWindow::previousPage() {
 void MainWindow::beginCycle(const CycleStart& start) {
     if (!start.started) return;
     shownCycle_ = start.cycle;
+    shownPage_ = start.page;
     加载->show();
     结果框->show();
     页数标签->setText(fromGbk(start.pageLabel));
@@ -159,6 +167,10 @@ void MainWindow::collectResults() {
     std::vector<ResultRow> rows = session_.collectResults();
     sayWhenNoSiteWasReached();
     超级列表框1->appendRows(std::move(rows));
+    if (shownPage_ > 0) {
+        resultsSummary_->setText(QString::fromUtf8("第%1页 · %2 条").arg(shownPage_).arg(超级列表框1->rowCount()));
+        resultsSummary_->show();
+    }
 }
 
 }  // namespace musha

@@ -16,16 +16,18 @@ namespace {
 
 constexpr std::string_view kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";   // 复制成功
 const QString kNoThunderAddress = QString::fromUtf8("没有取到迅雷下载地址");
+const QString kNoAddressSelected = QString::fromUtf8("所选的行没有下载地址，未复制");
+const QString kLeftOut = QString::fromUtf8("（%1 条没有下载地址，未复制）");
 
 }  // namespace
 
 const Source* MainWindow::selectedRowSource() const {
-    return config_.sourceNamed(超级列表框1->cell(超级列表框1->selectedRow(), kSourceColumn));
+    return config_.sourceNamed(超级列表框1->selectedSource());
 }
 
 void MainWindow::showItemMenu(const QPoint& globalPosition) {
-    // The rows of a source whose definition binds the thunder action get its menu; every other row
-    // (merged rows, which name several sources, included) the item menu.
+    // The rows of a source whose definition binds the thunder action get its menu; every other row the
+    // item menu (a merged row goes by its first row's source).
     const Source* source = selectedRowSource();
     QMenu* menu = source != nullptr && offersThunder(*source) ? 资源海菜单 : 菜单;
     menu->popup(globalPosition);
@@ -48,19 +50,25 @@ void MainWindow::showListCount(const QString& count) {
 }
 
 void MainWindow::copyDownloadAddress() {
-    if (超级列表框1->selectionHasNoWholeAddress()) return;  // the clipboard keeps what it holds
+    // Nothing selected, or nothing whole to copy: the clipboard keeps what it holds.
+    if (!超级列表框1->hasSelection() || 超级列表框1->selectionHasNoWholeAddress()) return;
     ++clipboardRequest_;  // a thunder answer still on its way must not replace this copy
-    lastCopiedAddress_ = 超级列表框1->selectedAddresses();  // one per line when several rows are selected
+    const ResultList::Addresses addresses = 超级列表框1->selectedAddresses();  // one per line for several rows
+    if (addresses.text.empty() && addresses.withoutAddress > 0) {
+        透明标签1->setText(kNoAddressSelected);  // only seed identifiers: nothing a download tool takes
+        return;
+    }
+    lastCopiedAddress_ = addresses.text;
     showCopied(lastCopiedAddress_);
+    if (addresses.withoutAddress > 0)
+        透明标签1->setText(透明标签1->text() + kLeftOut.arg(addresses.withoutAddress));
 }
 
 void MainWindow::previewResource() {
     const int row = 超级列表框1->selectedRow();
-    const Text sourceName = 超级列表框1->cell(row, kSourceColumn);
-    // No row selected (or a merged row): an empty 信息： box, and then, as for any row without a preview
-    // of its own, the preview window brought back with what it last showed.
-    if (sourceName.empty()) showInformation(QString());
-    const Source* source = config_.sourceNamed(sourceName);
+    if (row < 0) return;  // nothing to preview: no box, no window
+    // A merged row previews as its first row, whose address it carries.
+    const Source* source = selectedRowSource();
     if (source == nullptr || !source->definition->preview.available) {
         loadPreviewWindow();  // shows the last preview
         return;
@@ -87,7 +95,9 @@ void MainWindow::previewResource() {
 void MainWindow::loadPreviewWindow() {
     时钟2.stop();
     if (preview_ != nullptr) {
-        preview_->bringBack();  // an open preview is only brought back; its content stays
+        // An open preview shows the newest fragment and comes to the front.
+        preview_->fillPreview();
+        preview_->bringBack();
         return;
     }
     // No parent: it outlives this window; it deletes itself when closed.

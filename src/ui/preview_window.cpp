@@ -64,6 +64,12 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
         else
             ::dup2(theirFd, kHelperChannelFd);
     });
+    if (qEnvironmentVariableIsSet(kWaylandBufferIntegrationOurs)) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(kWaylandBufferIntegration);
+        environment.remove(kWaylandBufferIntegrationOurs);
+        helper_.setProcessEnvironment(environment);
+    }
     helper_.setProcessChannelMode(QProcess::ForwardedChannels);
     helper_.setStandardInputFile(QProcess::nullDevice());
     helper_.start(helperProgram(), options.allowImages ? QStringList{"--allow-images"} : QStringList{});

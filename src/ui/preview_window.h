@@ -26,6 +26,11 @@
 
 namespace musha {
 
+// The client buffer integration musha turns off on Wayland for itself, and the mark that it was musha that
+// turned it off: the helper, whose web view needs GL, then starts with Qt's own choice.
+inline constexpr char kWaylandBufferIntegration[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+inline constexpr char kWaylandBufferIntegrationOurs[] = "MUSHA_SET_WAYLAND_BUFFER_INTEGRATION";
+
 struct PreviewOptions {
     // The view loads the fragment's pictures from their sites ([app] preview_images). Off: nothing remote.
     bool allowImages = false;

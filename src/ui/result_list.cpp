@@ -2,9 +2,11 @@
 #include "ui/result_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStringList>
 
 #include "results/row_arrangement.h"
@@ -18,6 +20,16 @@ namespace musha {
 namespace {
 
 const Text kEmpty;
+
+// A download address names its scheme ("magnet:", "http:", "ed2k:", ...); a seed identifier does not.
+bool isDownloadAddress(const Text& address) {
+    const std::size_t colon = address.find(':');
+    if (colon == Text::npos || colon == 0) return false;
+    return std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+               c == '.';
+    });
+}
 
 const Text& cellOf(const ResultRow& row, int column) {
     switch (column) {
@@ -105,6 +117,20 @@ const Text& ResultModel::cell(int row, int column) const {
     return cellOf(shownRow(row), column);
 }
 
+const ResultRow* ResultModel::identity(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    return &shownRow(row);
+}
+
+const Text& ResultModel::actingSource(int row) const {
+    if (row < 0 || row >= rowCount()) return kEmpty;
+    if (arrangement_.merge) {
+        const std::vector<Text>& sources = merged_.sourcesOf(shown_[static_cast<std::size_t>(row)]);
+        if (!sources.empty()) return sources.front();
+    }
+    return shownRow(row).source;
+}
+
 void ResultModel::setArrangement(Arrangement arrangement) {
     const bool mergeChanged = arrangement.merge != arrangement_.merge;
     beginResetModel();
@@ -163,8 +189,36 @@ void ResultList::clear() {
 void ResultList::appendRows(std::vector<ResultRow> rows) { model_.append(std::move(rows)); }
 
 void ResultList::setArrangement(ResultModel::Arrangement arrangement) {
+    // Sorted or filtered, the selected rows stay selected wherever the new order puts them, as long as they
+    // are shown. Merging or unmerging makes other rows: the selection goes with it.
+    std::unordered_set<const ResultRow*> selected;
+    const ResultRow* current = nullptr;
+    if (arrangement.merge == model_.arrangement().merge) {
+        for (int row : selectedRowNumbers()) selected.insert(model_.identity(row));
+        current = model_.identity(currentIndex().row());
+    }
     model_.setArrangement(std::move(arrangement));
+    if (!selected.empty() || current != nullptr) {
+        QItemSelection again;
+        QModelIndex currentAgain;
+        for (int row = 0; row < model_.rowCount(); ++row) {
+            const ResultRow* shown = model_.identity(row);
+            if (selected.contains(shown)) again.select(model_.index(row, 0), model_.index(row, kResultColumnCount - 1));
+            if (shown == current) currentAgain = model_.index(row, 0);
+        }
+        if (currentAgain.isValid()) selectionModel()->setCurrentIndex(currentAgain, QItemSelectionModel::NoUpdate);
+        selectionModel()->select(again, QItemSelectionModel::ClearAndSelect);
+        if (currentAgain.isValid()) scrollTo(currentAgain);
+    }
     emit arrangementChanged();
+}
+
+void ResultList::keepScrollBarBelowHeader() {
+    // A blank of the header's height above the bar, in the bar's own column.
+    auto* blank = new QWidget(this);
+    blank->setObjectName("scrollBarTop");
+    blank->setFixedHeight(header()->minimumHeight());  // the header's fixed height
+    addScrollBarWidget(blank, Qt::AlignTop);
 }
 
 int ResultList::rowCount() const { return model_.rowCount(); }
@@ -176,17 +230,26 @@ int ResultList::selectedRow() const {
     return selected.front().row();
 }
 
-Text ResultList::selectedAddresses() const {
+std::vector<int> ResultList::selectedRowNumbers() const {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
-    Text addresses;
+    return rows;
+}
+
+ResultList::Addresses ResultList::selectedAddresses() const {
+    const std::vector<int> rows = selectedRowNumbers();
+    Addresses addresses;
     bool first = true;
     for (int row : rows) {
         const Text& address = model_.cell(row, kAddressColumn);
         if (!isWholeAddress(address)) continue;  // a paste into a shell would run what follows its blank
-        if (!first) addresses += '\n';
-        addresses += address;
+        if (rows.size() > 1 && !isDownloadAddress(address)) {
+            ++addresses.withoutAddress;  // a seed identifier: no download tool takes it
+            continue;
+        }
+        if (!first) addresses.text += '\n';
+        addresses.text += address;
         first = false;
     }
     return addresses;
@@ -201,6 +264,20 @@ bool ResultList::selectionHasNoWholeAddress() const {
 
 Text ResultList::cell(int row, int column) const { return model_.cell(row, column); }
 
+Text ResultList::selectedSource() const { return model_.actingSource(selectedRow()); }
+
+bool ResultList::hasSelection() const { return selectionModel()->hasSelection(); }
+
 void ResultList::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuWanted(event->globalPos()); }
+
+void ResultList::keyPressEvent(QKeyEvent* event) {
+    // The view's own copy would take the title of the current cell; the list copies addresses.
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyWanted();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
 
 }  // namespace musha

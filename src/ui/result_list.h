@@ -40,6 +40,12 @@ public:
     void clear();
     void append(std::vector<ResultRow> rows);
     const Text& cell(int row, int column) const;  // "" outside the list; `row` as shown
+    // What row `row` as shown stands for, stable while the rows and the merge setting stay: it finds the
+    // row again after sorting or filtering. Null outside the list.
+    const ResultRow* identity(int row) const;
+    // The source name the item actions go by: the row's own, or for a merged row that of its first row
+    // (whose title and address it shows). "" outside the list.
+    const Text& actingSource(int row) const;
 
     // What is shown: merged when `merge`, then filtered, then sorted.
     struct Arrangement {
@@ -73,22 +79,37 @@ public:
     int rowCount() const;
     int selectedRow() const;  // -1 when none is selected; the current row when several are
     Text cell(int row, int column) const;
-    // The addresses (kAddressColumn) of every selected row, top to bottom, one per line; "" when none. An
-    // address that is not whole (it holds a blank or a control character, cell_text.h) is left out.
-    Text selectedAddresses() const;
+    // The selected row's source as the item actions take it: a merged row acts as its first row.
+    Text selectedSource() const;
+    bool hasSelection() const;
+    // The selected rows, top to bottom.
+    std::vector<int> selectedRowNumbers() const;
+    // The addresses (kAddressColumn) of the selected rows, top to bottom, one per line; "" when none. An
+    // address that is not whole (it holds a blank or a control character, cell_text.h) is left out. Of
+    // several rows only download addresses are taken (scheme:…; not a seed identifier), and `withoutAddress`
+    // counts the rows left out for having none.
+    struct Addresses {
+        Text text;
+        int withoutAddress = 0;
+    };
+    Addresses selectedAddresses() const;
     // True when rows are selected and not one of them has a whole address: there is nothing to copy.
     bool selectionHasNoWholeAddress() const;
 
     const ResultModel& resultModel() const { return model_; }
+    // Starts the vertical scroll bar below the header, where a picture laid over the header leaves it free.
+    void keepScrollBarBelowHeader();
     void setArrangement(ResultModel::Arrangement arrangement);
 
 signals:
     void contextMenuWanted(const QPoint& globalPosition);
+    void copyWanted();  // Ctrl+C (the platform's copy key) in the list
     void arrangementChanged();
     void cleared();  // the rows are gone and the list is back in collation order
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ResultModel model_;

@@ -3,6 +3,8 @@
 // HTTP; the simulator shares info-hashes across sites here (every fifth hit of four sites is an Octopus hit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -115,6 +117,26 @@ TEST_F(CliList, SortBySizeDescendingPutsUnknownSizesLastInTsv) {
         EXPECT_GE(std::stoull(bytesColumn[i - 1]), std::stoull(bytesColumn[i])) << i;
 }
 
+// `title` as the title order compares it: without its leading blanks, and with every run of ASCII digits
+// written with 12 digits, so that byte order is number order.
+std::string byNumberValue(const std::string& title) {
+    std::string key;
+    std::size_t at = 0;
+    while (at < title.size() && (title[at] == ' ' || title[at] == '\t' || title.compare(at, 3, "\u3000") == 0))
+        at += title[at] == ' ' || title[at] == '\t' ? 1 : 3;
+    while (at < title.size()) {
+        if (title[at] < '0' || title[at] > '9') {
+            key += title[at++];
+            continue;
+        }
+        std::size_t end = at;
+        while (end < title.size() && title[end] >= '0' && title[end] <= '9') ++end;
+        key += std::string(12 - std::min<std::size_t>(12, end - at), '0') + title.substr(at, end - at);
+        at = end;
+    }
+    return key;
+}
+
 TEST_F(CliList, FilterKeepsTitlesWithEveryWordAndWithoutExcludedOnes) {
     const nlohmann::json result = searchJson("--filter '合集 -第5部' --sort title abc");
     std::multiset<std::string> expected;
@@ -127,7 +149,8 @@ TEST_F(CliList, FilterKeepsTitlesWithEveryWordAndWithoutExcludedOnes) {
     std::string previous;
     for (const auto& row : result["rows"]) {
         const std::string title = row["title"];
-        EXPECT_LE(previous, title);  // these titles differ in ASCII digits and Chinese only
+        // These titles differ in ASCII digits and Chinese only; digits count by their value.
+        EXPECT_LE(byNumberValue(previous), byNumberValue(title)) << previous << " / " << title;
         previous = title;
         titles.insert(title);
     }

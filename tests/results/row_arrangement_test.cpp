@@ -97,5 +97,24 @@ TEST(ArrangeRows, SortsBySeedersAndDateUnknownLastEqualsInCollationOrder) {
     EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Date, true}), (Order{3, 0, 1, 4, 2}));
 }
 
+// Titles sort without their leading blanks, and numbers in them by value.
+TEST(ArrangeRows, TitlesSortWithoutLeadingBlanksAndNumbersByValue) {
+    const struct {
+        const char* name;
+        std::vector<Text> titles;
+        std::vector<std::size_t> ascending;
+    } cases[] = {
+        {"numbers by value", {gbk("第20部"), gbk("第5部"), gbk("第100部"), gbk("第05部")}, {1, 3, 0, 2}},
+        {"leading blanks", {"  zeta", "beta", gbk("　alpha"), "\tgamma"}, {2, 1, 3, 0}},
+        {"digits then letters", {"a10b", "a9c", "a10a", "a9"}, {3, 1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ResultRow> rows;
+        for (const Text& title : c.titles) rows.push_back({title, "", "", ""});
+        EXPECT_EQ(arrangeRows(rows, FilterWords{}, {SortColumn::Title, false}), c.ascending);
+    }
+}
+
 }  // namespace
 }  // namespace musha

@@ -119,21 +119,51 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
     EXPECT_FALSE(webEngineLoaded());
 }
 
-TEST_F(ItemActions, ASecondPreviewRaisesTheOpenWindowAndKeepsItsContent) {
-    const QString hash = hashOf(selectHitOf(sim::Site::Cili));
+// With the preview window open, a preview shows the row it was asked for in that same window: a row of
+// another source, and a merged row, which previews as its first row.
+TEST_F(ItemActions, APreviewInTheOpenWindowShowsItsOwnRow) {
+    const QString firstHash = hashOf(selectHitOf(sim::Site::Cili));
     f.window->previewResource();
     ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
-    PreviewWindow* first = f.window->previewWindow();
-    ASSERT_TRUE(waitFor([&] { return viewHtml(first).contains(hash); }));
-    const QString shown = viewHtml(first);
+    PreviewWindow* window = f.window->previewWindow();
+    ASSERT_TRUE(waitFor([&] { return viewHtml(window).contains(firstHash); }));
 
-    selectHitOf(sim::Site::Lesou);
-    const Text before = f.window->previewHtml();
-    f.window->previewResource();
-    ASSERT_TRUE(waitFor([&] { return f.window->previewHtml() != before; }));
-    ASSERT_TRUE(waitFor([&] { return !f.window->时钟2.isActive(); }));  // the window was brought back
-    EXPECT_EQ(f.window->previewWindow(), first);  // the same window
-    EXPECT_EQ(viewHtml(first), shown);            // with its old content
+    const auto lesouHit = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 3)[1];
+    const Text lesouAddress = utf8ToGbk(lesouHit.link);
+    const struct {
+        const char* name;
+        std::vector<ResultRow> rows;
+        bool merge;
+    } cases[] = {
+        {"another source's row", {{"t", "1 GB", lesouAddress, Text(displayName(sim::Site::Lesou))}}, false},
+        {"a merged row",
+         {{"t", "1 GB", lesouAddress, Text(displayName(sim::Site::Lesou))},
+          {"t", "1 GB", lesouAddress, Text(displayName(sim::Site::BtFactory))}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultList* list = f.window->超级列表框1;
+        list->clear();
+        list->appendRows(c.rows);
+        f.window->listControls()->setMerging(c.merge);
+        ASSERT_EQ(list->rowCount(), 1);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        const SiteConfig& config = f.engine.settings.sites;
+        const Text expected = makePreview(config.source(sim::sourceId(sim::Site::Lesou)), lesouAddress,
+                                          config.proxyOrNone(), testing::quickLimits())
+                                  .html;
+        ASSERT_NE(gbkAsUtf8(expected).find(hashOf(lesouHit.link).toStdString()), std::string::npos);
+        f.window->previewResource();
+        ASSERT_TRUE(waitFor([&] { return f.window->previewHtml() == expected; }));
+        EXPECT_TRUE(waitFor([&] { return viewHtml(window).contains(hashOf(lesouHit.link)); }));
+        EXPECT_FALSE(viewHtml(window).contains(firstHash));
+        EXPECT_EQ(f.window->previewWindow(), window);  // the same window, brought to the front
+        // Back to the first row for the next case.
+        selectHitOf(sim::Site::Cili);
+        f.window->previewResource();
+        ASSERT_TRUE(waitFor([&] { return viewHtml(window).contains(firstHash); }));
+    }
 }
 
 // A newer preview or thunder request ends the older one's transfer, whose result is dropped. The sites
@@ -171,16 +201,6 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
         EXPECT_EQ(f.window->透明标签1->text(), linkLine);  // and said nothing
         EXPECT_EQ(f.window->previewWindow(), nullptr);
     }
-}
-
-TEST_F(ItemActions, PreviewWithoutSelectionSaysNothingAndShowsTheLastFragment) {
-    QString text = "unset", title;
-    answerNextMessageBox(&text, &title);
-    f.window->previewResource();
-    EXPECT_EQ(text, "");
-    EXPECT_EQ(title, u8("信息："));
-    ASSERT_NE(f.window->previewWindow(), nullptr);
-    EXPECT_EQ(f.window->previewHtml(), "");
 }
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {

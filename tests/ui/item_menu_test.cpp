@@ -10,6 +10,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
+
+#include <functional>
 
 #include "raw_http_server.h"
 #include "text/encoding.h"
@@ -74,11 +77,67 @@ TEST_F(ItemMenu, CopyPutsColumnTwoOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "http://h31bt.invalid/x?btih:def&dn=t2");  // the site's own link
     EXPECT_EQ(f.window->lastCopiedAddress(), "http://h31bt.invalid/x?btih:def&dn=t2");
     EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+}
 
-    f.window->超级列表框1->clearSelection();
-    f.window->copyDownloadAddress();  // no selection: an empty copy, still reported
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+// A double click on a row does what its menu's first item does: here, copy its address.
+TEST_F(ItemMenu, ADoubleClickCopiesTheRowsAddress) {
+    ResultList* list = f.window->超级列表框1;
+    const QPoint row = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);  // the press a double click begins with
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "http://h31bt.invalid/x?btih:def&dn=t2");
     EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+}
+
+// With no row selected the row's actions are off in the menu, and none of them, however started, touches
+// the clipboard, shows a box or a window, hands anything over or writes the bottom line.
+TEST_F(ItemMenu, NothingSelectedLeavesTheClipboardAndShowsNothing) {
+    QStringList handed;
+    ListControls* controls = f.window->listControls();
+    controls->openMagnet = [&](const QUrl& url) { handed << url.toString(); };
+    ResultList* list = f.window->超级列表框1;
+    list->setFocus();
+    list->clearSelection();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), list->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(list->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, f.window->菜单);
+    for (QAction* item : {menu->findChild<QAction*>("copyDownloadAddress"), menu->findChild<QAction*>("previewResource"),
+                          controls->openAction()})
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    menu->close();
+
+    const QString bottomLine = f.window->透明标签1->text();
+    QGuiApplication::clipboard()->setText("kept");
+    bool boxShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxShown = true;
+            box->close();
+        }
+    });
+    watch.start(5);
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } actions[] = {
+        {"复制下载地址", [&] { f.window->copyDownloadAddress(); }},
+        {"预览资源信息", [&] { f.window->previewResource(); }},
+        {"用下载工具打开", [&] { controls->openAction()->trigger(); }},
+        {"Ctrl+C", [&] { testing::pressCopy(list); }},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.name);
+        action.start();
+        QTest::qWait(0);  // let anything queued run
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+        EXPECT_EQ(f.window->透明标签1->text(), bottomLine);
+        EXPECT_EQ(f.window->previewWindow(), nullptr);
+        EXPECT_FALSE(f.window->时钟2.isActive());
+        EXPECT_FALSE(boxShown);
+        EXPECT_TRUE(handed.isEmpty());
+    }
 }
 
 std::string fileText(const std::string& path) {

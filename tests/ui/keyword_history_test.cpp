@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <QAbstractItemView>
@@ -73,6 +74,45 @@ TEST_F(KeywordHistoryTest, KeptNewestFirstWithoutDuplicatesAcrossTwoWindows) {
     EXPECT_EQ(popup->model()->index(0, 0).data().toString(), u8("中文"));
     EXPECT_EQ(popup->model()->index(1, 0).data().toString(), "abc");
     popup->hide();
+}
+
+// An entry picked from the history, by the keyboard or by a click, is put in the box and searched; the
+// popup goes.
+TEST_F(KeywordHistoryTest, APickedEntryIsSearched) {
+    WindowFixture f(sites_.config());
+    f.window->show();
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    search(f, "abc");
+    search(f, u8("中文"));  // the history: 中文, abc
+    QAbstractItemView* popup = f.window->keywordHistory()->completer()->popup();
+    const struct {
+        const char* name;
+        std::function<void()> pick;
+    } picks[] = {
+        {"Down, Down, Return",
+         [&] {
+             QTest::keyClick(popup, Qt::Key_Down);
+             QTest::keyClick(popup, Qt::Key_Down);
+             QTest::keyClick(popup, Qt::Key_Return);
+         }},
+        {"a click", [&] { QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(1, 0)).center()); }},
+    };
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.name);
+        f.window->编辑框1->setText("typed");
+        f.window->超级列表框1->clear();
+        const std::uint64_t before = f.session.currentCycle();
+        QTest::keyClick(f.window->编辑框1, Qt::Key_Down);
+        ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }));
+        const QString second = popup->model()->index(1, 0).data().toString();  // the one before the newest
+        p.pick();
+        EXPECT_EQ(f.window->编辑框1->text(), second);
+        EXPECT_TRUE(waitFor([&] { return !popup->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return f.window->超级列表框1->rowCount() == 6; }));
+        EXPECT_EQ(f.session.currentCycle(), before + 1);  // one search, of the entry
+        EXPECT_EQ(QString::fromStdString(f.window->keywordHistory()->keywords().front()), second);
+    }
 }
 
 TEST_F(KeywordHistoryTest, TheKeywordBoxContextMenuClearsIt) {

@@ -3,9 +3,14 @@
 // several rows, on the real window (offscreen).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -118,6 +123,77 @@ TEST_F(ListControlsTest, CtrlFFiltersIncludeAndExcludeAndEscapeClearsAndHides) {
     EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("完整版沐砂：")));
 }
 
+// Return in the filter field keeps the filter and moves to the list; it starts no search.
+TEST_F(ListControlsTest, ReturnInTheFilterKeepsItAndGoesToTheList) {
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* field = controls()->filterField();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    typeText(field, "cam");
+    const std::uint64_t cycle = f.session.currentCycle();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return list()->hasFocus(); }));
+    EXPECT_EQ(field->text(), "cam");
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(titles(), (QStringList{"alpha cam", "gamma 1080p cam"}));
+    EXPECT_EQ(f.session.currentCycle(), cycle);
+    EXPECT_FALSE(f.window->结果框->isVisible());
+}
+
+// The filter field takes its place from the list, so the last row stays in view above it; the list has
+// its height back when the field closes. The scroll bar begins below the header picture, so its up arrow
+// can be clicked.
+TEST_F(ListControlsTest, TheFilterFieldCoversNoRowAndTheScrollBarStartsBelowTheHeader) {
+    std::vector<ResultRow> many;
+    for (int i = 0; i < 100; ++i) many.push_back({"row " + std::to_string(i), "1 GB", "magnet:?xt=urn:btih:" + kHash, "h31bt"});
+    list()->appendRows(std::move(many));
+    const int height = list()->height();
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->isVisible(); }));
+    EXPECT_GT(bar->mapTo(f.window.get(), QPoint(0, 0)).y(), f.window->图片框1->geometry().bottom());
+
+    controls()->showFilter();
+    QLineEdit* field = controls()->filterField();
+    EXPECT_LT(list()->geometry().bottom(), field->geometry().top());
+    const QModelIndex last = list()->model()->index(list()->rowCount() - 1, 0);
+    list()->scrollTo(last);
+    const QRect lastRow = list()->visualRect(last);
+    EXPECT_LE(list()->viewport()->mapTo(f.window.get(), lastRow.bottomLeft()).y(), field->geometry().top());
+    controls()->hideFilter();
+    EXPECT_EQ(list()->height(), height);
+}
+
+// Sorting and filtering keep the selected rows selected, wherever they now stand.
+TEST_F(ListControlsTest, SortingAndFilteringKeepTheSelection) {
+    const auto selectedTitles = [this] {
+        QStringList titles;
+        for (int row : list()->selectedRowNumbers()) titles << list()->model()->index(row, 0).data().toString();
+        titles.sort();
+        return titles;
+    };
+    clickRow(0);
+    clickRow(3, Qt::ControlModifier);
+    const QStringList selected = {"Beta 1080p", "gamma 1080p cam"};
+    ASSERT_EQ(selectedTitles(), selected);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } arrangements[] = {
+        {"sorted by title", [&] { clickHeader(30); }},
+        {"sorted by size", [&] { clickHeader(590); }},
+        {"filtered", [&] {
+             controls()->showFilter();
+             typeText(controls()->filterField(), "1080");
+         }},
+    };
+    for (const auto& a : arrangements) {
+        SCOPED_TRACE(a.name);
+        a.arrange();
+        EXPECT_EQ(selectedTitles(), selected);
+    }
+}
+
 TEST_F(ListControlsTest, MergeTogglesRowsOfOneInfoHashIntoOne) {
     controls()->mergeAction()->trigger();
     // Rows 0, 2 (the h31bt link, base32) and 3 (base32) share one hash; the 资源海 seed never merges.
@@ -214,6 +290,79 @@ TEST_F(ListControlsTest, CtrlAndShiftClicksSelectSeveralRowsAndCopyTakesEveryAdd
               QString::fromStdString("magnet:?xt=urn:btih:" + std::string(40, 'a') +
                                      "\nhttp://h31bt.invalid/x?xt=urn:btih:" + kBase32));
     EXPECT_EQ(f.window->透明标签1->text(), u8("复制成功"));
+}
+
+// Ctrl+C in the list copies what 复制下载地址 copies: the addresses, not the titles. Of several rows those
+// with a download address are copied, and the bottom line says how many had none (资源海's seed ids).
+TEST_F(ListControlsTest, CtrlCCopiesTheSelectedAddressesAndSaysWhatWasLeftOut) {
+    const QString all = QString::fromStdString("magnet:?xt=urn:btih:" + kHash + "\nmagnet:?xt=urn:btih:" +
+                                               std::string(40, 'a') + "\nhttp://h31bt.invalid/x?xt=urn:btih:" +
+                                               kBase32 + "\nmagnet:?xt=urn:btih:" + kBase32);
+    list()->appendRows({{"epsilon", "1 GB", "987654", utf8ToGbk("资源海")}});  // row 5: a second seed id
+    const struct {
+        const char* name;
+        std::vector<int> rows;
+        QString copied;
+        QString bottomLine;
+    } cases[] = {
+        {"one row", {3}, QString::fromStdString("magnet:?xt=urn:btih:" + kBase32), u8("复制成功")},
+        {"every row", {0, 1, 2, 3, 4}, all, u8("复制成功（1 条没有下载地址，未复制）")},
+        {"only seed ids", {4, 5}, "kept", u8("所选的行没有下载地址，未复制")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText("kept");
+        list()->clearSelection();
+        for (int row : c.rows)
+            list()->selectionModel()->select(list()->model()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        testing::pressCopy(list());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied);
+        EXPECT_EQ(f.window->透明标签1->text(), c.bottomLine);
+    }
+}
+
+// 用下载工具打开 hands every selected magnet row over; when the desktop cannot take it (no xdg-open, or no
+// handler for magnet:), the bottom line says so.
+TEST_F(ListControlsTest, OpenHandsEverySelectedMagnetOverAndSaysWhenNothingTakesIt) {
+    QStringList handed;
+    const auto defaultOpener = controls()->openMagnet;
+    controls()->openMagnet = [&](const QUrl& url) { handed << url.toString(QUrl::FullyEncoded); };
+    clickRow(0);
+    clickRow(4, Qt::ShiftModifier);
+    controls()->openAction()->trigger();
+    EXPECT_EQ(handed, (QStringList{QString::fromStdString("magnet:?xt=urn:btih:" + kHash),
+                                   QString::fromStdString("magnet:?xt=urn:btih:" + std::string(40, 'a')),
+                                   QString::fromStdString("magnet:?xt=urn:btih:" + kBase32)}));
+
+    controls()->openMagnet = defaultOpener;
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const struct {
+        const char* name;
+        const char* xdgOpen;  // the script put on PATH as xdg-open; null: none
+        QString said;
+    } cases[] = {
+        {"no xdg-open", nullptr, u8("没有 xdg-open，无法交给下载工具：请安装 xdg-utils")},
+        {"no handler", "#!/bin/sh\nexit 3\n", u8("没有找到能打开 magnet: 地址的下载工具")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bin.filePath("xdg-open"));
+        if (c.xdgOpen != nullptr) {
+            QFile script(bin.filePath("xdg-open"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(c.xdgOpen);
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toUtf8());
+        clickRow(0);
+        controls()->openAction()->trigger();
+        qputenv("PATH", path);
+        EXPECT_TRUE(waitFor([&] { return f.window->透明标签1->text() == c.said; })) << f.window->透明标签1->text().toStdString();
+        f.window->透明标签1->clear();
+    }
 }
 
 TEST_F(ListControlsTest, ANewCollationGoesBackToCollationOrder) {

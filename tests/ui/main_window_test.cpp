@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
+#include "ui/qt_translations.h"
 #include "window_fixture.h"
 
 namespace musha {
@@ -143,6 +149,24 @@ TEST(MainWindow, HeaderPictureCoversTheListsOwnHeaderAndRowsBeginBelowIt) {
     EXPECT_TRUE(picture.contains(header)) << header.top() << ".." << header.bottom();
     const QRect firstRow = list->visualRect(list->model()->index(0, 0));
     EXPECT_EQ(list->viewport()->mapTo(&window, firstRow.topLeft()).y(), picture.bottom() + 1);
+}
+
+// Qt's own texts read in Chinese: the keyword box's menu and a message box's button.
+TEST(MainWindow, QtsOwnTextsAreChinese) {
+    const std::unique_ptr<QTranslator> translations = qtChineseTranslations();
+    ASSERT_NE(translations, nullptr) << "Qt's translations (qt6-translations-l10n) are not installed";
+    QCoreApplication::installTranslator(translations.get());
+    WindowFixture f;
+    const std::unique_ptr<QMenu> menu(f.window->编辑框1->createStandardContextMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) items << action->text();
+    QMessageBox box;
+    const QString ok = box.addButton(QMessageBox::Ok)->text();
+    QCoreApplication::removeTranslator(translations.get());
+    EXPECT_TRUE(items.join(' ').contains(u8("剪切"))) << items.join(' ').toStdString();
+    EXPECT_FALSE(items.join(' ').contains("Undo"));
+    EXPECT_EQ(ok, u8("确定"));
 }
 
 }  // namespace

@@ -206,5 +206,46 @@ TEST(PreviewWindow, AnEndedPreviewProgramTakesOnlyThePreviewWithIt) {
     EXPECT_TRUE(f.window->isVisible());
 }
 
+#ifdef MUSHA_PREVIEW_PROGRAM
+// The web engine's log lines stay off stderr unless MUSHA_PREVIEW_LOG asks for them. The helper runs
+// through a script that keeps its stderr in a file.
+TEST(PreviewWindow, TheEnginesLogLinesGoToStderrOnlyWhenAskedFor) {
+    QTemporaryDir folder;
+    const QString log = folder.filePath("stderr");
+    const QString wrapper = folder.filePath("musha-preview");
+    {
+        QFile script(wrapper);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nexec '" + QString(MUSHA_PREVIEW_PROGRAM) + "' \"$@\" 2>>'" + log + "'\n").toUtf8());
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("MUSHA_PREVIEW_HELPER", wrapper.toUtf8());
+    const struct {
+        const char* name;
+        bool asked;
+    } cases[] = {{"not asked", false}, {"MUSHA_PREVIEW_LOG=1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        if (c.asked)
+            qputenv("MUSHA_PREVIEW_LOG", "1");
+        else
+            qunsetenv("MUSHA_PREVIEW_LOG");
+        auto preview = std::make_unique<PreviewWindow>(std::make_shared<const Text>(utf8ToGbk("<p>quiet</p>")));
+        waitForDocumentWith(preview.get(), "quiet");
+        preview.reset();  // the helper has ended
+        QFile written(log);
+        const QByteArray said = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        if (c.asked)
+            EXPECT_FALSE(said.isEmpty());
+        else
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    }
+    qunsetenv("MUSHA_PREVIEW_LOG");
+    qunsetenv("MUSHA_PREVIEW_HELPER");
+}
+#endif
+
 }  // namespace
 }  // namespace musha

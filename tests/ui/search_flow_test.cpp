@@ -2,6 +2,8 @@
 // Searches from the window against the site simulator over real HTTP.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <thread>
 
 #include <QMessageBox>
@@ -93,6 +95,20 @@ TEST_F(SearchFlow, PagesForwardAndBackWithThePageLabel) {
     EXPECT_EQ(shownRows(*f.window), expectedRows("abc", 1, hits, Cycle::PageTurn));
 }
 
+// After a search the header says the page and the row count; at start it says nothing more than it did.
+TEST_F(SearchFlow, TheHeaderShowsThePageAndTheRowCountAfterASearch) {
+    EXPECT_FALSE(f.window->resultsSummary()->isVisible());
+    f.window->编辑框1->setText("abc");
+    f.window->startSearch();
+    ASSERT_TRUE(waitForCollation());
+    const int rows = static_cast<int>(expectedRows("abc", 1, hits).size());
+    EXPECT_EQ(f.window->resultsSummary()->text(), u8("第1页 · %1 条").arg(rows));
+    EXPECT_TRUE(f.window->resultsSummary()->isVisible());
+    f.window->nextPage();
+    ASSERT_TRUE(waitForCollation());
+    EXPECT_TRUE(f.window->resultsSummary()->text().startsWith(u8("第2页 · ")));
+}
+
 TEST_F(SearchFlow, PreviousPageAtTheFirstPageOnlySaysSo) {
     QString shown, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -111,6 +127,46 @@ TEST_F(SearchFlow, PreviousPageAtTheFirstPageOnlySaysSo) {
     EXPECT_FALSE(f.window->结果框->isVisible());
     EXPECT_FALSE(f.window->时钟1.isActive());
     EXPECT_EQ(f.session.page(), 0);
+}
+
+// The window's keys, each pressed where the user would press it: Alt+Right and Alt+Left turn the page,
+// Escape collects while a site stalls, Ctrl+L goes to the keyword box.
+TEST_F(SearchFlow, KeysTurnPagesCollectAndGoToTheKeywordBox) {
+    QApplication::setActiveWindow(f.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.window->编辑框1->setText("abc");
+    f.window->startSearch();
+    ASSERT_TRUE(waitForCollation());
+    ResultList* list = f.window->超级列表框1;
+    const struct {
+        const char* name;
+        QKeySequence key;
+        std::function<void()> before;
+        std::function<bool()> done;
+    } keys[] = {
+        {"Alt+Right", QKeySequence(Qt::ALT | Qt::Key_Right), [] {}, [&] { return f.session.page() == 2; }},
+        {"Alt+Left", QKeySequence(Qt::ALT | Qt::Key_Left), [] {}, [&] { return f.session.page() == 1; }},
+        {"Escape",
+         QKeySequence(Qt::Key_Escape),
+         [&] {
+             sites.sites.setBehaviour(sim::Site::Lesou, {.hits = 2, .stall = true});
+             f.window->startSearch();
+             ASSERT_TRUE(waitFor([&] { return f.window->结果6->text() != u8("正在获取..."); }));
+         },
+         [&] { return !f.window->结果框->isVisible() && !f.session.cycleOpen(); }},
+        {"Ctrl+L", QKeySequence(Qt::CTRL | Qt::Key_L), [] {},
+         [&] { return f.window->编辑框1->hasFocus() && f.window->编辑框1->selectedText() == "abc"; }},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        k.before();
+        list->setFocus();
+        QTest::keySequence(list, k.key);
+        QTest::keyRelease(list, Qt::Key_Alt);  // QTest leaves a modifier counted as held
+        EXPECT_TRUE(waitFor([&] { return k.done(); }));
+        waitForCollation();
+        sites.sites.setBehaviour(sim::Site::Lesou, {.hits = 2});
+    }
 }
 
 TEST_F(SearchFlow, CancelAndCollectWhileOneSiteStalls) {

@@ -77,4 +77,11 @@ inline void typeText(QWidget* widget, const QString& text) {
     for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), {});
 }
 
+// Ctrl+C in `widget`. QTest leaves Control counted as held after a click with it; a release without
+// modifiers puts the application's modifier state back, so a later selection is not taken as Ctrl+click.
+inline void pressCopy(QWidget* widget) {
+    QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyRelease(widget, Qt::Key_Control);
+}
+
 }  // namespace musha::testing

@@ -208,6 +208,59 @@ TEST_F(DemoProgram, ClosingTheMainWindowLeavesThePreviewAndTheProgramEndsWithIt)
     EXPECT_TRUE(musha.waitForFinished(20'000));
 }
 
+// A preview window destroyed by another program ends its helper: a later preview opens a window again, and
+// the program still ends when its last window goes.
+TEST_F(DemoProgram, APreviewWindowDestroyedFromOutsideEndsItsHelperAndTheProgramStillEnds) {
+    ASSERT_TRUE(windowManagerRunning());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    click(window, {200, 52});  // the keyword box
+    runTool("xdotool", {"type", "abc"});
+    runTool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] {
+        chooseOnFirstRow(window, 1);
+        return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
+    }));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the first preview" : "a preview after the first was destroyed");
+        chooseOnFirstRow(window, 2);
+        QString preview;
+        ASSERT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
+        runTool("xdotool", {"windowclose", preview});
+        EXPECT_TRUE(waitFor([&] { return visibleWindowNamed(u8("预览")).isEmpty(); }));
+    }
+    click(window, {661 + 13, 1 + 13});  // 图形按钮1
+    EXPECT_TRUE(musha.waitForFinished(20'000));
+}
+
+// The view follows the preview window's size, keeping its margins.
+TEST(PreviewUnderWindowManager, TheViewFollowsTheWindowsSize) {
+    ASSERT_TRUE(windowManagerRunning());
+    PreviewWindow preview(std::make_shared<const Text>(utf8ToGbk("<p>预览</p>")));
+    const auto state = [&] {
+        PreviewState read;
+        bool done = false;
+        preview.readState([&](const PreviewState& s) {
+            read = s;
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return read;
+    };
+    QString window;
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList windows = windowsOf(preview.processId());
+        if (windows.size() == 1) window = windows.front();
+        return !window.isEmpty() && outerFrame(window) == QRect(50, 50, 516, 517);
+    }));
+    ASSERT_TRUE(waitFor([&] { return state().view == QRect(0, 8, 512, 440); }));
+    const QRect client = clientArea(window);
+    runTool("xdotool", {"windowsize", "--sync", window, QString::number(client.width() + 100),
+                        QString::number(client.height() + 60)});
+    EXPECT_TRUE(waitFor([&] { return state().view == QRect(0, 8, 612, 500); })) << state().view.width() << "x"
+                                                                                << state().view.height();
+}
+
 TEST(PreviewUnderWindowManager, OuterFrameIsItsDesignedPlaceAndSizeWithItsTitle) {
     ASSERT_TRUE(windowManagerRunning());
     PreviewWindow preview(std::make_shared<const Text>(utf8ToGbk("<p>预览</p>")));

@@ -7,7 +7,9 @@
 //   musha-preview                  started by musha with the channel's socket as file descriptor 3
 //   musha-preview --allow-images   the same, and the view loads the fragment's remote pictures
 //
-// The program ends when its window is closed or when musha closes the channel.
+// The program ends when its window goes (closed, or destroyed by another program) or when musha closes the
+// channel. The web engine's log lines go to stderr only when MUSHA_PREVIEW_LOG is set (to anything).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "ui/preview/fragment_view.h"
 #include "ui/preview/preview_page.h"
+#include "ui/preview/window_gone_watch.h"
 
 namespace {
 
@@ -42,6 +45,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "musha-preview: unknown argument %s (only --allow-images)\n", argv[i]);
         return 2;
     }
+    // The web engine writes its own chatter to stderr on every start; it goes there only when asked for.
+    if (qEnvironmentVariableIsEmpty("MUSHA_PREVIEW_LOG")) {
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) {
+            ::dup2(quiet, STDERR_FILENO);
+            ::close(quiet);
+        }
+    }
     // The engine refuses to start as root unless its sandbox is off.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     musha::registerFragmentScheme();
@@ -52,5 +63,6 @@ int main(int argc, char** argv) {
     channel.onClosed = [] { QCoreApplication::quit(); };
     musha::PreviewPage page(channel, allowImages);
     page.show();
+    const musha::WindowGoneWatch gone(page, [] { QCoreApplication::quit(); });
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@ PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : QWidget(nu
     网页框1 = new FragmentView(this, allowImages);
     网页框1->setObjectName(QString::fromUtf8("网页框1"));
     网页框1->setGeometry(kViewGeometry);
+    designedClient_ = kOuterSize;  // until a window manager frames it
     channel_.onMessage = [this](const PreviewMessage& message) { handle(message); };
 }
 
@@ -60,6 +61,13 @@ bool PreviewPage::event(QEvent* event) {
     return handled;
 }
 
+void PreviewPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // At the designed size the view has the layout's size; beyond it, it takes every pixel the window gains.
+    const QSize grown = size() - designedClient_;
+    网页框1->setGeometry(QRect(kViewGeometry.topLeft(), (kViewGeometry.size() + grown).expandedTo(QSize(1, 1))));
+}
+
 void PreviewPage::fitOuterFrame() {
     // The layout gives the outer size, frame included; the frame is known only once the window manager
     // has framed the window, after the first show.
@@ -67,7 +75,8 @@ void PreviewPage::fitOuterFrame() {
     const QMargins frame = windowHandle()->frameMargins();
     if (frame.isNull()) return;
     fitted_ = true;
-    resize(kOuterSize.shrunkBy(frame));
+    designedClient_ = kOuterSize.shrunkBy(frame);
+    resize(designedClient_);
     move(kDesignedPlace);
 }
 

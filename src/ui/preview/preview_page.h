@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PreviewPage: the window "预览" of the preview helper, an ordinary framed window whose outer frame is
 // 516 x 517 at 50,50, with the web-page view 网页框1 at 0,8 (512 x 440) inside. It does what musha asks over
-// the channel: show a fragment, come back to the front, tell its state. Closing it ends the helper.
+// the channel: show a fragment, come back to the front, tell its state. Closing it ends the helper. The view
+// grows and shrinks with the window, keeping its margins.
 //
 //   PreviewPage page(channel, /*allowImages=*/false);   // true: the view loads the fragment's remote pictures
 //   page.show();
@@ -29,6 +30,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void handle(const PreviewMessage& message);
@@ -39,6 +41,7 @@ private:
 
     PreviewChannel& channel_;
     bool fitted_ = false;
+    QSize designedClient_;  // the client size at the layout's outer size: the view has its layout size there
     std::deque<QString> statesAsked_;  // the texts to count of the states asked for and not yet sent
 };
 

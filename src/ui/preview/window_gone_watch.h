@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// WindowGoneWatch: tells when a window is destroyed by someone else (another program destroying it on the
+// X server, as `xdotool windowclose` does). Qt sends no close for that: the widget stays, invisible, and
+// the program would run on with no window.
+//
+//   const WindowGoneWatch watch(page, [] { QCoreApplication::quit(); });   // after page.show()
+//
+// On X11 it reads the server's DestroyNotify for the window; on other platforms it never fires.
+#pragma once
+
+#include <functional>
+
+#include <QAbstractNativeEventFilter>
+#include <QWidget>
+
+namespace musha {
+
+class WindowGoneWatch : public QAbstractNativeEventFilter {
+public:
+    WindowGoneWatch(QWidget& window, std::function<void()> gone);
+    ~WindowGoneWatch() override;
+    WindowGoneWatch(const WindowGoneWatch&) = delete;
+    WindowGoneWatch& operator=(const WindowGoneWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    quint32 window_ = 0;  // the X window, 0 off X11
+    std::function<void()> gone_;
+};
+
+}  // namespace musha
