@@ -58,16 +58,6 @@ std::vector<std::string> keywordsOf(std::string_view bytes, bool cut) {
     return history;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // "" when `history` now stands in the file; else why not.
 std::string writeHistoryFile(const std::filesystem::path& path, const std::vector<std::string>& history) {
     std::error_code error;

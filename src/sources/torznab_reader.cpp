@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "sources/pattern_reader.h"
+#include "sources/xml_answer.h"
 #include "text/cell_text.h"
 #include "text/encoding.h"
 #include "text/published_date.h"
@@ -68,26 +69,6 @@ std::string attributeElementName(const pugi::xml_node& root) {
         if (name.starts_with("xmlns:")) return std::string(name.substr(6)) + ":attr";
     }
     return "torznab:attr";
-}
-
-// True when some element lies deeper than `limit` levels. The walk is a loop, not a recursion.
-bool deeperThan(const pugi::xml_node& top, std::size_t limit) {
-    std::size_t depth = 0;
-    pugi::xml_node node = top.first_child();
-    while (node) {
-        if (node.type() == pugi::node_element && node.first_child()) {
-            if (++depth > limit) return true;
-            node = node.first_child();
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            if (node == top) return false;
-            --depth;
-        }
-        if (node) node = node.next_sibling();
-    }
-    return false;
 }
 
 // What an item says, gathered in one pass over its children (a lookup by name per field would scan them
@@ -179,7 +160,7 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
         return failed("the answer is no Torznab feed: " + std::string(parsed.description()) + " at byte " +
                           std::to_string(parsed.offset),
                       secret);
-    if (deeperThan(document, kMaxTorznabDepth))
+    if (xmlNestsDeeperThan(document, kMaxTorznabDepth))
         return failed("the answer nests elements more than " + std::to_string(kMaxTorznabDepth) + " deep", secret);
     const pugi::xml_node root = document.document_element();
     const std::string_view rootName = root.name();

@@ -72,6 +72,8 @@ bool sameName(const char* name, std::string_view expected) {
 
 }  // namespace
 
+bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound) { return deepestElement(root, bound) > bound; }
+
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document, std::size_t maxDepth) {
     return checkedAnswer(document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto), document,
                          maxDepth);

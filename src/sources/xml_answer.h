@@ -31,6 +31,9 @@ inline constexpr std::size_t kMaxAnswerDepth = 64;
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
                            std::size_t maxDepth = kMaxAnswerDepth);
 
+// True when some element of `root` lies deeper than `bound` levels below it (walked without recursion).
+bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound);
+
 // One element step: a name, and optionally an attribute that must read a value ("attr[@name=seeders]").
 struct XmlStep {
     std::string name;
