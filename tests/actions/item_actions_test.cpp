@@ -147,7 +147,9 @@ TEST_P(CheckInSwitch, DecidesWhetherTheStartUpChecksIn) {
     if (c.checkIns == 1) expected.push_back("/client?v=130805&c=718364927146&so=0&t=");
     EXPECT_EQ(sites.requestTargets(Octopus), expected);
     for (sim::Site id : sim::kSites)
-        if (id != Octopus) EXPECT_TRUE(sites.requestTargets(id).empty()) << sim::siteName(id);
+        if (id != Octopus) {
+            EXPECT_TRUE(sites.requestTargets(id).empty()) << sim::siteName(id);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
