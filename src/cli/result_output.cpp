@@ -196,10 +196,15 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
 // keeping a converted copy of every row.
 void printTable(std::ostream& out, const SearchOutcome& outcome, const std::vector<OutputColumn>& asked) {
     out << terminalText(outcome.pageLabel) << "\n";
+    // Names take eight columns (the six built-in ones fit); a longer one, an endpoint's say, widens them all so
+    // that a blank always parts a name from its status.
+    std::size_t nameWidth = 8;
+    for (const Source& source : outcome.searched)
+        if (source.enabled) nameWidth = std::max(nameWidth, displayWidth(terminalText(source.name())) + 1);
     for (std::size_t place = 0; place < outcome.searched.size(); ++place)
         if (outcome.searched[place].enabled)
-            out << "  " << padded(terminalText(outcome.searched[place].name()), 8) << statusOf(outcome.counts[place])
-                << "\n";
+            out << "  " << padded(terminalText(outcome.searched[place].name()), nameWidth)
+                << statusOf(outcome.counts[place]) << "\n";
     out << "\n";
 
     const std::vector<OutputColumn>& columns = asked.empty() ? kTableColumns : asked;

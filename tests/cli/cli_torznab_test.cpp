@@ -90,6 +90,15 @@ TEST_F(CliTorznab, EveryIndexerRowsUnderItsEndpointsNamePageByPage) {
     }
 }
 
+TEST_F(CliTorznab, TheTablesStatusLinesPartEveryNameFromItsStatus) {
+    configure();
+    const CliRun run = cli("search abc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // "Prowlarr" takes eight columns: every name is padded to nine.
+    EXPECT_NE(run.out.find("\n  章鱼     得到结果20条\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  Prowlarr 得到结果"), std::string::npos) << run.out;
+}
+
 TEST_F(CliTorznab, ARowOfTheSameTorrentMergesWithTheSitesRow) {
     configure();
     const CliRun run = cli("search --json --unique abc");
