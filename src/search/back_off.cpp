@@ -70,9 +70,12 @@ BackOff::BackOff(std::optional<std::filesystem::path> file, WallClock now) : fil
         const auto steps = numberOf<int>(step);
         const auto seconds = numberOf<long long>(until);
         if (!steps || !seconds || *steps < 0 || *steps > kLastStep || *seconds < 0) continue;
-        // A wait past the longest one from now was not written by this program: it is not kept.
+        // A wait past the longest one from now was not written by this program: it is not kept. The seconds are
+        // compared before they become a time point, which a hostile number would overflow.
+        const auto latest = std::chrono::duration_cast<std::chrono::seconds>(
+            (now_() + std::chrono::hours(48)).time_since_epoch());
+        if (*seconds > latest.count()) continue;
         const Clock::time_point at{std::chrono::seconds(*seconds)};
-        if (at > now_() + std::chrono::hours(48)) continue;
         entries_[id] = {*steps, at};
     }
 }
