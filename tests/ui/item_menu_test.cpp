@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 
@@ -130,7 +131,9 @@ TEST_F(ItemMenu, NothingSelectedLeavesTheClipboardAndShowsNothing) {
     for (const auto& action : actions) {
         SCOPED_TRACE(action.name);
         action.start();
-        QTest::qWait(0);  // let anything queued run
+        // Every action acts at once or through events it posts: running those posted proves it had its chance.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
         EXPECT_EQ(f.window->透明标签1->text(), bottomLine);
         EXPECT_EQ(f.window->previewWindow(), nullptr);
