@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "text/cell_text.h"
-#include "text/encoding.h"
+#include "text/fast_codec.h"
 #include "text/published_date.h"
 #include "text/size_text.h"
 
@@ -31,16 +31,14 @@ bool isPlainAscii(std::string_view utf8) {
     return plain;
 }
 
-// The cell of `utf8` appended to `cell`: GBK with its control characters blanked.
+// The cell of `utf8` appended to `cell`: GBK with its control characters blanked. Converted straight into
+// the cell (as utf8ToGbk would, up to the first zero byte), not through a text of its own.
 void appendCell(Text& cell, std::string_view utf8) {
-    if (!isPlainAscii(utf8)) {
-        Text converted = utf8ToGbk(utf8);
-        blankControlCharacters(converted);
-        cell += converted;
-        return;
-    }
     const std::size_t from = cell.size();
-    cell += utf8;
+    if (isPlainAscii(utf8))
+        cell += utf8;
+    else
+        fast::appendUtf8AsGbk(cell, utf8.substr(0, utf8.find('\0')));
     std::replace_if(cell.begin() + static_cast<std::ptrdiff_t>(from), cell.end(), isControlByte, ' ');
 }
 
