@@ -57,6 +57,7 @@ void report(const char* name, const std::string& answer, std::size_t rows, const
 int main(int argc, char** argv) {
     using namespace musha;
     const std::string_view only = argc > 1 ? argv[1] : "";
+    musha::bench::keepFreedMemory();
     const std::vector<sim::SiteHit> hits = sim::generateHits(sim::kAddedSite, "abc", 1, kRows);
     std::printf("%-5s %6s %6s %9s %9s %7s %9s %9s %7s\n", "form", "MiB", "rows", "parse cpu", "rows cpu", "ratio",
                 "parse wall", "rows wall", "ratio");
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "rss") {
         const std::string rss = sim::renderRssSiteAnswer("127.0.0.1:4711", "abc", hits);
         const Source feed = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/feed.toml");
-        // The XML reader's options: elements, text and CDATA, escapes and line ends resolved.
-        constexpr unsigned kOptions =
-            pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+        // The XML reader's options: elements, text and CDATA, escapes and line ends resolved, an element's
+        // first text held in the element.
+        constexpr unsigned kOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                      pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
         const BestRun bare = bestRun(kRuns, [&] { copy = rss; }, [&] {
             pugi::xml_document document;
             if (!document.load_buffer_inplace(copy.data(), copy.size(), kOptions, pugi::encoding_auto)) std::abort();

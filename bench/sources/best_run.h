@@ -4,6 +4,11 @@
 // took the core; CPU time counts this thread's own work (page faults included), so it is the steadier
 // figure. Each run may first prepare what it consumes (a fresh copy of an answer), untimed.
 //
+// keepFreedMemory() first: memory a run frees stays with the allocator for the next run, instead of going
+// back to the kernel whenever the heap's top happens to be free (or being mapped afresh for each large
+// block), so that no run pays for fresh pages that another, alike, did not: which runs did depended on
+// the order of the allocations, and turned the same work into 13 ms or 47 ms.
+//
 //   const BestRun bare = bestRun(25, [&] { parse(bytes); });
 //   const BestRun read = bestRun(25, [&] { copy = bytes; }, [&] { read(std::move(copy)); });
 #pragma once
@@ -13,12 +18,19 @@
 #include <ctime>
 #include <functional>
 
+#include <malloc.h>
+
 namespace musha::bench {
 
 struct BestRun {
     double cpuMs = 1e300;
     double wallMs = 1e300;
 };
+
+inline void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most glibc takes
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
 
 inline double threadCpuMs() {
     timespec now{};

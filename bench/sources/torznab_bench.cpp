@@ -117,6 +117,7 @@ void searchBesideSlowestSite() {
 
 int main(int argc, char** argv) {
     const std::string_view only = argc > 1 ? argv[1] : "";
+    musha::bench::keepFreedMemory();
     if (only.empty() || only == "reader") readerBesideBareParse();
     if (only.empty() || only == "search") searchBesideSlowestSite();
     return 0;

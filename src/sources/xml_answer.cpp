@@ -22,18 +22,25 @@ bool isXmlName(std::string_view name) {
     return colons <= 1;
 }
 
-// The depth of the deepest element, walked without recursion.
+// The depth of the deepest element, walked without recursion. A text an element holds as its value
+// (parse_embed_pcdata) counts one level below it, as the text's own node would.
 std::size_t deepestElement(pugi::xml_node root, std::size_t bound) {
     std::size_t depth = 0;
     std::size_t deepest = 0;
     pugi::xml_node node = root.first_child();
     while (node) {
-        if (node.type() == pugi::node_element && node.first_child()) {
-            node = node.first_child();
-            ++depth;
-            deepest = std::max(deepest, depth);
-            if (deepest > bound) return deepest;
-            continue;
+        if (node.type() == pugi::node_element) {
+            if (const pugi::xml_node child = node.first_child()) {
+                node = child;
+                ++depth;
+                deepest = std::max(deepest, depth);
+                if (deepest > bound) return deepest;
+                continue;
+            }
+            if (*node.value() != '\0') {
+                deepest = std::max(deepest, depth + 1);
+                if (deepest > bound) return deepest;
+            }
         }
         while (node && !node.next_sibling()) {
             node = node.parent();
@@ -45,8 +52,11 @@ std::size_t deepestElement(pugi::xml_node root, std::size_t bound) {
     return deepest;
 }
 
-// Comments, processing instructions and the doctype are left out: only elements, text and CDATA count.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+// Comments, processing instructions and the doctype are left out: only elements, text and CDATA count. An
+// element's text, when it comes first, is held in the element itself rather than in a node of its own:
+// nearly every element of an answer holds one text, so the tree has half the nodes to make and to walk.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                   pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
 
 // "" or why the parsed answer is refused (and the document emptied).
 std::string checkedAnswer(const pugi::xml_parse_result& result, pugi::xml_document& document, std::size_t maxDepth) {
@@ -198,8 +208,10 @@ std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& 
         if (!attribute) return std::nullopt;
         return std::string_view(attribute.value());
     }
-    // Nearly every element's text is one piece, which the document holds as it is.
+    // Nearly every element's text is one piece, which the document holds as it is: the element's own
+    // value, when the text comes first (see kParseOptions), then its text and CDATA children.
     std::optional<std::string_view> only;
+    if (*element.value() != '\0') only = element.value();
     bool several = false;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;

@@ -28,6 +28,8 @@ inline constexpr std::size_t kMaxAnswerDepth = 64;
 
 // Parses `bytes` into `document` (text is UTF-8 afterwards, whatever encoding the answer declared that
 // pugixml knows). Gives "" or one line saying why the answer is no XML, or nests deeper than `maxDepth`.
+// An element's text that comes first is held as the element's value, not as a child: read texts with
+// xmlPathText or xmlPathView.
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
                            std::size_t maxDepth = kMaxAnswerDepth);
 

@@ -37,24 +37,29 @@ RowValues valuesOf(pugi::xml_node row, const RowFields& fields, std::array<std::
         return fields[i].path && !fields[i].fromParent && !fields[i].path->steps.empty();
     };
     std::array<pugi::xml_node, kFields> first{};  // the child each field's first step found
-    std::size_t looking = 0;
-    for (std::size_t i = 0; i < kFields; ++i) looking += inRow(i) ? 1 : 0;
-    for (pugi::xml_node child = row.first_child(); child && looking > 0; child = child.next_sibling()) {
+    unsigned looking = 0;                          // a bit for each field still looking (pugixml's tests of a
+                                                   // node are calls into the library: a bit is cheaper)
+    for (std::size_t i = 0; i < kFields; ++i) looking |= inRow(i) ? 1u << i : 0u;
+    for (pugi::xml_node child = row.first_child(); child && looking != 0; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         const char* name = child.name();
-        for (std::size_t i = 0; i < kFields; ++i)
-            if (inRow(i) && !first[i] && xmlStepMatches(child, name, fields[i].path->steps.front())) {
-                first[i] = child;
-                --looking;
-            }
+        for (std::size_t i = 0; i < kFields; ++i) {
+            if ((looking & (1u << i)) == 0) continue;
+            const XmlStep& step = fields[i].path->steps.front();
+            // Most names differ in their first character: that much is compared here, without a call.
+            if (step.name.front() != *name || !xmlStepMatches(child, name, step)) continue;
+            first[i] = child;
+            looking &= ~(1u << i);
+        }
     }
+    const unsigned found = ~looking;
     RowValues values;
     for (std::size_t i = 0; i < kFields; ++i) {
         const ParsedField& field = fields[i];
         if (!field.path) continue;
         std::optional<std::string_view> text;
         if (inRow(i)) {
-            if (first[i]) text = xmlPathView(first[i], *field.path, pieces[i], 1);
+            if ((found & (1u << i)) != 0) text = xmlPathView(first[i], *field.path, pieces[i], 1);
         } else {
             text = xmlPathView(field.fromParent ? row.parent() : row, *field.path, pieces[i]);
         }
