@@ -31,6 +31,13 @@ bool isPlainAscii(std::string_view utf8) {
     return plain;
 }
 
+// True when `text` holds a control byte; as branch-free, since nearly every cell holds none.
+bool holdsControlByte(std::string_view text) {
+    bool found = false;
+    for (const char c : text) found |= isControlByte(c);
+    return found;
+}
+
 // The cell of `utf8` appended to `cell`: GBK with its control characters blanked. Converted straight into
 // the cell (as utf8ToGbk would, up to the first zero byte), not through a text of its own.
 void appendCell(Text& cell, std::string_view utf8) {
@@ -39,7 +46,8 @@ void appendCell(Text& cell, std::string_view utf8) {
         cell += utf8;
     else
         fast::appendUtf8AsGbk(cell, utf8.substr(0, utf8.find('\0')));
-    std::replace_if(cell.begin() + static_cast<std::ptrdiff_t>(from), cell.end(), isControlByte, ' ');
+    const auto added = cell.begin() + static_cast<std::ptrdiff_t>(from);
+    if (holdsControlByte(std::string_view(cell).substr(from))) std::replace_if(added, cell.end(), isControlByte, ' ');
 }
 
 Text cellText(std::string_view utf8) {
