@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 
@@ -131,6 +132,29 @@ ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, co
     return row;
 }
 
+// The number of '<' in `text`, eight bytes at a time (a byte-by-byte count costs more than the parse's
+// own pass over a large answer): a byte of x = word ^ "<<<<<<<<" is zero exactly where a '<' was, and the
+// high bit of ((x & 0x7F..) + 0x7F..) | x is then clear exactly in the zero bytes. Each byte of `lanes`
+// counts its column for up to 255 words before the columns are added up.
+std::size_t tagCount(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (text.size() - at >= 8) {
+        std::uint64_t lanes = 0;
+        for (int words = 0; words < 255 && text.size() - at >= 8; ++words, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, sizeof word);
+            const std::uint64_t x = word ^ (kOnes * '<');
+            lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+        }
+        for (int column = 0; column < 8; ++column) count += (lanes >> (8 * column)) & 0xFF;
+    }
+    for (; at < text.size(); ++at) count += text[at] == '<' ? 1 : 0;
+    return count;
+}
+
 // One line, bounded, without the secret.
 std::string failureLine(std::string text, std::string_view secret) {
     if (!secret.empty())
@@ -151,7 +175,7 @@ PageReading failed(std::string why, std::string_view secret) {
 
 PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::string_view secret, std::stop_token stop) {
     if (answer.empty()) return {};  // nothing came: a transfer that failed gives no rows, as for every source
-    if (static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '<')) > kMaxTorznabTags)
+    if (tagCount(answer) > kMaxTorznabTags)
         return failed("the answer holds more than " + std::to_string(kMaxTorznabTags) + " tags", secret);
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
