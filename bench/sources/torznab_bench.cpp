@@ -68,7 +68,8 @@ void readerBesideBareParse() {
     musha::PageReading reading;
     const BestRun bare = bestRun(25, [&] { copy = answer; }, [&] {
         pugi::xml_document document;
-        if (!document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default, pugi::encoding_utf8))
+        if (!document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata,
+                                          pugi::encoding_utf8))
             std::puts("bare parse failed");
     });
     const BestRun read = bestRun(25, [&] { copy = answer; reading = {}; }, [&] {

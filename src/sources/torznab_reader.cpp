@@ -112,7 +112,30 @@ ItemFields fieldsOf(const pugi::xml_node& item, const std::string& attributeName
     return f;
 }
 
-ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, const Text& endpointName) {
+// The source cell of the items of one indexer: an answer's items come from a few indexers, so the cell
+// is made again only when an item's indexer differs from the one before it.
+class SourceCells {
+public:
+    explicit SourceCells(const Text& endpointName) : endpointName_(endpointName) {}
+
+    const Text& of(std::string_view indexer) {
+        if (made_ && indexer == indexer_) return cell_;
+        cell_ = endpointName_;
+        if (!indexer.empty()) cell_ += ": " + cellOf(cutUtf8(indexer, kMaxIndexerBytes));
+        blankControlCharacters(cell_);
+        indexer_ = indexer;
+        made_ = true;
+        return cell_;
+    }
+
+private:
+    const Text& endpointName_;
+    std::string_view indexer_;  // a view into the parsed answer
+    Text cell_;
+    bool made_ = false;
+};
+
+ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, SourceCells& sources) {
     const ItemFields f = fieldsOf(item, attributeName);
     ResultRow row;
     row.title = cellOf(f.title);
@@ -120,9 +143,7 @@ ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, co
     if (!bytes) bytes = f.sizeAttribute;
     row.size = bytes ? sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)) : Text(kUnknownSize);
     row.address = cellOf(!f.magnet.empty() ? f.magnet : f.link);
-    row.source = endpointName;
-    if (!f.indexer.empty()) row.source += ": " + cellOf(cutUtf8(f.indexer, kMaxIndexerBytes));
-    blankControlCharacters(row.source);
+    row.source = sources.of(f.indexer);
     row.seeders = f.seeders;
     if (f.leechers) row.leechers = f.leechers;
     else if (f.peers && f.seeders) row.leechers = std::max<std::int64_t>(0, *f.peers - *f.seeders);
@@ -178,8 +199,10 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
     if (tagCount(answer) > kMaxTorznabTags)
         return failed("the answer holds more than " + std::to_string(kMaxTorznabTags) + " tags", secret);
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(answer.data(), answer.size(), pugi::parse_default, pugi::encoding_utf8);
+    // An element's first text is held in the element (child_value reads it there): nearly every element
+    // of an item holds one text, so the tree has half the nodes to make and to walk.
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        answer.data(), answer.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed)
         return failed("the answer is no Torznab feed: " + std::string(parsed.description()) + " at byte " +
                           std::to_string(parsed.offset),
@@ -201,10 +224,11 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
     std::size_t items = 0;
     for (pugi::xml_node item = channel.child("item"); item && items < kMaxRowsPerPage; item = item.next_sibling("item")) ++items;
     reading.rows.reserve(items);
+    SourceCells sources(endpointName);
     for (const pugi::xml_node& item : channel.children("item")) {
         if (stop.stop_requested()) return {};
         if (reading.rows.size() >= kMaxRowsPerPage) break;
-        reading.rows.push_back(rowOf(item, attributeName, endpointName));
+        reading.rows.push_back(rowOf(item, attributeName, sources));
     }
     return reading;
 }
