@@ -2,6 +2,7 @@
 #include "sources/torznab_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <cstdint>
@@ -112,27 +113,33 @@ ItemFields fieldsOf(const pugi::xml_node& item, const std::string& attributeName
     return f;
 }
 
-// The source cell of the items of one indexer: an answer's items come from a few indexers, so the cell
-// is made again only when an item's indexer differs from the one before it.
+// The source cells of an answer's indexers: its items come from a few indexers, mixed, so each indexer's
+// cell is made once and kept, up to kKept of them (beyond, the oldest one is made again when it returns).
 class SourceCells {
 public:
     explicit SourceCells(const Text& endpointName) : endpointName_(endpointName) {}
 
     const Text& of(std::string_view indexer) {
-        if (made_ && indexer == indexer_) return cell_;
-        cell_ = endpointName_;
-        if (!indexer.empty()) cell_ += ": " + cellOf(cutUtf8(indexer, kMaxIndexerBytes));
-        blankControlCharacters(cell_);
-        indexer_ = indexer;
-        made_ = true;
-        return cell_;
+        for (std::size_t i = 0; i < used_; ++i)
+            if (kept_[i].indexer == indexer) return kept_[i].cell;
+        Kept& made = kept_[used_ < kKept ? used_++ : next_++ % kKept];
+        made.cell = endpointName_;
+        if (!indexer.empty()) made.cell += ": " + cellOf(cutUtf8(indexer, kMaxIndexerBytes));
+        blankControlCharacters(made.cell);
+        made.indexer = indexer;
+        return made.cell;
     }
 
 private:
+    static constexpr std::size_t kKept = 8;
+    struct Kept {
+        std::string_view indexer;  // a view into the parsed answer
+        Text cell;
+    };
     const Text& endpointName_;
-    std::string_view indexer_;  // a view into the parsed answer
-    Text cell_;
-    bool made_ = false;
+    std::array<Kept, kKept> kept_;
+    std::size_t used_ = 0;
+    std::size_t next_ = 0;
 };
 
 ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, SourceCells& sources) {
