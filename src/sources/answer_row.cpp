@@ -26,12 +26,12 @@ std::string_view trimmed(std::string_view text) {
 // True when every byte of `utf8` is ASCII other than zero: such a text is its own GBK (utf8ToGbk would
 // copy it unchanged), as nearly every cell of an answer is.
 bool isPlainAscii(std::string_view utf8) {
-    bool plain = true;  // a branch-free pass the compiler vectorises
+    bool plain = true;  // no branch a byte: nothing to mispredict, and no early way out is needed
     for (const char c : utf8) plain &= static_cast<unsigned char>(c - 1) < 0x7F;
     return plain;
 }
 
-// True when `text` holds a control byte; as branch-free, since nearly every cell holds none.
+// True when `text` holds a control byte; without a branch a byte as well, since nearly every cell holds none.
 bool holdsControlByte(std::string_view text) {
     bool found = false;
     for (const char c : text) found |= isControlByte(c);
