@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Answers read by paths: a JSON answer of 10,000 rows (a bare array, as the simulator's JSON site writes
 // it) and an RSS answer of 10,000 items (its RSS site's), each turned into rows by its reader beside the
-// library's bare parse of the same bytes (simdjson's DOM, pugixml's document), best of several runs, and
-// the ratio of the two. Prints figures only. `answer-bench json` or `answer-bench rss` measures that form
+// library's bare parse of the same bytes with the reader's options (simdjson's DOM with a parser kept
+// across runs, as the reader keeps one per thread; pugixml's document parsed in place), and the ratio of
+// the two. Each run hands the reader, and the bare parse, a fresh copy of the answer made before its clock
+// starts, as a fetch hands over its body. Best of 25 runs, as this thread's CPU time and as wall-clock
+// time (best_run.h). Prints figures only. `answer-bench json` or `answer-bench rss` measures that form
 // alone (to profile one reader).
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 #include <simdjson.h>
 
+#include "best_run.h"
 #include "sim/answer_pages.h"
 #include "sim/hit_generator.h"
 #include "sim/search_request.h"
@@ -24,18 +25,11 @@
 
 namespace {
 
-constexpr int kRows = 10'000;
-constexpr int kRuns = 9;
+using musha::bench::BestRun;
+using musha::bench::bestRun;
 
-double bestMs(const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+constexpr int kRows = 10'000;
+constexpr int kRuns = 25;
 
 musha::Source sourceOf(const char* file) {
     std::FILE* in = std::fopen(file, "rb");
@@ -52,9 +46,10 @@ musha::Source sourceOf(const char* file) {
     return source;
 }
 
-void report(const char* name, const std::string& answer, std::size_t rows, double bare, double read) {
-    std::printf("%-5s %8.2f %7zu %10.2f %10.2f %7.2fx\n", name, static_cast<double>(answer.size()) / (1u << 20), rows,
-                bare, read, read / bare);
+void report(const char* name, const std::string& answer, std::size_t rows, const BestRun& bare, const BestRun& read) {
+    std::printf("%-5s %6.2f %6zu %9.2f %9.2f %6.2fx %9.2f %9.2f %6.2fx\n", name,
+                static_cast<double>(answer.size()) / (1u << 20), rows, bare.cpuMs, read.cpuMs, read.cpuMs / bare.cpuMs,
+                bare.wallMs, read.wallMs, read.wallMs / bare.wallMs);
 }
 
 }  // namespace
@@ -62,31 +57,41 @@ void report(const char* name, const std::string& answer, std::size_t rows, doubl
 int main(int argc, char** argv) {
     using namespace musha;
     const std::string_view only = argc > 1 ? argv[1] : "";
+    musha::bench::keepFreedMemory();
     const std::vector<sim::SiteHit> hits = sim::generateHits(sim::kAddedSite, "abc", 1, kRows);
-    std::printf("%-5s %8s %7s %10s %10s %8s\n", "form", "MiB", "rows", "parse ms", "rows ms", "ratio");
+    std::printf("%-5s %6s %6s %9s %9s %7s %9s %9s %7s\n", "form", "MiB", "rows", "parse cpu", "rows cpu", "ratio",
+                "parse wall", "rows wall", "ratio");
+    std::string copy;      // the answer a run consumes, copied before its clock starts
+    PageReading reading;  // what a run read, freed before the next one's clock starts
 
     if (only.empty() || only == "json") {
         const std::string json = sim::renderJsonSiteAnswer(hits);
         const Source bay = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/bay.toml");
-        std::size_t rows = 0;
-        const double bare = bestMs([&] {
-            simdjson::dom::parser parser;
+        simdjson::dom::parser parser;
+        const BestRun bare = bestRun(kRuns, [&] { copy = json; }, [&] {
             simdjson::dom::element root;
-            if (parser.parse(json.data(), json.size()).get(root) != simdjson::SUCCESS) std::abort();
+            if (parser.parse(copy).get(root) != simdjson::SUCCESS) std::abort();
         });
-        const double read = bestMs([&] { rows = readerOf(*bay.definition).read(json, bay, {}).rows.size(); });
-        report("json", json, rows, bare, read);
+        const BestRun read = bestRun(kRuns, [&] { copy = json; reading = {}; }, [&] {
+            reading = readerOf(*bay.definition).read(std::move(copy), bay, {});
+        });
+        report("json", json, reading.rows.size(), bare, read);
     }
     if (only.empty() || only == "rss") {
         const std::string rss = sim::renderRssSiteAnswer("127.0.0.1:4711", "abc", hits);
         const Source feed = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/feed.toml");
-        std::size_t rows = 0;
-        const double bare = bestMs([&] {
+        // The XML reader's options: elements, text and CDATA, escapes and line ends resolved, an element's
+        // first text held in the element.
+        constexpr unsigned kOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                      pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
+        const BestRun bare = bestRun(kRuns, [&] { copy = rss; }, [&] {
             pugi::xml_document document;
-            if (!document.load_buffer(rss.data(), rss.size())) std::abort();
+            if (!document.load_buffer_inplace(copy.data(), copy.size(), kOptions, pugi::encoding_auto)) std::abort();
         });
-        const double read = bestMs([&] { rows = readerOf(*feed.definition).read(rss, feed, {}).rows.size(); });
-        report("rss", rss, rows, bare, read);
+        const BestRun read = bestRun(kRuns, [&] { copy = rss; reading = {}; }, [&] {
+            reading = readerOf(*feed.definition).read(std::move(copy), feed, {});
+        });
+        report("rss", rss, reading.rows.size(), bare, read);
     }
     return 0;
 }

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of Torznab sources, printed:
 //  - a Torznab answer of 10,000 items turned into rows by the reader, beside pugixml's bare parse of the
-//    same bytes (both from a fresh copy of the answer, as the reader gets one), the fastest of 31 runs;
+//    same bytes with the reader's options (each from a fresh copy of the answer made before its clock
+//    starts, as the reader gets one; what a run made freed before the next one starts), the best of 25
+//    runs after a warm-up, as this thread's CPU time and as wall-clock time (best_run.h);
 //  - a search over the six simulated sites (answering after 100 to 600 ms, 50 hits each) plus a Torznab
 //    endpoint (50 items, 600 ms), in this process, beside the slowest answer time: medians of 10 searches.
+// `torznab-bench reader` or `torznab-bench search` prints that figure alone.
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "best_run.h"
 #include "config/config_file.h"
 #include "search/search_session.h"
 #include "search/session_settings.h"
@@ -25,9 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The fastest of the runs: on a machine shared with other work, the run least disturbed by it.
-double fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -59,30 +61,24 @@ std::string answerOf(int items) {
 }
 
 void readerBesideBareParse() {
+    using musha::bench::BestRun;
+    using musha::bench::bestRun;
     const std::string answer = answerOf(10'000);
-    std::vector<double> bare, reader;
-    std::size_t rows = 0;
-    for (int run = 0; run < 31; ++run) {
-        {
-            std::string copy = answer;
-            const auto start = Clock::now();
-            const musha::PageReading reading = musha::readTorznabAnswer(std::move(copy), "Jackett", "");
-            reader.push_back(milliseconds(Clock::now() - start));
-            rows = reading.rows.size();
-        }
-        {
-            std::string copy = answer;
-            const auto start = Clock::now();
-            pugi::xml_document document;
-            const bool parsed = document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default, pugi::encoding_utf8);
-            bare.push_back(milliseconds(Clock::now() - start));
-            if (!parsed) std::puts("bare parse failed");
-        }
-    }
-    const double b = fastest(bare), r = fastest(reader);
-    std::printf("torznab answer of 10,000 items (%.1f MB): pugixml bare parse %.1f ms, into %zu rows %.1f ms, "
-                "ratio %.2f\n",
-                static_cast<double>(answer.size()) / 1e6, b, rows, r, r / b);
+    std::string copy;
+    musha::PageReading reading;
+    const BestRun bare = bestRun(25, [&] { copy = answer; }, [&] {
+        pugi::xml_document document;
+        if (!document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata,
+                                          pugi::encoding_utf8))
+            std::puts("bare parse failed");
+    });
+    const BestRun read = bestRun(25, [&] { copy = answer; reading = {}; }, [&] {
+        reading = musha::readTorznabAnswer(std::move(copy), "Jackett", "");
+    });
+    std::printf("torznab answer of 10,000 items (%.1f MB) into %zu rows: cpu: pugixml bare parse %.1f ms, reader "
+                "%.1f ms, ratio %.2f; wall: %.1f ms, %.1f ms, ratio %.2f\n",
+                static_cast<double>(answer.size()) / 1e6, reading.rows.size(), bare.cpuMs, read.cpuMs,
+                read.cpuMs / bare.cpuMs, bare.wallMs, read.wallMs, read.wallMs / bare.wallMs);
 }
 
 void searchBesideSlowestSite() {
@@ -120,8 +116,10 @@ void searchBesideSlowestSite() {
 
 }  // namespace
 
-int main() {
-    readerBesideBareParse();
-    searchBesideSlowestSite();
+int main(int argc, char** argv) {
+    const std::string_view only = argc > 1 ? argv[1] : "";
+    musha::bench::keepFreedMemory();
+    if (only.empty() || only == "reader") readerBesideBareParse();
+    if (only.empty() || only == "search") searchBesideSlowestSite();
     return 0;
 }

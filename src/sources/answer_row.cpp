@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "text/cell_text.h"
-#include "text/encoding.h"
+#include "text/fast_codec.h"
 #include "text/published_date.h"
 #include "text/size_text.h"
 
@@ -26,22 +26,28 @@ std::string_view trimmed(std::string_view text) {
 // True when every byte of `utf8` is ASCII other than zero: such a text is its own GBK (utf8ToGbk would
 // copy it unchanged), as nearly every cell of an answer is.
 bool isPlainAscii(std::string_view utf8) {
-    bool plain = true;  // a branch-free pass the compiler vectorises
+    bool plain = true;  // no branch a byte: nothing to mispredict, and no early way out is needed
     for (const char c : utf8) plain &= static_cast<unsigned char>(c - 1) < 0x7F;
     return plain;
 }
 
-// The cell of `utf8` appended to `cell`: GBK with its control characters blanked.
+// True when `text` holds a control byte; without a branch a byte as well, since nearly every cell holds none.
+bool holdsControlByte(std::string_view text) {
+    bool found = false;
+    for (const char c : text) found |= isControlByte(c);
+    return found;
+}
+
+// The cell of `utf8` appended to `cell`: GBK with its control characters blanked. Converted straight into
+// the cell (as utf8ToGbk would, up to the first zero byte), not through a text of its own.
 void appendCell(Text& cell, std::string_view utf8) {
-    if (!isPlainAscii(utf8)) {
-        Text converted = utf8ToGbk(utf8);
-        blankControlCharacters(converted);
-        cell += converted;
-        return;
-    }
     const std::size_t from = cell.size();
-    cell += utf8;
-    std::replace_if(cell.begin() + static_cast<std::ptrdiff_t>(from), cell.end(), isControlByte, ' ');
+    if (isPlainAscii(utf8))
+        cell += utf8;
+    else
+        fast::appendUtf8AsGbk(cell, utf8.substr(0, utf8.find('\0')));
+    const auto added = cell.begin() + static_cast<std::ptrdiff_t>(from);
+    if (holdsControlByte(std::string_view(cell).substr(from))) std::replace_if(added, cell.end(), isControlByte, ' ');
 }
 
 Text cellText(std::string_view utf8) {

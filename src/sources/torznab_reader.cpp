@@ -2,7 +2,9 @@
 #include "sources/torznab_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 
@@ -111,7 +113,36 @@ ItemFields fieldsOf(const pugi::xml_node& item, const std::string& attributeName
     return f;
 }
 
-ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, const Text& endpointName) {
+// The source cells of an answer's indexers: its items come from a few indexers, mixed, so each indexer's
+// cell is made once and kept, up to kKept of them (beyond, the oldest one is made again when it returns).
+class SourceCells {
+public:
+    explicit SourceCells(const Text& endpointName) : endpointName_(endpointName) {}
+
+    const Text& of(std::string_view indexer) {
+        for (std::size_t i = 0; i < used_; ++i)
+            if (kept_[i].indexer == indexer) return kept_[i].cell;
+        Kept& made = kept_[used_ < kKept ? used_++ : next_++ % kKept];
+        made.cell = endpointName_;
+        if (!indexer.empty()) made.cell += ": " + cellOf(cutUtf8(indexer, kMaxIndexerBytes));
+        blankControlCharacters(made.cell);
+        made.indexer = indexer;
+        return made.cell;
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    struct Kept {
+        std::string_view indexer;  // a view into the parsed answer
+        Text cell;
+    };
+    const Text& endpointName_;
+    std::array<Kept, kKept> kept_;
+    std::size_t used_ = 0;
+    std::size_t next_ = 0;
+};
+
+ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, SourceCells& sources) {
     const ItemFields f = fieldsOf(item, attributeName);
     ResultRow row;
     row.title = cellOf(f.title);
@@ -119,9 +150,7 @@ ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, co
     if (!bytes) bytes = f.sizeAttribute;
     row.size = bytes ? sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)) : Text(kUnknownSize);
     row.address = cellOf(!f.magnet.empty() ? f.magnet : f.link);
-    row.source = endpointName;
-    if (!f.indexer.empty()) row.source += ": " + cellOf(cutUtf8(f.indexer, kMaxIndexerBytes));
-    blankControlCharacters(row.source);
+    row.source = sources.of(f.indexer);
     row.seeders = f.seeders;
     if (f.leechers) row.leechers = f.leechers;
     else if (f.peers && f.seeders) row.leechers = std::max<std::int64_t>(0, *f.peers - *f.seeders);
@@ -129,6 +158,29 @@ ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, co
     row.detail = cellOf(!f.comments.empty() ? f.comments : f.guid);
     row.infoHash = infoHashOf(f.infoHash);
     return row;
+}
+
+// The number of '<' in `text`, eight bytes at a time (a byte-by-byte count costs more than the parse's
+// own pass over a large answer): a byte of x = word ^ "<<<<<<<<" is zero exactly where a '<' was, and the
+// high bit of ((x & 0x7F..) + 0x7F..) | x is then clear exactly in the zero bytes. Each byte of `lanes`
+// counts its column for up to 255 words before the columns are added up.
+std::size_t tagCount(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (text.size() - at >= 8) {
+        std::uint64_t lanes = 0;
+        for (int words = 0; words < 255 && text.size() - at >= 8; ++words, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, sizeof word);
+            const std::uint64_t x = word ^ (kOnes * '<');
+            lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+        }
+        for (int column = 0; column < 8; ++column) count += (lanes >> (8 * column)) & 0xFF;
+    }
+    for (; at < text.size(); ++at) count += text[at] == '<' ? 1 : 0;
+    return count;
 }
 
 // One line, bounded, without the secret.
@@ -151,11 +203,13 @@ PageReading failed(std::string why, std::string_view secret) {
 
 PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::string_view secret, std::stop_token stop) {
     if (answer.empty()) return {};  // nothing came: a transfer that failed gives no rows, as for every source
-    if (static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '<')) > kMaxTorznabTags)
+    if (tagCount(answer) > kMaxTorznabTags)
         return failed("the answer holds more than " + std::to_string(kMaxTorznabTags) + " tags", secret);
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(answer.data(), answer.size(), pugi::parse_default, pugi::encoding_utf8);
+    // An element's first text is held in the element (child_value reads it there): nearly every element
+    // of an item holds one text, so the tree has half the nodes to make and to walk.
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        answer.data(), answer.size(), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed)
         return failed("the answer is no Torznab feed: " + std::string(parsed.description()) + " at byte " +
                           std::to_string(parsed.offset),
@@ -177,10 +231,11 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
     std::size_t items = 0;
     for (pugi::xml_node item = channel.child("item"); item && items < kMaxRowsPerPage; item = item.next_sibling("item")) ++items;
     reading.rows.reserve(items);
+    SourceCells sources(endpointName);
     for (const pugi::xml_node& item : channel.children("item")) {
         if (stop.stop_requested()) return {};
         if (reading.rows.size() >= kMaxRowsPerPage) break;
-        reading.rows.push_back(rowOf(item, attributeName, endpointName));
+        reading.rows.push_back(rowOf(item, attributeName, sources));
     }
     return reading;
 }

@@ -22,18 +22,25 @@ bool isXmlName(std::string_view name) {
     return colons <= 1;
 }
 
-// The depth of the deepest element, walked without recursion.
+// The depth of the deepest element, walked without recursion. A text an element holds as its value
+// (parse_embed_pcdata) counts one level below it, as the text's own node would.
 std::size_t deepestElement(pugi::xml_node root, std::size_t bound) {
     std::size_t depth = 0;
     std::size_t deepest = 0;
     pugi::xml_node node = root.first_child();
     while (node) {
-        if (node.type() == pugi::node_element && node.first_child()) {
-            node = node.first_child();
-            ++depth;
-            deepest = std::max(deepest, depth);
-            if (deepest > bound) return deepest;
-            continue;
+        if (node.type() == pugi::node_element) {
+            if (const pugi::xml_node child = node.first_child()) {
+                node = child;
+                ++depth;
+                deepest = std::max(deepest, depth);
+                if (deepest > bound) return deepest;
+                continue;
+            }
+            if (*node.value() != '\0') {
+                deepest = std::max(deepest, depth + 1);
+                if (deepest > bound) return deepest;
+            }
         }
         while (node && !node.next_sibling()) {
             node = node.parent();
@@ -45,8 +52,11 @@ std::size_t deepestElement(pugi::xml_node root, std::size_t bound) {
     return deepest;
 }
 
-// Comments, processing instructions and the doctype are left out: only elements, text and CDATA count.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+// Comments, processing instructions and the doctype are left out: only elements, text and CDATA count. An
+// element's text, when it comes first, is held in the element itself rather than in a node of its own:
+// nearly every element of an answer holds one text, so the tree has half the nodes to make and to walk.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                   pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
 
 // "" or why the parsed answer is refused (and the document emptied).
 std::string checkedAnswer(const pugi::xml_parse_result& result, pugi::xml_document& document, std::size_t maxDepth) {
@@ -70,6 +80,40 @@ bool sameName(const char* name, std::string_view expected) {
     return *name == '\0';
 }
 
+// True when pugixml, left to tell the encoding itself, surely reads `bytes` as UTF-8 and would parse a
+// copy of them unconverted: at least four bytes, none of the first four a zero or a byte that starts a
+// UTF-16 or UTF-32 mark, and no declaration naming Latin-1 (the one other encoding it tells by name).
+bool surelyUtf8(std::string_view bytes) {
+    if (bytes.size() < 4) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0 || byte == 0xFE || byte == 0xFF) return false;
+    }
+    if (!bytes.starts_with("<?xml")) return true;
+    // pugixml looks for the encoding up to the first '?' after "<?xml "; a longer declaration is not looked into.
+    const std::string_view declaration = bytes.substr(0, bytes.find('?', 6));
+    std::string lower(declaration.substr(0, 256));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return lower.size() == declaration.size() && lower.find("latin") == std::string::npos &&
+           lower.find("8859") == std::string::npos;
+}
+
+// The first element along the steps of `path` from step `first` on, starting at `from`.
+pugi::xml_node firstElementFrom(pugi::xml_node from, const XmlPath& path, std::size_t first) {
+    pugi::xml_node node = from;
+    for (std::size_t index = first; index < path.steps.size(); ++index) {
+        pugi::xml_node found;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (xmlStepMatches(child, path.steps[index])) {
+                found = child;
+                break;
+            }
+        if (!found) return {};
+        node = found;
+    }
+    return node;
+}
+
 }  // namespace
 
 bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound) { return deepestElement(root, bound) > bound; }
@@ -77,6 +121,15 @@ bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound) { return deepest
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document, std::size_t maxDepth) {
     return checkedAnswer(document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto), document,
                          maxDepth);
+}
+
+std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& document, std::size_t maxDepth) {
+    if (!surelyUtf8(bytes)) return parseXmlAnswer(bytes, document, maxDepth);
+    // A copy would end with a zero byte that pugixml reads as the end of the text; the string's own
+    // terminator is that byte here (pugixml writes only a zero over it), so the parse and any error's
+    // offset are the copy's.
+    return checkedAnswer(document.load_buffer_inplace(bytes.data(), bytes.size() + 1, kParseOptions, pugi::encoding_auto),
+                         document, maxDepth);
 }
 
 std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem) {
@@ -125,26 +178,19 @@ std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem)
 }
 
 bool xmlStepMatches(pugi::xml_node element, const XmlStep& step) {
-    if (element.type() != pugi::node_element || !sameName(element.name(), step.name)) return false;
+    return element.type() == pugi::node_element && xmlStepMatches(element, element.name(), step);
+}
+
+bool xmlStepMatches(pugi::xml_node element, const char* name, const XmlStep& step) {
+    if (!sameName(name, step.name)) return false;
     if (step.attribute.empty()) return true;
     const pugi::xml_attribute attribute = element.attribute(step.attribute.c_str());
     return attribute && sameName(attribute.value(), step.equals);
 }
 
-pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path) {
-    pugi::xml_node node = from;
-    for (const XmlStep& step : path.steps) {
-        pugi::xml_node found;
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            if (xmlStepMatches(child, step)) {
-                found = child;
-                break;
-            }
-        if (!found) return {};
-        node = found;
-    }
-    return node;
-}
+pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path) { return firstElementFrom(from, path, 0); }
+
+
 
 std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path) {
     std::string pieces;
@@ -153,16 +199,19 @@ std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path)
     return std::string(*text);
 }
 
-std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& path, std::string& pieces) {
-    const pugi::xml_node element = firstXmlElement(from, path);
+std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& path, std::string& pieces,
+                                            std::size_t firstStep) {
+    const pugi::xml_node element = firstElementFrom(from, path, firstStep);
     if (!element) return std::nullopt;
     if (!path.attribute.empty()) {
         const pugi::xml_attribute attribute = element.attribute(path.attribute.c_str());
         if (!attribute) return std::nullopt;
         return std::string_view(attribute.value());
     }
-    // Nearly every element's text is one piece, which the document holds as it is.
+    // Nearly every element's text is one piece, which the document holds as it is: the element's own
+    // value, when the text comes first (see kParseOptions), then its text and CDATA children.
     std::optional<std::string_view> only;
+    if (*element.value() != '\0') only = element.value();
     bool several = false;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;

@@ -28,8 +28,15 @@ inline constexpr std::size_t kMaxAnswerDepth = 64;
 
 // Parses `bytes` into `document` (text is UTF-8 afterwards, whatever encoding the answer declared that
 // pugixml knows). Gives "" or one line saying why the answer is no XML, or nests deeper than `maxDepth`.
+// An element's text that comes first is held as the element's value, not as a child: read texts with
+// xmlPathText or xmlPathView.
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,
                            std::size_t maxDepth = kMaxAnswerDepth);
+
+// As parseXmlAnswer, with the same result and the same line, but a UTF-8 answer is parsed where it lies,
+// not copied first: `document` may then point into `bytes`, which must outlive it unchanged.
+std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& document,
+                                  std::size_t maxDepth = kMaxAnswerDepth);
 
 // True when some element of `root` lies deeper than `bound` levels below it (walked without recursion).
 bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound);
@@ -59,11 +66,16 @@ pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path);
 std::optional<std::string> xmlPathText(pugi::xml_node from, const XmlPath& path);
 
 // As xmlPathText, but a view: into the document, or into `pieces` when the element's text is made of more
-// than one piece (valid until `pieces` changes).
-std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& path, std::string& pieces);
+// than one piece (valid until `pieces` changes). With `firstStep`, the path's steps are taken from that
+// one on (the ones before it led to `from`).
+std::optional<std::string_view> xmlPathView(pugi::xml_node from, const XmlPath& path, std::string& pieces,
+                                            std::size_t firstStep = 0);
 
 // True when `element` matches `step` (its name and the attribute's value, when the step names one).
 bool xmlStepMatches(pugi::xml_node element, const XmlStep& step);
+
+// As xmlStepMatches for an element whose name is `name` (read once, to be matched against several steps).
+bool xmlStepMatches(pugi::xml_node element, const char* name, const XmlStep& step);
 
 // The prefix `element` or one of its ancestors declares for the namespace `uri` ("" for the default
 // namespace), nullopt when none does.

@@ -23,12 +23,49 @@ ParsedField parsedField(const AnswerField& field) {
     return {parseXmlPath(field.path), field.fromParent};
 }
 
-// The value of `field` in `row`: a view into the document, or into `pieces` (see xmlPathView).
-std::optional<AnswerValue> fieldOf(pugi::xml_node row, const ParsedField& field, std::string& pieces) {
-    if (!field.path) return std::nullopt;
-    const pugi::xml_node from = field.fromParent ? row.parent() : row;
-    if (const auto text = xmlPathView(from, *field.path, pieces)) return AnswerValue{*text, false};
-    return std::nullopt;
+// The fields a row is read by: the no-results one, then title, address, size, seeders, leechers,
+// published, detail and info-hash.
+constexpr std::size_t kFields = 9;
+using RowFields = std::array<ParsedField, kFields>;
+using RowValues = std::array<std::optional<AnswerValue>, kFields>;
+
+// The value of each field in `row`: views into the document, or into `pieces` (see xmlPathView). A row's
+// children are walked once, each matched against every field's first step, rather than walked again for
+// each field: so each field finds the same element, the first child its step matches.
+RowValues valuesOf(pugi::xml_node row, const RowFields& fields, std::array<std::string, kFields>& pieces) {
+    const auto inRow = [&fields](std::size_t i) {
+        return fields[i].path && !fields[i].fromParent && !fields[i].path->steps.empty();
+    };
+    std::array<pugi::xml_node, kFields> first{};  // the child each field's first step found
+    unsigned looking = 0;                          // a bit for each field still looking (pugixml's tests of a
+                                                   // node are calls into the library: a bit is cheaper)
+    for (std::size_t i = 0; i < kFields; ++i) looking |= inRow(i) ? 1u << i : 0u;
+    for (pugi::xml_node child = row.first_child(); child && looking != 0; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* name = child.name();
+        for (std::size_t i = 0; i < kFields; ++i) {
+            if ((looking & (1u << i)) == 0) continue;
+            const XmlStep& step = fields[i].path->steps.front();
+            // Most names differ in their first character: that much is compared here, without a call.
+            if (step.name.front() != *name || !xmlStepMatches(child, name, step)) continue;
+            first[i] = child;
+            looking &= ~(1u << i);
+        }
+    }
+    const unsigned found = ~looking;
+    RowValues values;
+    for (std::size_t i = 0; i < kFields; ++i) {
+        const ParsedField& field = fields[i];
+        if (!field.path) continue;
+        std::optional<std::string_view> text;
+        if (inRow(i)) {
+            if ((found & (1u << i)) != 0) text = xmlPathView(first[i], *field.path, pieces[i], 1);
+        } else {
+            text = xmlPathView(field.fromParent ? row.parent() : row, *field.path, pieces[i]);
+        }
+        if (text) values[i] = AnswerValue{*text, false};
+    }
+    return values;
 }
 
 // Every element along `steps` from `at`, depth first in document order, at most `bound` of them.
@@ -50,9 +87,8 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
     const AnswerRows& spec = definition.rows;
     PageReading reading;
 
-    pugi::xml_document document;
-    reading.failure = parseXmlAnswer(fetched, document);
-    Bytes().swap(fetched);
+    pugi::xml_document document;  // may point into `fetched`, which outlives it
+    reading.failure = parseXmlAnswerInPlace(fetched, document);
     if (!reading.failure.empty()) return reading;
 
     const std::optional<XmlPath> rowPath = parseXmlPath(spec.path);
@@ -71,30 +107,29 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
     else
         collect(document.document_element(), rowPath->steps, 1, rows, kMaxRowsPerPage);
 
-    const ParsedField title = parsedField(spec.title), address = parsedField(spec.address),
-                      size = parsedField(spec.size), seeders = parsedField(spec.seeders),
-                      leechers = parsedField(spec.leechers), published = parsedField(spec.published),
-                      detail = parsedField(spec.detail), infoHash = parsedField(spec.infoHash),
-                      noResults = parsedField(spec.noResultsField);
+    const RowFields fields{parsedField(spec.noResultsField), parsedField(spec.title),    parsedField(spec.address),
+                           parsedField(spec.size),           parsedField(spec.seeders),  parsedField(spec.leechers),
+                           parsedField(spec.published),      parsedField(spec.detail),   parsedField(spec.infoHash)};
     const AnswerRowBuilder builder(definition);
     bool sentinel = false;
     reading.rows.reserve(rows.size());
+    std::array<std::string, kFields> pieces;  // one for each field's text
     for (const pugi::xml_node row : rows) {
         if (stop.stop_requested()) break;
-        std::array<std::string, 9> pieces;  // one for each field's text, the no-results one included
-        if (builder.isNoResults(fieldOf(row, noResults, pieces[0]))) {
+        const RowValues found = valuesOf(row, fields, pieces);
+        if (builder.isNoResults(found[0])) {
             sentinel = true;
             continue;
         }
         AnswerValues values;
-        values.title = fieldOf(row, title, pieces[1]);
-        values.address = fieldOf(row, address, pieces[2]);
-        values.size = fieldOf(row, size, pieces[3]);
-        values.seeders = fieldOf(row, seeders, pieces[4]);
-        values.leechers = fieldOf(row, leechers, pieces[5]);
-        values.published = fieldOf(row, published, pieces[6]);
-        values.detail = fieldOf(row, detail, pieces[7]);
-        values.infoHash = fieldOf(row, infoHash, pieces[8]);
+        values.title = found[1];
+        values.address = found[2];
+        values.size = found[3];
+        values.seeders = found[4];
+        values.leechers = found[5];
+        values.published = found[6];
+        values.detail = found[7];
+        values.infoHash = found[8];
         if (auto made = builder.row(values)) reading.rows.push_back(std::move(*made));
     }
     reading.siteSaidNoResults = sentinel && reading.rows.empty();

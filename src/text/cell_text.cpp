@@ -7,8 +7,8 @@ namespace musha {
 
 namespace {
 
-// Whether `text` holds a control byte: a branch-free pass the compiler vectorises, since nearly every
-// cell holds none and is then left untouched.
+// Whether `text` holds a control byte: one pass without a branch a byte, since nearly every cell holds
+// none and is then left untouched.
 bool holdsControlByte(std::string_view text) {
     bool found = false;
     for (const char c : text) found |= isControlByte(c);

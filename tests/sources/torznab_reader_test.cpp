@@ -130,6 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "the answer is no Torznab feed: its root is <html>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The bound on tags counts every '<' wherever it stands (the answer's length not a multiple of eight, and
+// other bytes between them, as in any answer): one more than the bound fails before any parse.
+TEST(TorznabAnswers, MoreTagsThanTheBoundFailBeforeAnyParse) {
+    std::string answer;
+    for (std::size_t tag = 0; tag < kMaxTorznabTags; ++tag) answer += tag % 3 == 0 ? "<" : "<a";
+    answer += "\n";
+    EXPECT_FALSE(readTorznabAnswer(answer, "Jackett", "").failure.starts_with("the answer holds more than"));
+    answer += "<";
+    EXPECT_EQ(readTorznabAnswer(answer, "Jackett", "").failure,
+              "the answer holds more than " + std::to_string(kMaxTorznabTags) + " tags");
+}
+
 TEST(TorznabAnswers, AStopRequestEndsTheReadingWithNothing) {
     std::stop_source stop;
     stop.request_stop();
