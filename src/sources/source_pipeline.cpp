@@ -9,6 +9,7 @@
 #include "sources/pattern_reader.h"
 #include "sources/source_reader.h"
 #include "sources/torznab_caps.h"
+#include "sources/torznab_reader.h"
 #include "text/template_text.h"
 
 namespace musha {
@@ -165,7 +166,7 @@ CapsReading askCaps(const Source& source, const FetchSettings& settings) {
         return reading;
     }
     if (failure.kind != TransferFailureKind::None && failure.kind != TransferFailureKind::BodyCapped) {
-        reading.problem = failure.summary();
+        reading.problem = torznabFailureLine(failure.summary(), source.secret);
         return reading;
     }
     reading = readCapsAnswer(answer, source.secret);
