@@ -2,6 +2,7 @@
 #include "cli/source_test_command.h"
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 #include "cli/item_commands.h"
@@ -52,6 +53,11 @@ std::string_view hintFor(OutcomeKind kind) {
 
 }  // namespace
 
+std::string capsLine(const CapsReading& caps, int fallbackRows) {
+    if (caps.rows) return "caps: " + std::to_string(*caps.rows) + " rows a request";
+    return "caps: not read (" + caps.problem + "), " + std::to_string(fallbackRows) + " rows a request";
+}
+
 std::string keyFree(std::string_view text) {
     std::string out;
     std::size_t i = 0;
@@ -83,16 +89,18 @@ int runSourcesTest(const SourcesTest& test, std::ostream& out, std::ostream& err
     for (std::size_t place = 0; place < config.sources.size(); ++place)
         if (!config.sources[place].enabled) tested[place] = false;
 
-    const std::vector<SourceRequest> requests =
-        cycleRequests(CycleKind::NewSearch, 1, utf8ToGbk(test.keywordUtf8), config);
+    const Text keyword = utf8ToGbk(test.keywordUtf8);
     std::vector<SourceRequest> byPlace(config.sources.size());
-    for (const SourceRequest& request : requests) byPlace[request.source] = request;
+    for (const SourceRequest& request : cycleRequests(CycleKind::NewSearch, 1, keyword, config))
+        byPlace[request.source] = request;
 
-    // Every source at once, as a search asks them; each ends within HttpLimits.
+    // Every source at once, as a search asks them; each ends within HttpLimits. An endpoint is asked its
+    // rows per request first, as on a program's first search.
+    const auto pageSizes = std::make_shared<PageSizeMemory>();
     std::vector<SourceResult> results(config.sources.size());
     {
         std::vector<std::jthread> workers;
-        const FetchSettings settings{config.proxyOrNone(), HttpLimits{}};
+        const FetchSettings settings{config.proxyOrNone(), HttpLimits{}, pageSizes};
         for (std::size_t place = 0; place < config.sources.size(); ++place) {
             if (!tested[place]) continue;
             workers.emplace_back([&, place] {
@@ -105,6 +113,10 @@ int runSourcesTest(const SourcesTest& test, std::ostream& out, std::ostream& err
             });
         }
     }
+
+    // The requests as they were sent: with the rows per request the endpoints said.
+    for (const SourceRequest& request : cycleRequests(CycleKind::NewSearch, 1, keyword, config, pageSizes.get()))
+        byPlace[request.source] = request;
 
     bool allGaveRows = true;
     out << "id\toutcome\trows\tms\trequest\n";
@@ -120,6 +132,8 @@ int runSourcesTest(const SourcesTest& test, std::ostream& out, std::ostream& err
             out << (request.body.empty() ? "GET " : "POST ") << keyFree(gbkAsUtf8(request.address));
         if (!request.body.empty()) out << "\tbody " << keyFree(gbkAsUtf8(request.body));
         out << "\n";
+        if (const std::optional<CapsReading> caps = pageSizes->known(config.sources[place]))
+            out << "  " << capsLine(*caps, config.sources[place].definition->pageRows) << "\n";
         if (outcome.gaveRows()) continue;
         allGaveRows = false;
         out << "  error: " << outcome.error << "\n  hint: " << hintFor(outcome.kind) << "\n";

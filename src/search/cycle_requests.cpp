@@ -9,7 +9,8 @@
 
 namespace musha {
 
-std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config) {
+std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config,
+                                         const PageSizeMemory* remembered) {
     const std::vector<Source>& sources = config.sources;
     std::vector<std::size_t> order(sources.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -23,7 +24,8 @@ std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_v
     requests.reserve(order.size());
     for (std::size_t place : order) {
         const Text escaped = escapeKeyword(keyword, sources[place].definition->keyword);
-        requests.push_back(sourceRequest(sources[place], place, kind, number, escaped));
+        const std::optional<int> rows = remembered ? remembered->rowsPerRequest(sources[place]) : std::nullopt;
+        requests.push_back(sourceRequest(sources[place], place, kind, number, escaped, rows));
     }
     return requests;
 }

@@ -20,10 +20,14 @@
 #include <vector>
 
 #include "config/site_config.h"
+#include "sources/page_size_memory.h"
 #include "sources/source_request.h"
 
 namespace musha {
 
-std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config);
+// `remembered`, when given, holds what endpoints said of their rows per request: a source whose endpoint
+// said asks that many (source_request.h).
+std::vector<SourceRequest> cycleRequests(CycleKind kind, int page, std::string_view keyword, const SiteConfig& config,
+                                         const PageSizeMemory* remembered = nullptr);
 
 }  // namespace musha

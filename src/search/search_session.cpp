@@ -118,7 +118,7 @@ CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view k
     start.started = true;
     start.page = page;
     start.pageLabel = pageLabel(page);
-    start.requests = cycleRequests(kind, page, keyword, settings_.sites);
+    start.requests = cycleRequests(kind, page, keyword, settings_.sites, settings_.pageSizes.get());
     {
         Reports& r = *reports_;
         std::lock_guard lock(r.mutex);
@@ -154,9 +154,9 @@ void SearchSession::startWorker(const SourceRequest& request, std::uint64_t cycl
     auto done = std::make_shared<std::atomic<bool>>(false);
     // Everything the worker uses is its own or shared with it, never the session's.
     auto work = [reports = reports_, worker = settings_.worker, source = settings_.sites.sources.at(request.source),
-                 request, fetch = FetchSettings{settings_.sites.proxyOrNone(), settings_.limits}, cycle,
+                 request, fetch = FetchSettings{settings_.sites.proxyOrNone(), settings_.limits, settings_.pageSizes}, cycle,
                  done, backOff](std::stop_token stop) {
-        const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop)};
+        const FetchSettings stoppable{fetch.proxy, withStop(fetch.limits, stop), fetch.pageSizes};
         const auto arrived = [&] {
             if (source.definition->emptiesList) reports->pageArrived(cycle);
         };

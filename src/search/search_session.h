@@ -58,6 +58,9 @@ struct SessionSettings {
     // Set: a source that failed again and again is not asked until its wait is over (back_off.h), and every
     // source's outcome is counted there. None: every source is asked every time.
     std::shared_ptr<BackOff> backOff{};
+    // Set: what endpoints said of their rows per request, learnt on their first search and kept by every
+    // session made from these settings (page_size_memory.h). None: they are never asked.
+    std::shared_ptr<PageSizeMemory> pageSizes{};
 };
 
 // What an action did.

@@ -11,6 +11,7 @@ SessionSettings pipelineSessionSettings(SiteConfig sites, HttpLimits limits) {
         return runSourceWorker(request, source, settings, pageArrived);
     };
     SessionSettings settings{std::move(sites), std::move(limits), worker};
+    settings.pageSizes = std::make_shared<PageSizeMemory>();
     if (settings.sites.backOff)
         settings.backOff = std::make_shared<BackOff>(backOffPath(environmentVariable), [] { return std::chrono::system_clock::now(); });
     return settings;

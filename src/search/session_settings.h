@@ -8,7 +8,8 @@
 
 namespace musha {
 
-// With sites.backOff, the back-off state of $XDG_STATE_HOME/musha/back-off (back_off.h) and the real clock.
+// With sites.backOff, the back-off state of $XDG_STATE_HOME/musha/back-off (back_off.h) and the real clock;
+// with a memory of what endpoints said of their rows per request, shared by every copy of the settings.
 SessionSettings pipelineSessionSettings(SiteConfig sites = defaultSiteConfig(), HttpLimits limits = {});
 
 }  // namespace musha

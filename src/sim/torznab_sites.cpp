@@ -102,10 +102,15 @@ std::string itemXml(const TorznabItemExpected& item, int number, const std::stri
     return xml;
 }
 
-const std::string kCaps = R"(<?xml version="1.0" encoding="UTF-8"?>
+// Prowlarr's indexer 2 gives at most this many items an answer, and says so in its capabilities.
+constexpr int kBetaMaxLimit = 50;
+constexpr int kBetaDefaultLimit = 20;
+
+std::string capsXml(int defaultRows, int maxRows) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
 <caps>
   <server title="Simulated indexer manager" />
-  <limits default="100" max="100" />
+  <limits default=")" + std::to_string(defaultRows) + R"(" max=")" + std::to_string(maxRows) + R"(" />
   <searching>
     <search available="yes" supportedParams="q" />
     <tv-search available="no" supportedParams="q" />
@@ -117,6 +122,7 @@ const std::string kCaps = R"(<?xml version="1.0" encoding="UTF-8"?>
   </categories>
 </caps>
 )";
+}
 
 }  // namespace
 
@@ -186,6 +192,8 @@ struct TorznabSites::Impl {
             res.set_content(errorXml(code, description), "application/xml; charset=utf-8");
         };
         std::string indexer;
+        int maxLimit = kMaxLimit;
+        int defaultLimit = kMaxLimit;
         if (endpoint == Jackett) {
             if (req.path != kJackettPath) return fail(404, 201, "Unknown indexer");
         } else {
@@ -194,19 +202,28 @@ struct TorznabSites::Impl {
                 return fail(429, 900, "Request limit reached");
             }
             if (req.path == "/1/api") indexer = "Alpha";
-            else if (req.path == "/2/api") indexer = "Beta";
+            else if (req.path == "/2/api") {
+                indexer = "Beta";
+                maxLimit = kBetaMaxLimit;
+                defaultLimit = kBetaDefaultLimit;
+            }
             else return fail(404, 201, "Indexer not found");
         }
         if (!req.has_param("apikey") || req.get_param_value("apikey") != kTorznabSimKey)
             return fail(endpoint == Jackett ? 200 : 401, 100, "Invalid API Key");
         const std::string t = req.has_param("t") ? req.get_param_value("t") : "";
-        if (t == "caps") return res.set_content(kCaps, "application/xml; charset=utf-8");
+        if (t == "caps") {
+            if (now.capsDelay.count() > 0) std::this_thread::sleep_for(now.capsDelay);
+            if (now.capsMissing) return fail(404, 203, "Function not available");
+            return res.set_content(capsXml(defaultLimit, maxLimit), "application/xml; charset=utf-8");
+        }
         if (t != "search" || !req.has_param("q")) return fail(endpoint == Jackett ? 200 : 400, 201, "Incorrect parameter: t or q");
 
         const std::string keyword = req.get_param_value("q");
         const int offset = std::max(0, numberOr(req, "offset", 0));
-        int limit = numberOr(req, "limit", kMaxLimit);
-        if (limit <= 0 || limit > kMaxLimit) limit = kMaxLimit;
+        int limit = numberOr(req, "limit", defaultLimit);
+        if (limit <= 0) limit = defaultLimit;
+        limit = std::min(limit, maxLimit);
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\" "
                           "xmlns:atom=\"http://www.w3.org/2005/Atom\" xmlns:torznab=\"http://torznab.com/schemas/2015/feed\">\n"
                           "<channel>\n<atom:link href=\"" + base(endpoint) + req.path + "\" rel=\"self\" type=\"application/rss+xml\" />\n"

@@ -18,6 +18,8 @@
 // One shaped like Prowlarr's per-indexer endpoints, GET /<n>/api for n = 1 (Alpha) and 2 (Beta), items in
 // <prowlarrindexer>: a wrong key is HTTP 401 with error 100; t=search without q, or another t, is HTTP 400
 // with error 201; while `rateLimited`, every request is HTTP 429 with "Retry-After: 60" and error 900.
+// Indexer 1 says and does what the Jackett-shaped endpoint does; indexer 2 gives at most 50 items an
+// answer (20 without a limit), and its t=caps says so (limits default 20, max 50).
 //
 // Item 1 of every keyword is the torrent of the 章鱼 site's first hit (its info-hash), so that a search
 // merges the two. Links name no key (a real manager's do; here a test can then check that the key is
@@ -38,6 +40,8 @@ struct TorznabBehaviour {
     int items = 120;                     // the items every keyword has, over all pages
     std::chrono::milliseconds delay{0};  // wait before answering
     bool rateLimited = false;            // the Prowlarr-shaped endpoints answer 429
+    bool capsMissing = false;            // t=caps answers HTTP 404 with error 203 (searches still answer)
+    std::chrono::milliseconds capsDelay{0};  // wait before answering t=caps, beside `delay`
 };
 
 struct TorznabItemExpected {

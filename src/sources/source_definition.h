@@ -44,10 +44,11 @@ enum class AnswerKind {
 };
 
 // The request of one cycle kind. Places: {site} (scheme://host), {host}, {keyword} (escaped), {page},
-// {offset} (the rows of the pages before: (page - 1) x pageRows), {placeholder} (the source's own page-turn
-// placeholder), {apikey} (the source's secret, filled only when the request is fetched, so a printed
-// address shows the place, never the key). An address that needs {site} or {host} sends nothing while
-// the host is empty.
+// {offset} (the rows of the pages before: (page - 1) x pageRows), {limit} (pageRows), {placeholder} (the
+// source's own page-turn placeholder), {apikey} (the source's secret, filled only when the request is
+// fetched, so a printed address shows the place, never the key). A source with a caps address counts
+// {limit} and {offset} by what its endpoint says instead, once asked (source_request.h). An address that
+// needs {site} or {host} sends nothing while the host is empty.
 struct RequestRecipe {
     std::string method = "GET";  // GET or POST
     std::string address;
@@ -150,6 +151,9 @@ struct SourceDefinition {
     AnswerKind answer = AnswerKind::Pattern;
     bool emptiesList = false;  // the page's arrival empties the result list
     int pageRows = 100;        // the rows one page of its answer lists at most: what {offset} counts by
+    // The address of the endpoint's capabilities (places {site}, {host}, {apikey}), asked once before its
+    // first search for the rows a request may ask for (torznab_caps.h); "": the source has none.
+    std::string capsAddress;
     RequestRecipe newSearch;
     RequestRecipe pageTurn;
     std::vector<CleanUpStep> cleanUp;  // in this order

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/source_pipeline.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "net/page_fetch.h"
 #include "net/web_client.h"
 #include "sources/pattern_reader.h"
 #include "sources/source_reader.h"
+#include "sources/torznab_caps.h"
+#include "sources/torznab_reader.h"
 #include "text/template_text.h"
 
 namespace musha {
@@ -32,17 +35,32 @@ std::string queryValue(std::string_view text) {
     return out;
 }
 
-// The request as it goes out: {apikey} filled with the source's secret. Only the fetch sees this address;
+// `address` as it goes out: {apikey} filled with the source's secret. Only the fetch sees this address;
 // every printed one keeps the place. The keyword cannot forge the place: its braces are escaped.
-SourceRequest sentRequest(const SourceRequest& request, const Source& source) {
-    if (source.secret.empty() || !templateHas(request.address, "apikey")) return request;
-    SourceRequest sent = request;
+std::string withSecret(std::string address, const Source& source) {
+    if (source.secret.empty() || !templateHas(address, "apikey")) return address;
     const std::string key = queryValue(source.secret);
-    sent.address = expandTemplate(request.address, [&](std::string_view name) -> std::optional<std::string> {
+    return expandTemplate(address, [&](std::string_view name) -> std::optional<std::string> {
         if (name == "apikey") return key;
         return std::nullopt;
     });
+}
+
+SourceRequest sentRequest(const SourceRequest& request, const Source& source) {
+    SourceRequest sent = request;
+    sent.address = withSecret(std::move(sent.address), source);
     return sent;
+}
+
+// `request` asking as many rows as the source's endpoint allows: asked now when nobody has asked it yet
+// (settings.pageSizes), else as remembered. nullopt when a stop ended the wait.
+std::optional<SourceRequest> sizedRequest(const SourceRequest& request, const Source& source,
+                                          const FetchSettings& settings) {
+    if (request.openAddress.empty() || !settings.pageSizes) return request;
+    const std::optional<CapsReading> caps =
+        settings.pageSizes->learn(source, settings.limits.stop, [&] { return askCaps(source, settings); });
+    if (!caps) return std::nullopt;
+    return withRowsPerRequest(request, caps->rows.value_or(source.definition->pageRows));
 }
 
 // A host under the reserved ".invalid" domain is the built-in stand-in for a site nobody configured.
@@ -125,6 +143,40 @@ Bytes fetchSourcePage(const SourceDefinition& source, const SourceRequest& reque
     return {};
 }
 
+CapsReading askCaps(const Source& source, const FetchSettings& settings) {
+    CapsReading reading;
+    if (source.definition->capsAddress.empty() || source.host.empty()) {
+        reading.problem = "the source has no capabilities to ask";
+        return reading;
+    }
+    const std::string address = expandTemplate(source.definition->capsAddress, [&](std::string_view name) -> std::optional<std::string> {
+        if (name == "site") return source.site();
+        if (name == "host") return source.host;
+        return std::nullopt;
+    });
+    // A search waits for this answer: it may take no longer than a request may stay silent.
+    HttpLimits limits = settings.limits;
+    limits.totalTimeout = std::min(limits.totalTimeout, limits.stallTimeout);
+    limits.maxBodyBytes = kMaxCapsBytes + 1;  // one byte more than is read: a larger answer shows itself
+    TransferFailure failure;
+    const Bytes answer = WebClient(limits).fetchBytes(withSecret(address, source), "GET", settings.proxy, "", "",
+                                                      nullptr, &failure);
+    if (failure.kind == TransferFailureKind::Stopped || settings.limits.stop.stop_requested()) {
+        reading.stopped = true;
+        return reading;
+    }
+    if (failure.kind != TransferFailureKind::None && failure.kind != TransferFailureKind::BodyCapped) {
+        reading.problem = torznabFailureLine(failure.summary(), source.secret);
+        return reading;
+    }
+    reading = readCapsAnswer(answer, source.secret);
+    if (failure.httpStatus >= 400) {
+        reading.rows.reset();
+        reading.problem = "HTTP status " + std::to_string(failure.httpStatus) + (reading.problem.empty() ? "" : ": " + reading.problem);
+    }
+    return reading;
+}
+
 SourceResult runSourceWorker(const SourceRequest& request, const Source& source, const FetchSettings& settings,
                              const std::function<void()>& pageArrived) {
     using Clock = std::chrono::steady_clock;
@@ -141,10 +193,13 @@ SourceResult runSourceWorker(const SourceRequest& request, const Source& source,
                                    source.host.empty() ? "no host configured" : "no address to ask for this page", {});
         return finished(std::move(result));
     }
+    // An endpoint that has not said how many rows a request may ask for is asked first; whatever it
+    // answers, the search goes on (with the definition's pageRows when it said nothing).
+    const std::optional<SourceRequest> sized = sizedRequest(request, source, settings);
     TransferFailure failure;
-    Bytes fetched = fetchSourcePage(*source.definition, sentRequest(request, source), settings, &failure);
+    Bytes fetched = sized ? fetchSourcePage(*source.definition, sentRequest(*sized, source), settings, &failure) : Bytes{};
     SourceResult result{request.source, {}, {}};
-    if (stop.stop_requested()) {  // nobody waits for it any more
+    if (!sized || stop.stop_requested()) {  // nobody waits for it any more
         result.outcome = outcomeOf(OutcomeKind::Stopped, "stopped", failure);
         return finished(std::move(result));
     }

@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "net/http_limits.h"
+#include "sources/page_size_memory.h"
 #include "sources/result_row.h"
 #include "sources/source_catalog.h"
 #include "sources/source_outcome.h"
@@ -26,6 +28,9 @@ namespace musha {
 struct FetchSettings {
     std::optional<std::string> proxy;  // host:port, or none for direct connections
     HttpLimits limits;
+    // Set: what endpoints said of their rows per request is remembered here, and a source with a caps
+    // address asks its endpoint once, before its first search (source_pipeline.h). None: it never asks.
+    std::shared_ptr<PageSizeMemory> pageSizes{};
 };
 
 struct SourceResult {

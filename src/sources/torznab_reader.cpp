@@ -183,8 +183,15 @@ std::size_t tagCount(std::string_view text) {
     return count;
 }
 
-// One line, bounded, without the secret.
-std::string failureLine(std::string text, std::string_view secret) {
+PageReading failed(std::string why, std::string_view secret) {
+    PageReading reading;
+    reading.failure = torznabFailureLine(std::move(why), secret);
+    return reading;
+}
+
+}  // namespace
+
+std::string torznabFailureLine(std::string text, std::string_view secret) {
     if (!secret.empty())
         for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
             text.replace(at, secret.size(), "…");
@@ -192,14 +199,6 @@ std::string failureLine(std::string text, std::string_view secret) {
     std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
     return text;
 }
-
-PageReading failed(std::string why, std::string_view secret) {
-    PageReading reading;
-    reading.failure = failureLine(std::move(why), secret);
-    return reading;
-}
-
-}  // namespace
 
 PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::string_view secret, std::stop_token stop) {
     if (answer.empty()) return {};  // nothing came: a transfer that failed gives no rows, as for every source

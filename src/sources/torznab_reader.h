@@ -41,6 +41,10 @@ inline constexpr std::string_view kTorznabNamespace = "http://torznab.com/schema
 PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::string_view secret,
                               std::stop_token stop = {});
 
+// `text` as one line of at most 200 bytes, with `secret` written as "…" wherever it stands: how a failure
+// that quotes an endpoint is told.
+std::string torznabFailureLine(std::string text, std::string_view secret);
+
 class TorznabReader final : public SourceReader {
 public:
     PageReading read(Bytes fetched, const Source& source, std::stop_token stop) const override;

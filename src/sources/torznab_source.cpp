@@ -16,7 +16,8 @@ bool isPathByte(char c) {
     return c != '?' && c != '#' && c != '{' && c != '}' && c != '"' && c != '\\' && c != '<' && c != '>';
 }
 
-// Everything but the host and the key: what every search of the endpoint sends.
+// Everything but the host and the key: what every search of the endpoint sends. {limit} and {offset}
+// count by the rows its capabilities allow, once it has been asked (source_request.h).
 std::string searchQuery(const TorznabEndpoint& endpoint, std::string_view offset) {
     std::string query = "t=search&q={keyword}";
     if (!endpoint.categories.empty()) {
@@ -24,7 +25,7 @@ std::string searchQuery(const TorznabEndpoint& endpoint, std::string_view offset
         for (std::size_t i = 0; i < endpoint.categories.size(); ++i)
             query += (i == 0 ? "" : "%2C") + std::to_string(endpoint.categories[i]);
     }
-    query += "&limit=" + std::to_string(kTorznabPageRows) + "&offset=" + std::string(offset) + "&apikey={apikey}";
+    query += "&limit={limit}&offset=" + std::string(offset) + "&apikey={apikey}";
     return query;
 }
 
@@ -85,6 +86,7 @@ Source torznabSource(const TorznabEndpoint& endpoint, const EndpointAddress& add
     definition->pageRows = kTorznabPageRows;
     definition->newSearch.address = "{site}" + address.path + "?" + searchQuery(endpoint, "0");
     definition->pageTurn.address = "{site}" + address.path + "?" + searchQuery(endpoint, "{offset}");
+    definition->capsAddress = "{site}" + address.path + "?t=caps&apikey={apikey}";
     definition->preview.available = false;
     definition->origin = file + " [torznab." + endpoint.key + "]";
     definition->file = file;

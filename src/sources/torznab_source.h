@@ -6,7 +6,8 @@
 //   const auto address = endpointAddress("http://127.0.0.1:9117/api/v2.0/indexers/all/results/torznab/api");
 //   Source jackett = torznabSource({.key = "jackett", .apiKey = "k"}, *address, "config.toml");
 //   jackett.id();                          // "torznab-jackett"
-//   jackett.definition->newSearch.address; // "{site}/api/v2.0/…/api?t=search&q={keyword}&limit=100&offset=0&apikey={apikey}"
+//   jackett.definition->newSearch.address; // "{site}/api/v2.0/…/api?t=search&q={keyword}&limit={limit}&offset=0&apikey={apikey}"
+//   jackett.definition->capsAddress;       // "{site}/api/v2.0/…/api?t=caps&apikey={apikey}"
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@
 
 namespace musha {
 
-// The rows one request asks for ("limit"), and so what the offset of a page turn counts by.
+// The rows one request asks for ("limit"), and so what the offset of a page turn counts by, until the
+// endpoint's capabilities say otherwise (torznab_caps.h), or when they cannot be read.
 inline constexpr int kTorznabPageRows = 100;
 
 // The most categories one endpoint's requests name.

@@ -12,6 +12,7 @@
 #include <regex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli_runner.h"
 #include "sim/site_simulator.h"
@@ -41,6 +42,13 @@ protected:
             toml.replace(at, kKey.size(), key);
         std::ofstream(config_) << toml;
         ::chmod(config_.c_str(), mode);
+    }
+
+    // Adds the Prowlarr-shaped endpoint's indexer 2, which gives at most 50 items an answer, as
+    // [torznab.beta] (with the key `key`).
+    void addBeta(const std::string& key = kKey) const {
+        std::ofstream(config_, std::ios::app) << "\n[torznab.beta]\nurl = \"" << torznab_.prowlarrUrl(2)
+                                              << "\"\napikey = \"" << key << "\"\n";
     }
 
     CliRun cli(const std::string& arguments) const { return runCli("--config " + config_ + " " + arguments); }
@@ -87,6 +95,52 @@ TEST_F(CliTorznab, EveryIndexerRowsUnderItsEndpointsNamePageByPage) {
         EXPECT_EQ(row["source"], "Jackett: " + item.indexer);
         const std::string address = row["address"];
         EXPECT_EQ(address.starts_with("magnet:?xt=urn:btih:" + item.hash), item.magnet) << address;
+    }
+}
+
+TEST_F(CliTorznab, AnEndpointThatGivesFiftyRowsIsAskedFiftyAPageWithoutGapOrRepeat) {
+    configure();
+    addBeta();
+    for (const int page : {1, 2}) {
+        const CliRun run = cli("search --json --sources torznab-beta --page " + std::to_string(page) + " abc");
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> titles, expected;
+        const nlohmann::json result = nlohmann::json::parse(run.out);
+        for (const auto& row : result["rows"]) titles.push_back(row["title"]);
+        for (int number = (page - 1) * 50 + 1; number <= page * 50; ++number)
+            expected.push_back(sim::TorznabSites::expectedItem("abc", number).title);
+        EXPECT_EQ(titles, expected) << "page " << page;
+        // Each run is a process of its own: its first search asks the capabilities first.
+        const std::vector<std::string> targets = torznab_.targets(sim::TorznabSites::Prowlarr);
+        ASSERT_GE(targets.size(), 2u);
+        EXPECT_EQ(targets[targets.size() - 2], "/2/api?t=caps&apikey={key}");
+        EXPECT_EQ(targets.back(), "/2/api?t=search&q=abc&limit=50&offset=" + std::to_string((page - 1) * 50) + "&apikey={key}");
+        EXPECT_EQ(run.out.find(kKey), std::string::npos);
+        EXPECT_EQ(run.err.find(kKey), std::string::npos);
+    }
+}
+
+TEST_F(CliTorznab, SourcesTestSaysWhatEachEndpointAllowsARequest) {
+    struct Case {
+        std::string key;
+        int status;
+        std::vector<std::string> lines;  // each found whole in the output
+    };
+    const std::string beta = "\tGET http://127.0.0.1:" + torznab_.prowlarrUrl(2).substr(17) + "?t=search&q=abc&limit=";
+    for (const Case& c :
+         {Case{kKey, 0, {"\ntorznab-jackett\trows\t100\t", "\n  caps: 100 rows a request\n",
+                         "\ntorznab-beta\trows\t50\t", beta + "50&offset=0&apikey=\xE2\x80\xA6\n  caps: 50 rows a request\n"}},
+          Case{"wrong-key", 1,
+               {"\n  caps: not read (the endpoint answered error 100: Invalid API Key), 100 rows a request\n  error: ",
+                beta + "100&offset=0&apikey=\xE2\x80\xA6\n  caps: not read (HTTP status 401: the endpoint answered "
+                       "error 100: Invalid API Key), 100 rows a request\n  error: "}}}) {
+        configure(c.key);
+        addBeta(c.key);
+        const CliRun run = cli("sources test torznab-jackett torznab-beta --keyword abc");
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+        EXPECT_EQ(run.out.find(c.key), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find(c.key), std::string::npos) << run.err;
     }
 }
 
