@@ -52,8 +52,12 @@ TEST(TorznabConfig, EachEndpointIsASourceAfterTheSixAskedWithItsKeyOnlyAtTheFetc
                            Cycle{CycleKind::PageTurn, 3, base + "&cat=2000%2C5000&limit=100&offset=200&apikey={apikey}"}}) {
         const auto requests = cycleRequests(c.kind, c.page, "a b&c", config);
         for (const SourceRequest& r : requests) {
-            if (r.source == 6) EXPECT_EQ(r.address, c.address);
-            if (r.source == 7) EXPECT_EQ(r.address, "");  // turned off
+            if (r.source == 6) {
+                EXPECT_EQ(r.address, c.address);
+            }
+            if (r.source == 7) {
+                EXPECT_EQ(r.address, "");  // turned off
+            }
         }
     }
 }

@@ -16,7 +16,10 @@ namespace musha {
 namespace {
 
 Source endpoint(const std::string& key = "jackett") {
-    return torznabSource({.key = key, .apiKey = "k"}, *endpointAddress("http://127.0.0.1:9117/api"), "config.toml");
+    TorznabEndpoint named;
+    named.key = key;
+    named.apiKey = "k";
+    return torznabSource(named, *endpointAddress("http://127.0.0.1:9117/api"), "config.toml");
 }
 
 CapsReading said(int rows) { return CapsReading{rows, "", false}; }
