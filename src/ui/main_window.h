@@ -116,6 +116,8 @@ public:
     void copyDownloadAddress();
     void previewResource();
     void loadPreviewWindow();
+    // Opens the preview window, or brings the open one back, with its loading note.
+    void showPreviewLoading();
     void copyThunderAddress();
     // Escape: while a search runs, what 获取结果 does. Ctrl+L: to the keyword box, its text selected.
     void collectWhileSearching();

@@ -73,6 +73,8 @@ void MainWindow::previewResource() {
         loadPreviewWindow();  // shows the last preview
         return;
     }
+    // The window shows at once, with its loading note, and the fragment follows when the fetch ends.
+    showPreviewLoading();
     // Every source's detail page is fetched on a worker, so the window never waits for a site. A newer
     // request replaces an older one: the older one's transfer ends, and its result is dropped.
     const std::uint64_t build = ++previewBuild_;
@@ -102,6 +104,16 @@ void MainWindow::loadPreviewWindow() {
     }
     // No parent: it outlives this window; it deletes itself when closed.
     preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages});
+}
+
+void MainWindow::showPreviewLoading() {
+    if (preview_ != nullptr) {
+        // The open window stops showing the previous row at once.
+        preview_->showLoading();
+        preview_->bringBack();
+        return;
+    }
+    preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages, .fragmentFollows = true});
 }
 
 void MainWindow::copyThunderAddress() {

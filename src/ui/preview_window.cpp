@@ -51,6 +51,8 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     auto& [ours, theirs] = *sockets;
     channel_ = std::make_unique<PreviewChannel>(std::move(ours));
     channel_->onMessage = [this](const PreviewMessage& message) {
+        if (message.kind == PreviewMessage::Shown) emit windowShown();
+        if (message.kind == PreviewMessage::FragmentShown) emit fragmentShown();
         if (message.kind != PreviewMessage::State || stateWanted_.empty()) return;
         const auto done = std::move(stateWanted_.front());
         stateWanted_.erase(stateWanted_.begin());
@@ -74,7 +76,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     helper_.setStandardInputFile(QProcess::nullDevice());
     helper_.start(helperProgram(), options.allowImages ? QStringList{"--allow-images"} : QStringList{});
     // `theirs` closes here: the helper holds its own copy.
-    时钟1.start(100);
+    if (!options.fragmentFollows) 时钟1.start(100);
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -86,6 +88,10 @@ PreviewWindow::~PreviewWindow() {
 void PreviewWindow::fillPreview() {
     时钟1.stop();
     if (channel_) channel_->send({PreviewMessage::ShowFragment, fromGbk(*previewHtml_).toUtf8()});
+}
+
+void PreviewWindow::showLoading() {
+    if (channel_) channel_->send({PreviewMessage::ShowLoading, {}});
 }
 
 void PreviewWindow::bringBack() {

@@ -102,6 +102,7 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
         f.window->previewResource();
         ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
         PreviewWindow* preview = f.window->previewWindow();
+        waitFor([&] { return f.window->previewHtml() == expected; });  // the window came first, at the click
         EXPECT_EQ(f.window->previewHtml(), expected);
         const PreviewState state = stateOf(preview);
         EXPECT_EQ(state.title, u8("预览"));
@@ -182,10 +183,11 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
         sim::Site site;
         std::string address;
         void (MainWindow::*start)();
+        bool opensWindow;  // the preview window shows at the click, with its loading note
     };
     const Action actions[] = {
-        {sim::Site::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource},
-        {sim::Site::ResourceSea, "12345678", &MainWindow::copyThunderAddress}};
+        {sim::Site::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource, true},
+        {sim::Site::ResourceSea, "12345678", &MainWindow::copyThunderAddress, false}};
     for (const Action& action : actions) {
         SCOPED_TRACE(std::string(sim::siteName(action.site)));
         list->clear();
@@ -199,8 +201,51 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
         ASSERT_TRUE(waitFor([&] { return sites.sites.requestTargets(action.site).size() == before + 2; }));
         EXPECT_TRUE(waitFor([&] { return f.engine.tasks.pending() == pending + 1; }));  // the older one ended
         EXPECT_EQ(f.window->透明标签1->text(), linkLine);  // and said nothing
-        EXPECT_EQ(f.window->previewWindow(), nullptr);
+        EXPECT_EQ(f.window->previewWindow() != nullptr, action.opensWindow);
+        delete f.window->previewWindow();
     }
+}
+
+// The preview window shows at the click with its loading note, before the detail page has come (Cili keeps
+// silent); the fragment then takes the note's place (Lesou answers); and a later preview in the open window
+// puts the note back at once, in place of the previous row's fragment.
+TEST(ItemRequests, ThePreviewWindowShowsTheNoteAtOnceAndTheFragmentFollows) {
+    SimulatedSites sites;
+    sites.sites.setBehaviour(sim::Site::Cili, {.hostility = sim::Hostility::Silent});
+    WindowFixture f(sites.config());
+    f.window->show();
+    ResultList* list = f.window->超级列表框1;
+    const auto select = [&](sim::Site id, const std::string& address) {
+        list->clear();
+        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(id))}});
+        list->setCurrentIndex(list->model()->index(0, 0));
+    };
+    const QString note = u8("正在读取预览……");
+    const std::string silentAddress = "magnet:?xt=urn:btih:" + std::string(40, 'a');
+
+    select(sim::Site::Cili, silentAddress);
+    f.window->previewResource();
+    ASSERT_NE(f.window->previewWindow(), nullptr);  // at the click
+    PreviewWindow* window = f.window->previewWindow();
+    bool shown = false;
+    QObject::connect(window, &PreviewWindow::windowShown, [&] { shown = true; });
+    EXPECT_TRUE(waitFor([&] { return shown; }));
+    EXPECT_EQ(stateOf(window).note, note);
+    EXPECT_EQ(f.window->previewHtml(), Text());
+
+    const auto hit = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 3)[1];
+    select(sim::Site::Lesou, hit.link);
+    f.window->previewResource();
+    EXPECT_TRUE(waitFor([&] {
+        const PreviewState state = stateOf(window);
+        return state.note.isEmpty() && state.html.contains(hashOf(hit.link));
+    }));
+
+    select(sim::Site::Cili, silentAddress);
+    f.window->previewResource();
+    EXPECT_EQ(f.window->previewWindow(), window);
+    EXPECT_EQ(stateOf(window).note, note);
+    delete window;
 }
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
