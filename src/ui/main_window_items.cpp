@@ -96,7 +96,7 @@ void MainWindow::previewResource() {
 
 void MainWindow::loadPreviewWindow() {
     时钟2.stop();
-    if (preview_ != nullptr) {
+    if (preview_ != nullptr && preview_->isOpen()) {
         // An open preview shows the newest fragment and comes to the front.
         preview_->fillPreview();
         preview_->bringBack();
@@ -107,7 +107,8 @@ void MainWindow::loadPreviewWindow() {
 }
 
 void MainWindow::showPreviewLoading() {
-    if (preview_ != nullptr) {
+    // A window that has gone while its helper ends is left to delete itself: a new one opens.
+    if (preview_ != nullptr && preview_->isOpen()) {
         // The open window stops showing the previous row at once.
         preview_->showLoading();
         preview_->bringBack();

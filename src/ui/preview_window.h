@@ -62,6 +62,9 @@ public:
     void readState(std::function<void(const PreviewState&)> done);
     // The same, with PreviewState::matches counting how often the view shows `text`.
     void readState(const QString& text, std::function<void(const PreviewState&)> done);
+    // The helper's window is there to be asked: the channel to the helper is open. False once the window
+    // has gone (the helper may still be ending; the object then deletes itself when it has ended).
+    bool isOpen() const { return channel_ != nullptr && channel_->isOpen(); }
     // The helper's process id, 0 when it is not running.
     qint64 processId() const { return helper_.processId(); }
 

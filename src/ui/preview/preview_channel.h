@@ -63,6 +63,8 @@ public:
 
     void send(const PreviewMessage& message);
     bool isOpen() const { return socket_.get() >= 0; }
+    // Closes this end at once (the other end sees it closed); onClosed is called.
+    void close();
 
     std::function<void(const PreviewMessage&)> onMessage;
     std::function<void()> onClosed;  // called once, when the other end has gone or the stream broke
@@ -70,7 +72,6 @@ public:
 private:
     void readAvailable();
     void writePending();
-    void close();
 
     OwnedFd socket_;
     std::unique_ptr<QSocketNotifier> readable_;

@@ -2,6 +2,7 @@
 #include "ui/preview/preview_page.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -12,17 +13,35 @@ PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : QWidget(nu
     setWindowTitle(QString::fromUtf8("预览"));
     move(kDesignedPlace);
     resize(kOuterSize);  // made the outer size once the window manager has framed the window
-    网页框1 = new FragmentView(this, allowImages);
-    网页框1->setObjectName(QString::fromUtf8("网页框1"));
-    网页框1->setGeometry(kViewGeometry);
     加载提示 = new QLabel(QString::fromUtf8("正在读取预览……"), this);
     加载提示->setObjectName(QString::fromUtf8("加载提示"));
     加载提示->setAlignment(Qt::AlignCenter);
     加载提示->setGeometry(kViewGeometry);
-    showNote();
-    connect(网页框1, &QWebEngineView::loadFinished, this, [this] { fragmentLoaded(); });
     designedClient_ = kOuterSize;  // until a window manager frames it
-    channel_.onMessage = [this](const PreviewMessage& message) { handle(message); };
+    channel_.onMessage = [this, allowImages](const PreviewMessage& message) {
+        if (网页框1 == nullptr) {
+            waiting_.push_back(message);
+            return;
+        }
+        handle(message);
+    };
+    // The view is made once the note has been painted: starting the engine takes a second or more.
+    allowImages_ = allowImages;
+}
+
+void PreviewPage::makeView() {
+    if (网页框1 != nullptr) return;
+    网页框1 = new FragmentView(this, allowImages_);
+    网页框1->setObjectName(QString::fromUtf8("网页框1"));
+    网页框1->setGeometry(加载提示->geometry());
+    网页框1->hide();
+    加载提示->raise();
+    connect(网页框1, &QWebEngineView::loadFinished, this, [this] { fragmentLoaded(); });
+    while (!waiting_.empty()) {
+        const PreviewMessage message = std::move(waiting_.front());
+        waiting_.pop_front();
+        handle(message);
+    }
 }
 
 void PreviewPage::handle(const PreviewMessage& message) {
@@ -47,7 +66,7 @@ void PreviewPage::bringBack() {
 
 void PreviewPage::showNote() {
     fragmentAwaited_ = false;  // a fragment sent before the note is no longer the one awaited
-    网页框1->hide();
+    if (网页框1 != nullptr) 网页框1->hide();
     加载提示->show();
     if (painted_) {
         // The window is up already: the note is drawn now, and musha hears that it shows.
@@ -97,6 +116,7 @@ bool PreviewPage::event(QEvent* event) {
     if (type == QEvent::Paint && !painted_) {
         painted_ = true;
         channel_.send({PreviewMessage::Shown, {}});
+        QTimer::singleShot(0, this, [this] { makeView(); });
     }
     return handled;
 }
@@ -105,8 +125,8 @@ void PreviewPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // At the designed size the view has the layout's size; beyond it, it takes every pixel the window gains.
     const QSize grown = size() - designedClient_;
-    网页框1->setGeometry(QRect(kViewGeometry.topLeft(), (kViewGeometry.size() + grown).expandedTo(QSize(1, 1))));
-    加载提示->setGeometry(网页框1->geometry());
+    加载提示->setGeometry(QRect(kViewGeometry.topLeft(), (kViewGeometry.size() + grown).expandedTo(QSize(1, 1))));
+    if (网页框1 != nullptr) 网页框1->setGeometry(加载提示->geometry());
 }
 
 void PreviewPage::fitOuterFrame() {

@@ -5,9 +5,11 @@
 // ends the helper. The view grows and shrinks with the window, keeping its margins.
 //
 // Until the first fragment has loaded, and from a ShowLoading until the next one has, the loading note 加载提示
-// stands where the view is and the view is hidden: the window shows at once, before the engine has drawn
-// anything, and never shows an older fragment while a newer one is awaited. The view is made before the
-// window is first shown, so the native window is made once, for the view's kind of drawing.
+// stands where the view is and the view is hidden: the window never shows an older fragment while a newer
+// one is awaited. The window shows at once with the note; the view (whose engine takes a second or more to
+// start) is made once the note has been painted, and what musha asks before then waits for it. The native
+// window is made for the view's kind of drawing from the start (preview_main.cpp), so adding the view does
+// not make it anew.
 //
 //   PreviewPage page(channel, /*allowImages=*/false);   // true: the view loads the fragment's remote pictures
 //   page.show();
@@ -32,7 +34,7 @@ public:
 
     PreviewPage(PreviewChannel& channel, bool allowImages);
 
-    FragmentView* 网页框1 = nullptr;
+    FragmentView* 网页框1 = nullptr;  // made once the window has been painted
     QLabel* 加载提示 = nullptr;
 
 protected:
@@ -45,12 +47,15 @@ private:
     void showNote();
     void showFragment(const QString& html);
     void fragmentLoaded();
+    void makeView();
     void sendState(const QString& counted);
     void answerFirstAsked();
     void fitOuterFrame();
 
     PreviewChannel& channel_;
     bool fitted_ = false;
+    bool allowImages_ = false;
+    std::deque<PreviewMessage> waiting_;  // what musha asked before the view was made
     bool painted_ = false;          // Shown has been sent
     bool fragmentAwaited_ = false;  // a fragment was sent to the view and has not finished loading
     QSize designedClient_;  // the client size at the layout's outer size: the view has its layout size there
