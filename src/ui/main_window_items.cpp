@@ -102,8 +102,7 @@ void MainWindow::loadPreviewWindow() {
         preview_->bringBack();
         return;
     }
-    // No parent: it outlives this window; it deletes itself when closed.
-    preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages});
+    openPreviewWindow(/*fragmentFollows=*/false);
 }
 
 void MainWindow::showPreviewLoading() {
@@ -114,7 +113,18 @@ void MainWindow::showPreviewLoading() {
         preview_->bringBack();
         return;
     }
-    preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages, .fragmentFollows = true});
+    openPreviewWindow(/*fragmentFollows=*/true);
+}
+
+void MainWindow::openPreviewWindow(bool fragmentFollows) {
+    // No parent: it outlives this window; it deletes itself when closed.
+    preview_ = new PreviewWindow(previewHtml_,
+                                 {.allowImages = config_.previewImages, .fragmentFollows = fragmentFollows});
+    // A window that went before it showed the preview asked of it (its helper was still busy when the
+    // window was closed or destroyed) hands that preview to a new window, unless a newer one has come.
+    connect(preview_, &PreviewWindow::previewLost, this, [this, lost = preview_.data()](bool fragmentSent) {
+        if (preview_ == lost) openPreviewWindow(/*fragmentFollows=*/!fragmentSent);
+    });
 }
 
 void MainWindow::copyThunderAddress() {

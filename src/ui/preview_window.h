@@ -74,6 +74,10 @@ signals:
     void windowShown();
     // A fragment has loaded in the view and shows in place of the loading note.
     void fragmentShown();
+    // The window went (closed, or destroyed from outside, while its helper was busy) after showLoading but
+    // before it showed the note again: that preview was never seen. `fragmentSent`: fillPreview came after
+    // showLoading, so the fragment is known.
+    void previewLost(bool fragmentSent);
 
 private:
     void helperEnded();
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<PreviewChannel> channel_;
     QProcess helper_;
     std::vector<std::function<void(const PreviewState&)>> stateWanted_;  // in the order asked
+    // What was asked of an open window since it last reported the note shown.
+    enum class Unconfirmed { Nothing, Loading, LoadingAndFragment } unconfirmed_ = Unconfirmed::Nothing;
     QEventLoopLocker keepRunning_;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The item menu's preview and thunder actions and the version check, from the window, against the site
 // simulator over real HTTP. The preview's web view is the real plugin.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include <QClipboard>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "actions/preview.h"
@@ -246,6 +249,41 @@ TEST(ItemRequests, ThePreviewWindowShowsTheNoteAtOnceAndTheFragmentFollows) {
     EXPECT_EQ(f.window->previewWindow(), window);
     EXPECT_EQ(stateOf(window).note, note);
     delete window;
+}
+
+// A window that goes after a new preview was asked of it but before it showed it (its helper busy, then
+// gone: here stopped, then killed, once the fragment had been sent to it) hands that preview to a new window.
+TEST(ItemRequests, APreviewAskedOfAWindowThatGoesBeforeShowingItOpensANewWindow) {
+    SimulatedSites sites;
+    WindowFixture f(sites.config());
+    ResultList* list = f.window->超级列表框1;
+    const auto hits = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 3);
+    const auto select = [&](const std::string& address) {
+        list->clear();
+        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(sim::Site::Lesou))}});
+        list->setCurrentIndex(list->model()->index(0, 0));
+    };
+    select(hits[0].link);
+    f.window->previewResource();
+    const QPointer<PreviewWindow> first = f.window->previewWindow();
+    ASSERT_NE(first, nullptr);
+    bool shown = false;
+    QObject::connect(first, &PreviewWindow::fragmentShown, [&] { shown = true; });
+    ASSERT_TRUE(waitFor([&] { return shown; }));
+
+    const pid_t helper = static_cast<pid_t>(first->processId());
+    ASSERT_EQ(::kill(helper, SIGSTOP), 0);
+    select(hits[1].link);
+    f.window->previewResource();  // the note, then the fragment, are sent to the stopped helper
+    const std::string secondHash = hashOf(hits[1].link).toStdString();
+    ASSERT_TRUE(waitFor([&] { return gbkAsUtf8(f.window->previewHtml()).find(secondHash) != std::string::npos; }));
+    ASSERT_TRUE(waitFor([&] { return !f.window->时钟2.isActive(); }));
+    EXPECT_EQ(f.window->previewWindow(), first);
+    ASSERT_EQ(::kill(helper, SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != first && f.window->previewWindow() != nullptr; }));
+    const QPointer<PreviewWindow> second = f.window->previewWindow();
+    EXPECT_TRUE(waitFor([&] { return stateOf(second).html.contains(hashOf(hits[1].link)); }));
+    delete second.data();
 }
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
