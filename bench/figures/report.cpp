@@ -4,14 +4,16 @@
 //
 //   musha-report --cli build/src/cli/musha-cli --peer bench/peer.py [--superseded build/bench/core/superseded-searches]
 //                [--window-startup build/bench/ui/window-startup] [--list-bench build/bench/ui/list-bench]
+//                [--preview-timing build/bench/ui/preview-timing] [--under-weston bench/ui/under_weston.sh]
 //                [--markdown docs/performance.md] [--quick]
 //
 // Sections: the pipeline of each source on generated pages of 1, 4 and 16 MiB against the bare UTF-8 to GBK
 // decode and against the same steps in Python (bench/peer.py); a search through musha-cli against the
 // simulator with delays of 100 to 900 ms (wall time over the slowest delay, peak memory over the bytes
 // received); what a process holds after 1,000 superseded searches; and, when given, the window's start-up
-// against a bare Qt window and the result list of 60,000
-// rows (sort, filter, merge and the window's collation against the core's collation). First, what fresh memory costs
+// against a bare Qt window (on X11 and offscreen, and with --under-weston on Wayland too), the preview
+// window's click-to-window and click-to-fragment times (X11, and Wayland with --under-weston) and the result
+// list of 60,000 rows (sort, filter, merge and the window's collation against the core's collation). First, what fresh memory costs
 // on this machine, which every new page buffer pays.
 #include <sys/mman.h>
 
@@ -210,13 +212,28 @@ void programLines(Table& table, const std::string& commandLine) {
     if (pipe != nullptr) pclose(pipe);
 }
 
-void windowSection(Table& table, const std::string& windowStartup) {
+// The program's tables: on X11 (and whatever else it measures by itself), then on Wayland when weston runs.
+void x11AndWaylandLines(Table& table, const std::string& program, const std::string& underWeston) {
+    table.line("```");
+    programLines(table, program);
+    if (!underWeston.empty()) {
+        table.line("");
+        programLines(table, underWeston + " " + program);
+    }
+    table.line("```");
+    table.line("");
+}
+
+void windowSection(Table& table, const std::string& windowStartup, const std::string& underWeston) {
     table.line("## Desktop window start-up against a bare Qt window");
     table.line("");
-    table.line("```");
-    programLines(table, windowStartup);
-    table.line("```");
+    x11AndWaylandLines(table, windowStartup, underWeston);
+}
+
+void previewSection(Table& table, const std::string& previewTiming, const std::string& underWeston, bool quick) {
+    table.line("## Preview window: click to window, click to fragment");
     table.line("");
+    x11AndWaylandLines(table, previewTiming + (quick ? " 1" : " 5"), underWeston);
 }
 
 // list-bench prints its own markdown table.
@@ -229,18 +246,21 @@ void listSection(Table& table, const std::string& listBench, bool quick) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Measures musha's speed and memory against its goals."};
-    std::string cli, peer, superseded, windowStartup, listBench, markdown;
+    std::string cli, peer, superseded, windowStartup, listBench, previewTiming, underWeston, markdown;
     bool quick = false;
-    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "window", "list"};
+    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "window", "preview", "list"};
     app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
     app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
     app.add_option("--superseded", superseded, "the superseded-searches benchmark program")->check(CLI::ExistingFile);
     app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
     app.add_option("--list-bench", listBench, "the list-bench benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--preview-timing", previewTiming, "the preview-timing benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--under-weston", underWeston, "bench/ui/under_weston.sh, for the Wayland figures")
+        ->check(CLI::ExistingFile);
     app.add_option("--markdown", markdown, "also write the tables to this file");
     app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
-    app.add_option("--only", sections, "measure only these sections (pipeline, cli, superseded, window, list)")
-        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "window", "list"}));
+    app.add_option("--only", sections, "measure only these sections (pipeline, cli, superseded, window, preview, list)")
+        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "window", "preview", "list"}));
     CLI11_PARSE(app, argc, argv);
     const auto wanted = [&](std::string_view section) {
         return std::find(sections.begin(), sections.end(), section) != sections.end();
@@ -251,7 +271,8 @@ int main(int argc, char** argv) {
     if (wanted("pipeline")) pipelineSection(table, peer, quick);
     if (wanted("cli")) cliSection(table, cli, quick);
     if (wanted("superseded") && !superseded.empty()) supersededSection(table, superseded);
-    if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup);
+    if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup, underWeston);
+    if (wanted("preview") && !previewTiming.empty()) previewSection(table, previewTiming, underWeston, quick);
     if (wanted("list") && !listBench.empty()) listSection(table, listBench, quick);
     if (!markdown.empty()) std::ofstream(markdown) << table.markdown();
     return 0;

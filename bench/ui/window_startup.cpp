@@ -6,9 +6,12 @@
 // configuration of its own) and bare-qt-window, a program that links Qt Widgets alone, with and without
 // one line of Chinese text. It takes the time from spawning a child to the window's first paint, and the
 // child's resident memory once the window has idled for two seconds, and prints medians and the ratios of
-// musha over the bare window with text.
+// musha over the bare window with text. Run on Wayland (under_weston.sh: WAYLAND_DISPLAY set, no DISPLAY)
+// it prints the Wayland table alone, the bare windows at their lightest: without a client buffer
+// integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none), which is what musha chooses for itself.
 //
 //   window-startup [RUNS]      without a display it runs itself under xvfb-run -a for the X11 table
+//   bench/ui/under_weston.sh window-startup [RUNS]      the Wayland table
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,12 +131,20 @@ void printTable(const char* platform, int runs, const std::vector<Sample>& bare,
 void measurePlatform(const char* platform, int runs, const std::string& self, const std::string& bareProgram) {
     setenv("QT_QPA_PLATFORM", platform, 1);
     unsetenv("QT_XCB_GL_INTEGRATION");  // what users get
+    // On Wayland the bare windows run at their lightest; musha makes that choice itself.
+    const bool wayland = std::strcmp(platform, "wayland") == 0;
+    const auto bareChild = [&](const char* kind, const char* option) {
+        if (wayland) setenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none", 1);
+        const Sample sample = measure(bareProgram, kind, option);
+        unsetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION");
+        return sample;
+    };
     std::vector<Sample> bare, text, musha;
-    measure(bareProgram, "bare");  // warm the file cache
+    bareChild("bare", "--child");  // warm the file cache
     measure(self, "musha");
     for (int run = 0; run < runs; ++run) {
-        bare.push_back(measure(bareProgram, "bare"));
-        text.push_back(measure(bareProgram, "bare with text", "--text"));
+        bare.push_back(bareChild("bare", "--child"));
+        text.push_back(bareChild("bare with text", "--text"));
         musha.push_back(measure(self, "musha"));
     }
     printTable(platform, runs, bare, text, musha);
@@ -155,13 +166,21 @@ void runUnderXvfbIfNoDisplay(char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return runMushaWindow(argc, argv);
-    runUnderXvfbIfNoDisplay(argv);
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!wayland) runUnderXvfbIfNoDisplay(argv);
     const std::string config = "/tmp/window-startup-" + std::to_string(getpid()) + ".toml";
     std::ofstream(config) << "[sites]\noctopus = \"127.0.0.1:9\"\n";
     setenv("MUSHA_CONFIG", config.c_str(), 1);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string self = argv[0];
     const std::string bareProgram = self.substr(0, self.rfind('/') + 1) + "bare-qt-window";
+    if (wayland) {
+        measurePlatform("wayland", runs, self, bareProgram);
+        std::printf("ratio: musha over the bare window with one line of Chinese text, both without a client buffer "
+                    "integration\n");
+        std::remove(config.c_str());
+        return 0;
+    }
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         measurePlatform("xcb", runs, self, bareProgram);
         std::printf("\n");

@@ -116,6 +116,10 @@ public:
     void copyDownloadAddress();
     void previewResource();
     void loadPreviewWindow();
+    // Opens the preview window, or brings the open one back, with its loading note.
+    void showPreviewLoading();
+    // A new preview window: its fragment at once, or (`fragmentFollows`) its note until the fetch ends.
+    void openPreviewWindow(bool fragmentFollows);
     void copyThunderAddress();
     // Escape: while a search runs, what 获取结果 does. Ctrl+L: to the keyword box, its text selected.
     void collectWhileSearching();

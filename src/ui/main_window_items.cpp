@@ -73,6 +73,8 @@ void MainWindow::previewResource() {
         loadPreviewWindow();  // shows the last preview
         return;
     }
+    // The window shows at once, with its loading note, and the fragment follows when the fetch ends.
+    showPreviewLoading();
     // Every source's detail page is fetched on a worker, so the window never waits for a site. A newer
     // request replaces an older one: the older one's transfer ends, and its result is dropped.
     const std::uint64_t build = ++previewBuild_;
@@ -94,14 +96,35 @@ void MainWindow::previewResource() {
 
 void MainWindow::loadPreviewWindow() {
     时钟2.stop();
-    if (preview_ != nullptr) {
+    if (preview_ != nullptr && preview_->isOpen()) {
         // An open preview shows the newest fragment and comes to the front.
         preview_->fillPreview();
         preview_->bringBack();
         return;
     }
+    openPreviewWindow(/*fragmentFollows=*/false);
+}
+
+void MainWindow::showPreviewLoading() {
+    // A window that has gone while its helper ends is left to delete itself: a new one opens.
+    if (preview_ != nullptr && preview_->isOpen()) {
+        // The open window stops showing the previous row at once.
+        preview_->showLoading();
+        preview_->bringBack();
+        return;
+    }
+    openPreviewWindow(/*fragmentFollows=*/true);
+}
+
+void MainWindow::openPreviewWindow(bool fragmentFollows) {
     // No parent: it outlives this window; it deletes itself when closed.
-    preview_ = new PreviewWindow(previewHtml_, {.allowImages = config_.previewImages});
+    preview_ = new PreviewWindow(previewHtml_,
+                                 {.allowImages = config_.previewImages, .fragmentFollows = fragmentFollows});
+    // A window that went before it showed the preview asked of it (its helper was still busy when the
+    // window was closed or destroyed) hands that preview to a new window, unless a newer one has come.
+    connect(preview_, &PreviewWindow::previewLost, this, [this, lost = preview_.data()](bool fragmentSent) {
+        if (preview_ == lost) openPreviewWindow(/*fragmentFollows=*/!fragmentSent);
+    });
 }
 
 void MainWindow::copyThunderAddress() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -51,10 +52,19 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     auto& [ours, theirs] = *sockets;
     channel_ = std::make_unique<PreviewChannel>(std::move(ours));
     channel_->onMessage = [this](const PreviewMessage& message) {
+        if (message.kind == PreviewMessage::Shown) {
+            unconfirmed_ = Unconfirmed::Nothing;
+            emit windowShown();
+        }
+        if (message.kind == PreviewMessage::FragmentShown) emit fragmentShown();
         if (message.kind != PreviewMessage::State || stateWanted_.empty()) return;
         const auto done = std::move(stateWanted_.front());
         stateWanted_.erase(stateWanted_.begin());
         if (const auto state = PreviewState::decode(message.payload)) done(*state);
+    };
+    channel_->onClosed = [this] {
+        const Unconfirmed lost = std::exchange(unconfirmed_, Unconfirmed::Nothing);
+        if (lost != Unconfirmed::Nothing) emit previewLost(lost == Unconfirmed::LoadingAndFragment);
     };
     const int theirFd = theirs.get();
     helper_.setChildProcessModifier([theirFd] {
@@ -74,7 +84,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     helper_.setStandardInputFile(QProcess::nullDevice());
     helper_.start(helperProgram(), options.allowImages ? QStringList{"--allow-images"} : QStringList{});
     // `theirs` closes here: the helper holds its own copy.
-    时钟1.start(100);
+    if (!options.fragmentFollows) 时钟1.start(100);
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -85,7 +95,15 @@ PreviewWindow::~PreviewWindow() {
 
 void PreviewWindow::fillPreview() {
     时钟1.stop();
-    if (channel_) channel_->send({PreviewMessage::ShowFragment, fromGbk(*previewHtml_).toUtf8()});
+    if (!channel_) return;
+    if (unconfirmed_ == Unconfirmed::Loading) unconfirmed_ = Unconfirmed::LoadingAndFragment;
+    channel_->send({PreviewMessage::ShowFragment, fromGbk(*previewHtml_).toUtf8()});
+}
+
+void PreviewWindow::showLoading() {
+    if (!channel_) return;
+    unconfirmed_ = Unconfirmed::Loading;
+    channel_->send({PreviewMessage::ShowLoading, {}});
 }
 
 void PreviewWindow::bringBack() {

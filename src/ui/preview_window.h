@@ -2,11 +2,15 @@
 // PreviewWindow: "预览", the window that shows a hit's details. It is shown by a helper program of its own
 // (musha-preview, started when the window is loaded), so that nothing of the browser engine or of OpenGL
 // enters musha before, or because of, a preview. This object stands for that window in musha: 100 ms after
-// it is created its timer 时钟1 fills the view, once, with the preview fragment of that moment.
+// it is created its timer 时钟1 fills the view, once, with the preview fragment of that moment. The window
+// shows a loading note until a fragment has loaded; a window opened before its fragment is known (the
+// fetch still running) keeps the note until fillPreview.
 //
 //   auto html = std::make_shared<Text>();         // the fragment, shared with the main window
 //   auto* preview = new PreviewWindow(html);      // starts the helper; deletes itself when the window closes
 //   new PreviewWindow(html, {.allowImages = true});  // the view also loads the fragment's remote pictures
+//   new PreviewWindow(html, {.fragmentFollows = true});  // the note until fillPreview() is called
+//   preview->showLoading();                       // the note again, until the next fillPreview()
 //   preview->bringBack();                         // restores or raises the open window
 //
 // Deleting the object closes the window. While the window is open the program keeps running, even with the
@@ -34,6 +38,8 @@ inline constexpr char kWaylandBufferIntegrationOurs[] = "MUSHA_SET_WAYLAND_BUFFE
 struct PreviewOptions {
     // The view loads the fragment's pictures from their sites ([app] preview_images). Off: nothing remote.
     bool allowImages = false;
+    // The fragment is still being fetched: 时钟1 is not started, and the note stays until fillPreview.
+    bool fragmentFollows = false;
 };
 
 class PreviewWindow : public QObject {
@@ -47,6 +53,8 @@ public:
 
     // What 时钟1 runs: puts the current fragment into the view.
     void fillPreview();
+    // Puts the loading note in place of the view until the next fillPreview.
+    void showLoading();
     // Restores the window if it is minimised, otherwise brings it to the front; its content stays.
     void bringBack();
     // The window's state as the helper has it, delivered to `done` later on the GUI thread; never delivered
@@ -54,8 +62,22 @@ public:
     void readState(std::function<void(const PreviewState&)> done);
     // The same, with PreviewState::matches counting how often the view shows `text`.
     void readState(const QString& text, std::function<void(const PreviewState&)> done);
+    // The helper's window is there to be asked: the channel to the helper is open. False once the window
+    // has gone (the helper may still be ending; the object then deletes itself when it has ended).
+    bool isOpen() const { return channel_ != nullptr && channel_->isOpen(); }
     // The helper's process id, 0 when it is not running.
     qint64 processId() const { return helper_.processId(); }
+
+signals:
+    // The helper's window shows its loading note: painted for the first time, or the note put back by
+    // showLoading.
+    void windowShown();
+    // A fragment has loaded in the view and shows in place of the loading note.
+    void fragmentShown();
+    // The window went (closed, or destroyed from outside, while its helper was busy) after showLoading but
+    // before it showed the note again: that preview was never seen. `fragmentSent`: fillPreview came after
+    // showLoading, so the fragment is known.
+    void previewLost(bool fragmentSent);
 
 private:
     void helperEnded();
@@ -64,6 +86,8 @@ private:
     std::unique_ptr<PreviewChannel> channel_;
     QProcess helper_;
     std::vector<std::function<void(const PreviewState&)>> stateWanted_;  // in the order asked
+    // What was asked of an open window since it last reported the note shown.
+    enum class Unconfirmed { Nothing, Loading, LoadingAndFragment } unconfirmed_ = Unconfirmed::Nothing;
     QEventLoopLocker keepRunning_;
 };
 

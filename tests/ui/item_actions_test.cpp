@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The item menu's preview and thunder actions and the version check, from the window, against the site
 // simulator over real HTTP. The preview's web view is the real plugin.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include <QClipboard>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "actions/preview.h"
@@ -102,6 +105,7 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
         f.window->previewResource();
         ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != nullptr; }));
         PreviewWindow* preview = f.window->previewWindow();
+        waitFor([&] { return f.window->previewHtml() == expected; });  // the window came first, at the click
         EXPECT_EQ(f.window->previewHtml(), expected);
         const PreviewState state = stateOf(preview);
         EXPECT_EQ(state.title, u8("预览"));
@@ -182,10 +186,11 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
         sim::Site site;
         std::string address;
         void (MainWindow::*start)();
+        bool opensWindow;  // the preview window shows at the click, with its loading note
     };
     const Action actions[] = {
-        {sim::Site::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource},
-        {sim::Site::ResourceSea, "12345678", &MainWindow::copyThunderAddress}};
+        {sim::Site::Cili, "magnet:?xt=urn:btih:" + std::string(40, 'a'), &MainWindow::previewResource, true},
+        {sim::Site::ResourceSea, "12345678", &MainWindow::copyThunderAddress, false}};
     for (const Action& action : actions) {
         SCOPED_TRACE(std::string(sim::siteName(action.site)));
         list->clear();
@@ -199,8 +204,86 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
         ASSERT_TRUE(waitFor([&] { return sites.sites.requestTargets(action.site).size() == before + 2; }));
         EXPECT_TRUE(waitFor([&] { return f.engine.tasks.pending() == pending + 1; }));  // the older one ended
         EXPECT_EQ(f.window->透明标签1->text(), linkLine);  // and said nothing
-        EXPECT_EQ(f.window->previewWindow(), nullptr);
+        EXPECT_EQ(f.window->previewWindow() != nullptr, action.opensWindow);
+        delete f.window->previewWindow();
     }
+}
+
+// The preview window shows at the click with its loading note, before the detail page has come (Cili keeps
+// silent); the fragment then takes the note's place (Lesou answers); and a later preview in the open window
+// puts the note back at once, in place of the previous row's fragment.
+TEST(ItemRequests, ThePreviewWindowShowsTheNoteAtOnceAndTheFragmentFollows) {
+    SimulatedSites sites;
+    sites.sites.setBehaviour(sim::Site::Cili, {.hostility = sim::Hostility::Silent});
+    WindowFixture f(sites.config());
+    f.window->show();
+    ResultList* list = f.window->超级列表框1;
+    const auto select = [&](sim::Site id, const std::string& address) {
+        list->clear();
+        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(id))}});
+        list->setCurrentIndex(list->model()->index(0, 0));
+    };
+    const QString note = u8("正在读取预览……");
+    const std::string silentAddress = "magnet:?xt=urn:btih:" + std::string(40, 'a');
+
+    select(sim::Site::Cili, silentAddress);
+    f.window->previewResource();
+    ASSERT_NE(f.window->previewWindow(), nullptr);  // at the click
+    PreviewWindow* window = f.window->previewWindow();
+    bool shown = false;
+    QObject::connect(window, &PreviewWindow::windowShown, [&] { shown = true; });
+    EXPECT_TRUE(waitFor([&] { return shown; }));
+    EXPECT_EQ(stateOf(window).note, note);
+    EXPECT_EQ(f.window->previewHtml(), Text());
+
+    const auto hit = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 3)[1];
+    select(sim::Site::Lesou, hit.link);
+    f.window->previewResource();
+    EXPECT_TRUE(waitFor([&] {
+        const PreviewState state = stateOf(window);
+        return state.note.isEmpty() && state.html.contains(hashOf(hit.link));
+    }));
+
+    select(sim::Site::Cili, silentAddress);
+    f.window->previewResource();
+    EXPECT_EQ(f.window->previewWindow(), window);
+    EXPECT_EQ(stateOf(window).note, note);
+    delete window;
+}
+
+// A window that goes after a new preview was asked of it but before it showed it (its helper busy, then
+// gone: here stopped, then killed, once the fragment had been sent to it) hands that preview to a new window.
+TEST(ItemRequests, APreviewAskedOfAWindowThatGoesBeforeShowingItOpensANewWindow) {
+    SimulatedSites sites;
+    WindowFixture f(sites.config());
+    ResultList* list = f.window->超级列表框1;
+    const auto hits = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 3);
+    const auto select = [&](const std::string& address) {
+        list->clear();
+        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(sim::Site::Lesou))}});
+        list->setCurrentIndex(list->model()->index(0, 0));
+    };
+    select(hits[0].link);
+    f.window->previewResource();
+    const QPointer<PreviewWindow> first = f.window->previewWindow();
+    ASSERT_NE(first, nullptr);
+    bool shown = false;
+    QObject::connect(first, &PreviewWindow::fragmentShown, [&] { shown = true; });
+    ASSERT_TRUE(waitFor([&] { return shown; }));
+
+    const pid_t helper = static_cast<pid_t>(first->processId());
+    ASSERT_EQ(::kill(helper, SIGSTOP), 0);
+    select(hits[1].link);
+    f.window->previewResource();  // the note, then the fragment, are sent to the stopped helper
+    const std::string secondHash = hashOf(hits[1].link).toStdString();
+    ASSERT_TRUE(waitFor([&] { return gbkAsUtf8(f.window->previewHtml()).find(secondHash) != std::string::npos; }));
+    ASSERT_TRUE(waitFor([&] { return !f.window->时钟2.isActive(); }));
+    EXPECT_EQ(f.window->previewWindow(), first);
+    ASSERT_EQ(::kill(helper, SIGKILL), 0);
+    ASSERT_TRUE(waitFor([&] { return f.window->previewWindow() != first && f.window->previewWindow() != nullptr; }));
+    const QPointer<PreviewWindow> second = f.window->previewWindow();
+    EXPECT_TRUE(waitFor([&] { return stateOf(second).html.contains(hashOf(hits[1].link)); }));
+    delete second.data();
 }
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {

@@ -21,7 +21,7 @@ constexpr int kHeaderSize = 5;  // 4 bytes of payload length (big-endian), 1 byt
 QByteArray PreviewState::encode() const {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << title << outerFrame << view << minimised << html << loading << qint32(matches);
+    out << title << outerFrame << view << minimised << html << loading << qint32(matches) << note;
     return bytes;
 }
 
@@ -29,7 +29,7 @@ std::optional<PreviewState> PreviewState::decode(const QByteArray& bytes) {
     QDataStream in(bytes);
     PreviewState state;
     qint32 matches = 0;
-    in >> state.title >> state.outerFrame >> state.view >> state.minimised >> state.html >> state.loading >> matches;
+    in >> state.title >> state.outerFrame >> state.view >> state.minimised >> state.html >> state.loading >> matches >> state.note;
     state.matches = matches;
     if (in.status() != QDataStream::Ok) return std::nullopt;
     return state;

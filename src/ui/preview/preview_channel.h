@@ -26,9 +26,12 @@ namespace musha {
 struct PreviewMessage {
     enum Kind : char {
         ShowFragment = 'F',  // musha -> helper: the fragment (UTF-8 HTML) that becomes the page
+        ShowLoading = 'L',   // musha -> helper: the loading note in place of the page, until the next fragment
         BringBack = 'B',     // musha -> helper: restore the window if minimised, else raise it
         ReadState = 'R',     // musha -> helper: answer with State; the payload, if any, is a text to count
         State = 'S',         // helper -> musha: a PreviewState
+        Shown = 'W',         // helper -> musha: the window shows its loading note (first painted, or put back)
+        FragmentShown = 'D', // helper -> musha: a fragment has loaded and shows in place of the note
     };
     Kind kind;
     QByteArray payload;
@@ -45,6 +48,7 @@ struct PreviewState {
     // How often the view shows the text ReadState asked for, in every frame (FragmentView::countText);
     // 0 when none was asked.
     int matches = 0;
+    QString note;  // the note shown in place of the view while a fragment is awaited; empty when the view shows
 
     QByteArray encode() const;
     static std::optional<PreviewState> decode(const QByteArray& bytes);
@@ -59,6 +63,8 @@ public:
 
     void send(const PreviewMessage& message);
     bool isOpen() const { return socket_.get() >= 0; }
+    // Closes this end at once (the other end sees it closed); onClosed is called.
+    void close();
 
     std::function<void(const PreviewMessage&)> onMessage;
     std::function<void()> onClosed;  // called once, when the other end has gone or the stream broke
@@ -66,7 +72,6 @@ public:
 private:
     void readAvailable();
     void writePending();
-    void close();
 
     OwnedFd socket_;
     std::unique_ptr<QSocketNotifier> readable_;

@@ -59,10 +59,22 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the web view needs it from the start
     QApplication app(argc, argv);
     QApplication::setApplicationName("musha-preview");
+    // On a window system the window draws through the GPU path from its first show: the web view, added
+    // after the note has been painted, would otherwise make Qt destroy the native window and make it anew
+    // (which a window manager sees as the window going). Read when the window is made, after this.
+    const QString platform = QGuiApplication::platformName();
+    if ((platform == "xcb" || platform.startsWith("wayland")) && qEnvironmentVariableIsEmpty("QT_WIDGETS_RHI"))
+        qputenv("QT_WIDGETS_RHI", "1");
     musha::PreviewChannel channel{musha::OwnedFd(kChannelFd)};
     channel.onClosed = [] { QCoreApplication::quit(); };
     musha::PreviewPage page(channel, allowImages);
     page.show();
-    const musha::WindowGoneWatch gone(page, [] { QCoreApplication::quit(); });
+    // Once the window has gone, however it went, musha hears it at once: the engine's teardown that follows
+    // takes a while, and a preview asked for meanwhile opens a window of its own.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, [&channel] { channel.close(); });
+    const musha::WindowGoneWatch gone(page, [&channel] {
+        channel.close();
+        QCoreApplication::quit();
+    });
     return QApplication::exec();
 }

@@ -2,6 +2,8 @@
 #include "ui/preview/preview_page.h"
 
 #include <QEvent>
+#include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 namespace musha {
@@ -11,19 +13,46 @@ PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : QWidget(nu
     setWindowTitle(QString::fromUtf8("预览"));
     move(kDesignedPlace);
     resize(kOuterSize);  // made the outer size once the window manager has framed the window
-    网页框1 = new FragmentView(this, allowImages);
-    网页框1->setObjectName(QString::fromUtf8("网页框1"));
-    网页框1->setGeometry(kViewGeometry);
+    加载提示 = new QLabel(QString::fromUtf8("正在读取预览……"), this);
+    加载提示->setObjectName(QString::fromUtf8("加载提示"));
+    加载提示->setAlignment(Qt::AlignCenter);
+    加载提示->setGeometry(kViewGeometry);
     designedClient_ = kOuterSize;  // until a window manager frames it
-    channel_.onMessage = [this](const PreviewMessage& message) { handle(message); };
+    channel_.onMessage = [this, allowImages](const PreviewMessage& message) {
+        if (网页框1 == nullptr) {
+            waiting_.push_back(message);
+            return;
+        }
+        handle(message);
+    };
+    // The view is made once the note has been painted: starting the engine takes a second or more.
+    allowImages_ = allowImages;
+}
+
+void PreviewPage::makeView() {
+    if (网页框1 != nullptr) return;
+    网页框1 = new FragmentView(this, allowImages_);
+    网页框1->setObjectName(QString::fromUtf8("网页框1"));
+    网页框1->setGeometry(加载提示->geometry());
+    网页框1->hide();
+    加载提示->raise();
+    connect(网页框1, &QWebEngineView::loadFinished, this, [this] { fragmentLoaded(); });
+    while (!waiting_.empty()) {
+        const PreviewMessage message = std::move(waiting_.front());
+        waiting_.pop_front();
+        handle(message);
+    }
 }
 
 void PreviewPage::handle(const PreviewMessage& message) {
     switch (message.kind) {
-    case PreviewMessage::ShowFragment: 网页框1->showFragment(QString::fromUtf8(message.payload)); break;
+    case PreviewMessage::ShowFragment: showFragment(QString::fromUtf8(message.payload)); break;
+    case PreviewMessage::ShowLoading: showNote(); break;
     case PreviewMessage::BringBack: bringBack(); break;
     case PreviewMessage::ReadState: sendState(QString::fromUtf8(message.payload)); break;
-    case PreviewMessage::State: break;  // only the helper sends it
+    case PreviewMessage::State:
+    case PreviewMessage::Shown:
+    case PreviewMessage::FragmentShown: break;  // only the helper sends them
     }
 }
 
@@ -33,6 +62,31 @@ void PreviewPage::bringBack() {
     else
         raise();
     activateWindow();
+}
+
+void PreviewPage::showNote() {
+    fragmentAwaited_ = false;  // a fragment sent before the note is no longer the one awaited
+    if (网页框1 != nullptr) 网页框1->hide();
+    加载提示->show();
+    if (painted_) {
+        // The window is up already: the note is drawn now, and musha hears that it shows.
+        加载提示->repaint();
+        channel_.send({PreviewMessage::Shown, {}});
+    }
+}
+
+void PreviewPage::showFragment(const QString& html) {
+    fragmentAwaited_ = true;
+    网页框1->showFragment(html);
+}
+
+void PreviewPage::fragmentLoaded() {
+    // Only a fragment's own page takes the note's place: not the blank page the view opens on.
+    if (!fragmentAwaited_ || 网页框1->url().scheme() != fragmentScheme()) return;
+    fragmentAwaited_ = false;
+    加载提示->hide();
+    网页框1->show();
+    channel_.send({PreviewMessage::FragmentShown, {}});
 }
 
 void PreviewPage::sendState(const QString& counted) {
@@ -46,7 +100,8 @@ void PreviewPage::answerFirstAsked() {
     网页框1->countText(statesAsked_.front(), [this](int matches) {
         网页框1->readHtml([this, matches](const QString& html) {
             const PreviewState state{windowTitle(), frameGeometry(), 网页框1->geometry(), isMinimized(), html,
-                                     网页框1->isLoading(), matches};
+                                     网页框1->isLoading(), matches,
+                                     !加载提示->isHidden() ? 加载提示->text() : QString()};
             channel_.send({PreviewMessage::State, state.encode()});
             statesAsked_.pop_front();
             answerFirstAsked();
@@ -58,6 +113,11 @@ bool PreviewPage::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     const QEvent::Type type = event->type();
     if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) fitOuterFrame();
+    if (type == QEvent::Paint && !painted_) {
+        painted_ = true;
+        channel_.send({PreviewMessage::Shown, {}});
+        QTimer::singleShot(0, this, [this] { makeView(); });
+    }
     return handled;
 }
 
@@ -65,7 +125,8 @@ void PreviewPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // At the designed size the view has the layout's size; beyond it, it takes every pixel the window gains.
     const QSize grown = size() - designedClient_;
-    网页框1->setGeometry(QRect(kViewGeometry.topLeft(), (kViewGeometry.size() + grown).expandedTo(QSize(1, 1))));
+    加载提示->setGeometry(QRect(kViewGeometry.topLeft(), (kViewGeometry.size() + grown).expandedTo(QSize(1, 1))));
+    if (网页框1 != nullptr) 网页框1->setGeometry(加载提示->geometry());
 }
 
 void PreviewPage::fitOuterFrame() {

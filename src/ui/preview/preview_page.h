@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PreviewPage: the window "预览" of the preview helper, an ordinary framed window whose outer frame is
 // 516 x 517 at 50,50, with the web-page view 网页框1 at 0,8 (512 x 440) inside. It does what musha asks over
-// the channel: show a fragment, come back to the front, tell its state. Closing it ends the helper. The view
-// grows and shrinks with the window, keeping its margins.
+// the channel: show a fragment, show the loading note, come back to the front, tell its state. Closing it
+// ends the helper. The view grows and shrinks with the window, keeping its margins.
+//
+// Until the first fragment has loaded, and from a ShowLoading until the next one has, the loading note 加载提示
+// stands where the view is and the view is hidden: the window never shows an older fragment while a newer
+// one is awaited. The window shows at once with the note; the view (whose engine takes a second or more to
+// start) is made once the note has been painted, and what musha asks before then waits for it. The native
+// window is made for the view's kind of drawing from the start (preview_main.cpp), so adding the view does
+// not make it anew.
 //
 //   PreviewPage page(channel, /*allowImages=*/false);   // true: the view loads the fragment's remote pictures
 //   page.show();
@@ -10,6 +17,7 @@
 
 #include <deque>
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +34,8 @@ public:
 
     PreviewPage(PreviewChannel& channel, bool allowImages);
 
-    FragmentView* 网页框1 = nullptr;
+    FragmentView* 网页框1 = nullptr;  // made once the window has been painted
+    QLabel* 加载提示 = nullptr;
 
 protected:
     bool event(QEvent* event) override;
@@ -35,12 +44,20 @@ protected:
 private:
     void handle(const PreviewMessage& message);
     void bringBack();
+    void showNote();
+    void showFragment(const QString& html);
+    void fragmentLoaded();
+    void makeView();
     void sendState(const QString& counted);
     void answerFirstAsked();
     void fitOuterFrame();
 
     PreviewChannel& channel_;
     bool fitted_ = false;
+    bool allowImages_ = false;
+    std::deque<PreviewMessage> waiting_;  // what musha asked before the view was made
+    bool painted_ = false;          // Shown has been sent
+    bool fragmentAwaited_ = false;  // a fragment was sent to the view and has not finished loading
     QSize designedClient_;  // the client size at the layout's outer size: the view has its layout size there
     std::deque<QString> statesAsked_;  // the texts to count of the states asked for and not yet sent
 };
