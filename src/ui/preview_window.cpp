@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 
 #include "ui/gbk_qstring.h"
@@ -54,6 +55,8 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     channel_->onMessage = [this](const PreviewMessage& message) {
         if (message.kind == PreviewMessage::Shown) {
             unconfirmed_ = Unconfirmed::Nothing;
+            helperShown_ = true;
+            standIn_ = {};  // the helper's window stands in its place now
             emit windowShown();
         }
         if (message.kind == PreviewMessage::FragmentShown) emit fragmentShown();
@@ -85,6 +88,40 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     helper_.start(helperProgram(), options.allowImages ? QStringList{"--allow-images"} : QStringList{});
     // `theirs` closes here: the helper holds its own copy.
     if (!options.fragmentFollows) 时钟1.start(100);
+    showStandIn();
+}
+
+void PreviewWindow::showStandIn() {
+    standIn_.window = std::make_unique<PreviewFrame>();
+    PreviewFrame& window = *standIn_.window;
+    window.installEventFilter(this);  // its first paint, and its close: the preview ends, as for the helper's
+    window.show();
+    standIn_.gone = std::make_unique<WindowGoneWatch>(window, [this] {
+        QMetaObject::invokeMethod(this, &PreviewWindow::endFromStandIn, Qt::QueuedConnection);
+    });
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (standIn_.window == nullptr || watched != standIn_.window.get()) return false;
+    if (event->type() == QEvent::Paint && !standInPainted_) {
+        standInPainted_ = true;
+        if (!helperShown_) QMetaObject::invokeMethod(this, &PreviewWindow::windowShown, Qt::QueuedConnection);
+    }
+    if (event->type() == QEvent::Close)
+        QMetaObject::invokeMethod(this, &PreviewWindow::endFromStandIn, Qt::QueuedConnection);
+    return false;
+}
+
+void PreviewWindow::endFromStandIn() {
+    // The user closed the preview before the helper's window came: it is not wanted any more. The helper
+    // has shown nothing yet and is ended at once, so that its window never shows after the user closed
+    // the preview; this object goes when it has ended (helperEnded).
+    if (helperShown_ || !channel_) return;
+    standIn_ = {};
+    channel_.reset();
+    时钟1.stop();
+    stateWanted_.clear();
+    if (helper_.state() != QProcess::NotRunning) helper_.kill();
 }
 
 PreviewWindow::~PreviewWindow() {

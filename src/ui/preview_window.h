@@ -4,7 +4,10 @@
 // enters musha before, or because of, a preview. This object stands for that window in musha: 100 ms after
 // it is created its timer 时钟1 fills the view, once, with the preview fragment of that moment. The window
 // shows a loading note until a fragment has loaded; a window opened before its fragment is known (the
-// fetch still running) keeps the note until fillPreview.
+// fetch still running) keeps the note until fillPreview. The helper needs a few hundred ms before it can
+// paint (Qt, the OpenGL context the web view needs, the engine's libraries), so musha shows a stand-in at
+// once: a window like the helper's at its place, with the note, gone when the helper's window shows;
+// closing it ends the preview and the helper as closing the window does.
 //
 //   auto html = std::make_shared<Text>();         // the fragment, shared with the main window
 //   auto* preview = new PreviewWindow(html);      // starts the helper; deletes itself when the window closes
@@ -27,6 +30,8 @@
 
 #include "text/gbk_text.h"
 #include "ui/preview/preview_channel.h"
+#include "ui/preview/preview_frame.h"
+#include "ui/preview/window_gone_watch.h"
 
 namespace musha {
 
@@ -69,8 +74,8 @@ public:
     qint64 processId() const { return helper_.processId(); }
 
 signals:
-    // The helper's window shows its loading note: painted for the first time, or the note put back by
-    // showLoading.
+    // A window shows the loading note: the stand-in painted, the helper's window painted for the first
+    // time, or the note put back by showLoading.
     void windowShown();
     // A fragment has loaded in the view and shows in place of the loading note.
     void fragmentShown();
@@ -79,12 +84,26 @@ signals:
     // showLoading, so the fragment is known.
     void previewLost(bool fragmentSent);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;  // the stand-in's paint and close
+
 private:
     void helperEnded();
+    void showStandIn();
+    void endFromStandIn();
+
+    // The stand-in and what tells when it is destroyed from outside (which Qt reports to nobody).
+    struct StandIn {
+        std::unique_ptr<PreviewFrame> window;
+        std::unique_ptr<WindowGoneWatch> gone;
+    };
 
     std::shared_ptr<const Text> previewHtml_;
     std::unique_ptr<PreviewChannel> channel_;
     QProcess helper_;
+    StandIn standIn_;           // until the helper's window shows
+    bool helperShown_ = false;  // the helper's window has shown
+    bool standInPainted_ = false;
     std::vector<std::function<void(const PreviewState&)>> stateWanted_;  // in the order asked
     // What was asked of an open window since it last reported the note shown.
     enum class Unconfirmed { Nothing, Loading, LoadingAndFragment } unconfirmed_ = Unconfirmed::Nothing;

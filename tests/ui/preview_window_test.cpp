@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -204,6 +206,39 @@ TEST(PreviewWindow, AnEndedPreviewProgramTakesOnlyThePreviewWithIt) {
     ASSERT_EQ(::kill(static_cast<pid_t>(preview->processId()), SIGKILL), 0);  // as a crashing engine would
     EXPECT_TRUE(waitFor([&] { return preview.isNull() && f.window->previewWindow() == nullptr; }));
     EXPECT_TRUE(f.window->isVisible());
+}
+
+// While the helper starts, musha shows a stand-in with the note at once; closing it ends the preview and
+// the helper with it. The helper here is a program that never shows a window.
+TEST(PreviewWindow, TheStandInShowsTheNoteAtOnceAndClosingItEndsThePreview) {
+    QTemporaryDir folder;
+    const QString silent = folder.filePath("musha-preview");
+    {
+        QFile script(silent);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 600\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("MUSHA_PREVIEW_HELPER", silent.toUtf8());
+    QPointer<PreviewWindow> preview = new PreviewWindow(std::make_shared<const Text>(utf8ToGbk("<p>x</p>")));
+    bool shown = false;
+    QObject::connect(preview, &PreviewWindow::windowShown, [&] { shown = true; });
+    ASSERT_TRUE(waitFor([&] { return shown && preview->processId() > 0; }));
+    const pid_t helper = static_cast<pid_t>(preview->processId());
+    QWidget* standIn = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == testing::u8("预览")) standIn = widget;
+    ASSERT_NE(standIn, nullptr);
+    const auto* note = standIn->findChild<QLabel*>(testing::u8("加载提示"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), testing::u8("正在读取预览……"));
+
+    standIn->close();
+    EXPECT_TRUE(waitFor([&] { return preview.isNull(); }));
+    EXPECT_NE(::kill(helper, 0), 0);  // ended and reaped
+    qunsetenv("MUSHA_PREVIEW_HELPER");
+    delete preview.data();
 }
 
 #ifdef MUSHA_PREVIEW_PROGRAM

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,6 +26,27 @@ using testing::titleOf;
 using testing::u8;
 using testing::waitFor;
 using testing::windowsOf;
+
+// The running preview helpers whose parent is `pid`, read from /proc.
+QList<qint64> previewHelpersOf(qint64 pid) {
+    QList<qint64> children;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number) continue;
+        std::ifstream stat("/proc/" + entry.toStdString() + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t afterName = line.rfind(')');  // the name may hold blanks and parentheses
+        if (afterName == std::string::npos || line.find("(musha-preview)") == std::string::npos) continue;
+        std::istringstream fields(line.substr(afterName + 1));
+        std::string state;
+        qint64 parent = 0;
+        fields >> state >> parent;
+        if (parent == pid && state != "Z") children << child;
+    }
+    return children;
+}
 
 // Libraries that a window showing no web page has no use for: OpenGL implementations and drivers (beyond
 // the small dispatch libraries that Qt's GUI library itself links), the compiler they bring, and the
@@ -194,8 +217,13 @@ TEST_F(DemoProgram, ClosingTheMainWindowLeavesThePreviewAndTheProgramEndsWithIt)
         return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
     }));
     chooseOnFirstRow(window, 2);
+    // The helper's window, once it has taken the place of musha's stand-in.
     QString preview;
-    ASSERT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString& own : windowsOf(musha.processId()))
+            if (titleOf(own) == u8("预览")) return false;
+        return !(preview = visibleWindowNamed(u8("预览"))).isEmpty();
+    }));
 
     click(window, {661 + 13, 1 + 13});  // 图形按钮1
     ASSERT_TRUE(waitFor([&] { return windowsOf(musha.processId()).isEmpty(); }));
@@ -228,6 +256,7 @@ TEST_F(DemoProgram, APreviewWindowDestroyedFromOutsideEndsItsHelperAndTheProgram
         ASSERT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
         runTool("xdotool", {"windowclose", preview});
         EXPECT_TRUE(waitFor([&] { return visibleWindowNamed(u8("预览")).isEmpty(); }));
+        EXPECT_TRUE(waitFor([&] { return previewHelpersOf(musha.processId()).isEmpty(); }));  // the helper ended
     }
     click(window, {661 + 13, 1 + 13});  // 图形按钮1
     EXPECT_TRUE(musha.waitForFinished(20'000));

@@ -4,20 +4,10 @@
 #include <QEvent>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 namespace musha {
 
-PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : QWidget(nullptr, Qt::Window), channel_(channel) {
-    setObjectName("PreviewWindow");
-    setWindowTitle(QString::fromUtf8("预览"));
-    move(kDesignedPlace);
-    resize(kOuterSize);  // made the outer size once the window manager has framed the window
-    加载提示 = new QLabel(QString::fromUtf8("正在读取预览……"), this);
-    加载提示->setObjectName(QString::fromUtf8("加载提示"));
-    加载提示->setAlignment(Qt::AlignCenter);
-    加载提示->setGeometry(kViewGeometry);
-    designedClient_ = kOuterSize;  // until a window manager frames it
+PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : channel_(channel) {
     channel_.onMessage = [this, allowImages](const PreviewMessage& message) {
         if (网页框1 == nullptr) {
             waiting_.push_back(message);
@@ -33,7 +23,7 @@ void PreviewPage::makeView() {
     if (网页框1 != nullptr) return;
     网页框1 = new FragmentView(this, allowImages_);
     网页框1->setObjectName(QString::fromUtf8("网页框1"));
-    网页框1->setGeometry(加载提示->geometry());
+    网页框1->setGeometry(viewArea());
     网页框1->hide();
     加载提示->raise();
     connect(网页框1, &QWebEngineView::loadFinished, this, [this] { fragmentLoaded(); });
@@ -110,10 +100,8 @@ void PreviewPage::answerFirstAsked() {
 }
 
 bool PreviewPage::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) fitOuterFrame();
-    if (type == QEvent::Paint && !painted_) {
+    const bool handled = PreviewFrame::event(event);
+    if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
         channel_.send({PreviewMessage::Shown, {}});
         QTimer::singleShot(0, this, [this] { makeView(); });
@@ -121,24 +109,8 @@ bool PreviewPage::event(QEvent* event) {
     return handled;
 }
 
-void PreviewPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // At the designed size the view has the layout's size; beyond it, it takes every pixel the window gains.
-    const QSize grown = size() - designedClient_;
-    加载提示->setGeometry(QRect(kViewGeometry.topLeft(), (kViewGeometry.size() + grown).expandedTo(QSize(1, 1))));
-    if (网页框1 != nullptr) 网页框1->setGeometry(加载提示->geometry());
-}
-
-void PreviewPage::fitOuterFrame() {
-    // The layout gives the outer size, frame included; the frame is known only once the window manager
-    // has framed the window, after the first show.
-    if (fitted_ || windowHandle() == nullptr) return;
-    const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull()) return;
-    fitted_ = true;
-    designedClient_ = kOuterSize.shrunkBy(frame);
-    resize(designedClient_);
-    move(kDesignedPlace);
+void PreviewPage::viewAreaChanged(const QRect& area) {
+    if (网页框1 != nullptr) 网页框1->setGeometry(area);
 }
 
 }  // namespace musha

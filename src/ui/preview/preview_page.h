@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// PreviewPage: the window "预览" of the preview helper, an ordinary framed window whose outer frame is
-// 516 x 517 at 50,50, with the web-page view 网页框1 at 0,8 (512 x 440) inside. It does what musha asks over
+// PreviewPage: the window "预览" of the preview helper, a PreviewFrame (preview_frame.h) with the web-page
+// view 网页框1 in the place of its note. It does what musha asks over
 // the channel: show a fragment, show the loading note, come back to the front, tell its state. Closing it
 // ends the helper. The view grows and shrinks with the window, keeping its margins.
 //
@@ -17,29 +17,23 @@
 
 #include <deque>
 
-#include <QLabel>
 #include <QString>
-#include <QWidget>
 
 #include "ui/preview/fragment_view.h"
 #include "ui/preview/preview_channel.h"
+#include "ui/preview/preview_frame.h"
 
 namespace musha {
 
-class PreviewPage : public QWidget {
+class PreviewPage : public PreviewFrame {
 public:
-    static constexpr QPoint kDesignedPlace{50, 50};
-    static constexpr QSize kOuterSize{516, 517};
-    static constexpr QRect kViewGeometry{0, 8, 512, 440};
-
     PreviewPage(PreviewChannel& channel, bool allowImages);
 
     FragmentView* 网页框1 = nullptr;  // made once the window has been painted
-    QLabel* 加载提示 = nullptr;
 
 protected:
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void viewAreaChanged(const QRect& area) override;
 
 private:
     void handle(const PreviewMessage& message);
@@ -50,15 +44,12 @@ private:
     void makeView();
     void sendState(const QString& counted);
     void answerFirstAsked();
-    void fitOuterFrame();
 
     PreviewChannel& channel_;
-    bool fitted_ = false;
     bool allowImages_ = false;
     std::deque<PreviewMessage> waiting_;  // what musha asked before the view was made
     bool painted_ = false;          // Shown has been sent
     bool fragmentAwaited_ = false;  // a fragment was sent to the view and has not finished loading
-    QSize designedClient_;  // the client size at the layout's outer size: the view has its layout size there
     std::deque<QString> statesAsked_;  // the texts to count of the states asked for and not yet sent
 };
 
