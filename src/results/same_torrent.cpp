@@ -62,6 +62,19 @@ Text joined(const std::vector<Text>& names) {
     return text;
 }
 
+// What `row` adds to the merged row `into`: each source counts the peers its own trackers see, so the
+// merged row shows the most seeders and leechers any of them gave, the earliest date any gave, and the
+// first detail page.
+void takeCounts(ResultRow& into, const ResultRow& row) {
+    const auto most = [](std::optional<std::int64_t>& kept, const std::optional<std::int64_t>& given) {
+        if (given && (!kept || *given > *kept)) kept = given;
+    };
+    most(into.seeders, row.seeders);
+    most(into.leechers, row.leechers);
+    if (row.published && (!into.published || *row.published < *into.published)) into.published = row.published;
+    if (into.detail.empty()) into.detail = row.detail;
+}
+
 }  // namespace
 
 const std::vector<Text>& MergedRows::sourcesOf(std::size_t index) const {
@@ -107,6 +120,7 @@ MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
         if (merge == MergedRows::kStandsAlone) continue;
         std::vector<Text>& names = merged.merges_[merge].sources;
         if (std::find(names.begin(), names.end(), rows[row].source) == names.end()) names.push_back(rows[row].source);
+        takeCounts(merged.merges_[merge].row, rows[row]);
     }
     merged.rows.reserve(groups.size());
     for (std::size_t index = 0; index < groups.size(); ++index) {

@@ -7,8 +7,9 @@
 //   merged.mergedAway == rows.size() - merged.rows.size()
 //
 // A merged row takes the title and address of its first row in collation order, the size text of its
-// largest known size (the first row's size when none is known) and its rows' distinct source names,
-// joined by ", " in collation order; it stands where its first row stood. Rows without an info-hash (资源海
+// largest known size (the first row's size when none is known), its rows' distinct source names, joined
+// by ", " in collation order, the most seeders and leechers any row gives, the earliest date any gives and
+// the first detail page; it stands where its first row stood. Rows without an info-hash (资源海
 // seed identifiers, anything else) are never merged.
 //
 // A row that stands alone is not copied: the merged list points at it in the input, which must outlive

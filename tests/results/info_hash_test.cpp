@@ -99,5 +99,29 @@ TEST(SameTorrent, AHashGivenApartFromTheAddressMergesToo) {
     EXPECT_EQ(merged.rows[1], &rows[2]);
 }
 
+TEST(SameTorrent, AMergedRowShowsTheMostPeersAnyRowGaveAndTheEarliestDate) {
+    const std::string hex = "magnet:?xt=urn:btih:" + std::string(kHash);
+    ResultRow regex = row("regex", "1 GB", hex, "磁力");  // gives no counts
+    ResultRow jackett = row("jackett", "1 GB", hex, "Jackett: one");
+    jackett.seeders = 12;
+    jackett.leechers = 1;
+    jackett.published = 1'700'000'000;
+    jackett.detail = "http://one.invalid/7";
+    ResultRow prowlarr = row("prowlarr", "1 GB", hex, "Prowlarr: two");
+    prowlarr.seeders = 30;
+    prowlarr.leechers = 0;
+    prowlarr.published = 1'600'000'000;
+    prowlarr.detail = "http://two.invalid/7";
+    const std::vector<ResultRow> rows = {regex, jackett, prowlarr};
+    const MergedRows merged = mergeSameTorrent(rows);
+    ASSERT_EQ(merged.rows.size(), 1u);
+    const ResultRow& shown = *merged.rows[0];
+    EXPECT_EQ(shown.title, gbk("regex"));
+    EXPECT_EQ(shown.seeders, 30);
+    EXPECT_EQ(shown.leechers, 1);
+    EXPECT_EQ(shown.published, 1'600'000'000);
+    EXPECT_EQ(shown.detail, "http://one.invalid/7");
+}
+
 }  // namespace
 }  // namespace musha
