@@ -505,14 +505,13 @@ bool plainTomlString(std::string_view text) {
 
 std::optional<std::string> SiteSimulator::configToml(const ConfigExtras& extras) const {
     if (!plainTomlString(extras.announcementUrl) || !plainTomlString(extras.sourcesDir) ||
-        !plainTomlString(extras.addedSiteId) ||
         !std::all_of(extras.addedSiteIds.begin(), extras.addedSiteIds.end(), plainTomlString))
         return std::nullopt;
     std::string toml = "# musha configuration for the site simulator on loopback\n[sites]\n";
     for (Site id : kSites) toml += std::string(sourceId(id)) + " = \"" + host(id) + "\"\n";
-    if (!extras.addedSiteId.empty()) toml += extras.addedSiteId + " = \"" + addedSiteHost() + "\"\n";
-    for (const std::string& id : extras.addedSiteIds)
-        if (!id.empty() && id != extras.addedSiteId) toml += id + " = \"" + addedSiteHost() + "\"\n";
+    for (auto id = extras.addedSiteIds.begin(); id != extras.addedSiteIds.end(); ++id)
+        if (!id->empty() && std::find(extras.addedSiteIds.begin(), id, *id) == id)  // a key once
+            toml += *id + " = \"" + addedSiteHost() + "\"\n";
     toml += "\n[app]\n";
     toml += "cili_page_turn_placeholder = \"" + portalHost() + "\"\n";
     toml += "announcement_url = \"" + extras.announcementUrl + "\"\n";

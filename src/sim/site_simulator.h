@@ -151,12 +151,12 @@ public:
     struct ConfigExtras {
         std::string announcementUrl{};  // "": no announcement is read
         std::string sourcesDir{};     // [app] sources_dir: the folder of the user's definitions; "": the default
-        std::string addedSiteId{};    // a [sites] entry pointing the source of this id at the seventh site
-        // More such entries, one per id: the seventh site's server also answers in JSON and RSS (answer_pages.h).
+        // [sites] entries pointing the sources of these ids at the seventh site, whose server also answers
+        // in JSON and RSS (answer_pages.h).
         std::vector<std::string> addedSiteIds{};
     };
 
-    // A musha config.toml: [sites] with the six hosts (and the seventh for extras.addedSiteId), [app] with
+    // A musha config.toml: [sites] with the six hosts (and the seventh for each of extras.addedSiteIds), [app] with
     // cili_page_turn_placeholder = portalHost(), announcement_url and sources_dir from `extras`, and the
     // other settings empty or off (no proxy). nullopt when a text of `extras` cannot be written into TOML
     // as it stands (a quote, a backslash or a control character).

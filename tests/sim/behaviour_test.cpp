@@ -65,7 +65,7 @@ TEST(SimulatorRecordTest, ConfigPointsAtTheSimulator) {
 TEST(SimulatorRecordTest, ConfigNamesAFolderOfDefinitionsAndTheSeventhSite) {
     SiteSimulator sites;
     const std::string folder = std::string(MUSHA_SOURCE_DIR) + "/tests/fixtures/sources/added";
-    const auto toml = sites.configToml({.sourcesDir = folder, .addedSiteId = "tabula"});
+    const auto toml = sites.configToml({.sourcesDir = folder, .addedSiteIds = {"tabula"}});
     ASSERT_TRUE(toml);
     const SiteConfig config = parseSiteConfig(*toml, "sites.toml");
     EXPECT_EQ(config.sourcesDir, folder);
