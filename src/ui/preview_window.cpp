@@ -56,7 +56,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
         if (message.kind == PreviewMessage::Shown) {
             unconfirmed_ = Unconfirmed::Nothing;
             helperShown_ = true;
-            standIn_ = {};  // the helper's window stands in its place now
+            dropStandIn();  // the helper's window stands in its place now
             emit windowShown();
         }
         if (message.kind == PreviewMessage::FragmentShown) emit fragmentShown();
@@ -101,6 +101,11 @@ void PreviewWindow::showStandIn() {
     });
 }
 
+void PreviewWindow::dropStandIn() {
+    standIn_.gone.reset();  // first: its own destruction is not the user's doing
+    standIn_.window.reset();
+}
+
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (standIn_.window == nullptr || watched != standIn_.window.get()) return false;
     if (event->type() == QEvent::Paint && !standInPainted_) {
@@ -117,7 +122,7 @@ void PreviewWindow::endFromStandIn() {
     // has shown nothing yet and is ended at once, so that its window never shows after the user closed
     // the preview; this object goes when it has ended (helperEnded).
     if (helperShown_ || !channel_) return;
-    standIn_ = {};
+    dropStandIn();
     channel_.reset();
     时钟1.stop();
     stateWanted_.clear();

@@ -90,6 +90,7 @@ protected:
 private:
     void helperEnded();
     void showStandIn();
+    void dropStandIn();
     void endFromStandIn();
 
     // The stand-in and what tells when it is destroyed from outside (which Qt reports to nobody).
