@@ -232,17 +232,21 @@ TEST(ItemRequests, ThePreviewWindowShowsTheNoteAtOnceAndTheFragmentFollows) {
     PreviewWindow* window = f.window->previewWindow();
     bool shown = false;
     QObject::connect(window, &PreviewWindow::windowShown, [&] { shown = true; });
-    EXPECT_TRUE(waitFor([&] { return shown; }));
+    EXPECT_TRUE(waitFor([&] { return shown; })) << "no window showed the note";
     EXPECT_EQ(stateOf(window).note, note);
     EXPECT_EQ(f.window->previewHtml(), Text());
 
     const auto hit = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 3)[1];
     select(sim::Site::Lesou, hit.link);
     f.window->previewResource();
-    EXPECT_TRUE(waitFor([&] {
-        const PreviewState state = stateOf(window);
-        return state.note.isEmpty() && state.html.contains(hashOf(hit.link));
-    }));
+    // The bound leaves room for a cold engine's first page on a loaded machine.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const PreviewState state = stateOf(window);
+            return state.note.isEmpty() && state.html.contains(hashOf(hit.link));
+        },
+        std::chrono::seconds(60)))
+        << "the fragment did not replace the note";
 
     select(sim::Site::Cili, silentAddress);
     f.window->previewResource();
