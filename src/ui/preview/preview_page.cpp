@@ -7,16 +7,16 @@
 
 namespace musha {
 
-PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : channel_(channel) {
-    channel_.onMessage = [this, allowImages](const PreviewMessage& message) {
+PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : channel_(channel), allowImages_(allowImages) {
+    // The view is made once the note has been painted (starting the engine takes a second or more); what
+    // musha asks before then waits for it.
+    channel_.onMessage = [this](const PreviewMessage& message) {
         if (网页框1 == nullptr) {
             waiting_.push_back(message);
             return;
         }
         handle(message);
     };
-    // The view is made once the note has been painted: starting the engine takes a second or more.
-    allowImages_ = allowImages;
 }
 
 void PreviewPage::makeView() {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PreviewPage: the window "预览" of the preview helper, a PreviewFrame (preview_frame.h) with the web-page
-// view 网页框1 in the place of its note. It does what musha asks over
-// the channel: show a fragment, show the loading note, come back to the front, tell its state. Closing it
-// ends the helper. The view grows and shrinks with the window, keeping its margins.
+// view 网页框1 in the place of its note. It does what musha asks over the channel: show a fragment, show the
+// loading note, come back to the front, tell its state. Closing it ends the helper. The view grows and
+// shrinks with the window, keeping its margins.
 //
 // Until the first fragment has loaded, and from a ShowLoading until the next one has, the loading note 加载提示
 // stands where the view is and the view is hidden: the window never shows an older fragment while a newer
