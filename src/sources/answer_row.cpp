@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "text/cell_text.h"
-#include "text/fast_codec.h"
+#include "text/hex_hash.h"
 #include "text/published_date.h"
 #include "text/size_text.h"
 
@@ -23,36 +24,9 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// True when every byte of `utf8` is ASCII other than zero: such a text is its own GBK (utf8ToGbk would
-// copy it unchanged), as nearly every cell of an answer is.
-bool isPlainAscii(std::string_view utf8) {
-    bool plain = true;  // no branch a byte: nothing to mispredict, and no early way out is needed
-    for (const char c : utf8) plain &= static_cast<unsigned char>(c - 1) < 0x7F;
-    return plain;
-}
-
-// True when `text` holds a control byte; without a branch a byte as well, since nearly every cell holds none.
-bool holdsControlByte(std::string_view text) {
-    bool found = false;
-    for (const char c : text) found |= isControlByte(c);
-    return found;
-}
-
-// The cell of `utf8` appended to `cell`: GBK with its control characters blanked. Converted straight into
-// the cell (as utf8ToGbk would, up to the first zero byte), not through a text of its own.
-void appendCell(Text& cell, std::string_view utf8) {
-    const std::size_t from = cell.size();
-    if (isPlainAscii(utf8))
-        cell += utf8;
-    else
-        fast::appendUtf8AsGbk(cell, utf8.substr(0, utf8.find('\0')));
-    const auto added = cell.begin() + static_cast<std::ptrdiff_t>(from);
-    if (holdsControlByte(std::string_view(cell).substr(from))) std::replace_if(added, cell.end(), isControlByte, ' ');
-}
-
 Text cellText(std::string_view utf8) {
     Text cell;
-    appendCell(cell, utf8);
+    appendUtf8Cell(cell, utf8);
     return cell;
 }
 
@@ -63,36 +37,24 @@ Text sizeCell(const AnswerValue& value) {
     return cellText(text);
 }
 
-// Each byte's hexadecimal digit in lower case, or 0 for a byte that is none. A table, since the digits of a
-// hash are random: a test per digit of whether it is a letter mispredicts about every other one.
-constexpr std::array<char, 256> kLowerHexDigit = [] {
-    std::array<char, 256> digits{};
-    for (char c = '0'; c <= '9'; ++c) digits[static_cast<unsigned char>(c)] = c;
-    for (char c = 'a'; c <= 'f'; ++c) {
-        digits[static_cast<unsigned char>(c)] = c;
-        digits[static_cast<unsigned char>(c - 'a' + 'A')] = c;
+// A text of 1 to 18 digits, read without a call (nearly every count and size an answer gives is one);
+// nullopt for anything else.
+std::optional<std::int64_t> shortDigits(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        const auto digit = static_cast<unsigned>(c - '0');
+        if (digit > 9) return std::nullopt;
+        value = value * 10 + digit;
     }
-    return digits;
-}();
-
-// The info-hash in lower case, or "" when `text` is no 40 hexadecimal digits.
-Text infoHashCell(std::string_view text) {
-    text = trimmed(text);
-    if (text.size() != 40) return {};
-    Text hash(text.size(), '0');
-    bool valid = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char digit = kLowerHexDigit[static_cast<unsigned char>(text[i])];
-        hash[i] = digit;
-        valid &= digit != 0;
-    }
-    return valid ? hash : Text();
+    return value;
 }
 
 }  // namespace
 
 std::optional<std::int64_t> answerCount(const AnswerValue& value) {
     std::string_view text = trimmed(value.text);
+    if (const auto digits = shortDigits(text)) return digits;
     if (text.empty()) return std::nullopt;
     if (value.number) {
         // A number the answer wrote with a fraction or an exponent ("1.5e9") counts as its whole part.
@@ -111,37 +73,42 @@ std::optional<std::int64_t> answerCount(const AnswerValue& value) {
     return count;
 }
 
-std::optional<ResultRow> AnswerRowBuilder::row(const AnswerValues& values) const {
-    const AnswerRows& spec = definition_.rows;
-    if (!values.title || trimmed(values.title->text).empty()) return std::nullopt;
-    if (!values.address || trimmed(values.address->text).empty()) return std::nullopt;
-    ResultRow row;
-    row.source = definition_.name;
-    row.title = cellText(values.title->text);
-    const std::string_view address = trimmed(values.address->text);
-    row.address.reserve(spec.addressPrefix.size() + address.size());
-    row.address = spec.addressPrefix;
-    appendCell(row.address, address);
-    row.size = values.size ? sizeCell(*values.size) : Text(kUnknownSize);
-    if (values.seeders) row.seeders = answerCount(*values.seeders);
-    if (values.leechers) row.leechers = answerCount(*values.leechers);
-    if (values.published) {
-        if (values.published->number)
-            row.published = answerCount(*values.published);
-        else
-            row.published = parsePublishedDate(values.published->text);
-    }
-    if (values.detail && !trimmed(values.detail->text).empty()) {
-        const std::string_view detail = trimmed(values.detail->text);
-        row.detail.reserve(spec.detailPrefix.size() + detail.size());
-        row.detail = spec.detailPrefix;
-        appendCell(row.detail, detail);
-    }
-    if (values.infoHash) row.infoHash = infoHashCell(values.infoHash->text);
-    return row;
+std::array<const AnswerField*, AnswerValues::Count> answerFieldsOf(const AnswerRows& rows) {
+    return {&rows.noResultsField, &rows.title,     &rows.address, &rows.size,    &rows.seeders,
+            &rows.leechers,       &rows.published, &rows.detail,  &rows.infoHash};
 }
 
-bool AnswerRowBuilder::isNoResults(const std::optional<AnswerValue>& value) const {
+bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultRow>& rows) const {
+    const AnswerRows& spec = definition_.rows;
+    const std::optional<AnswerValue>& title = values[AnswerValues::Title];
+    const std::optional<AnswerValue>& address = values[AnswerValues::Address];
+    if (!title || trimmed(title->text).empty()) return false;
+    if (!address || trimmed(address->text).empty()) return false;
+    ResultRow& row = rows.emplace_back();
+    row.source = definition_.name;
+    appendUtf8Cell(row.title, title->text);
+    const std::string_view addressText = trimmed(address->text);
+    row.address.reserve(spec.addressPrefix.size() + addressText.size());
+    row.address = spec.addressPrefix;
+    appendUtf8Cell(row.address, addressText);
+    const std::optional<AnswerValue>& size = values[AnswerValues::Size];
+    row.size = size ? sizeCell(*size) : Text(kUnknownSize);
+    if (const auto& seeders = values[AnswerValues::Seeders]) row.seeders = answerCount(*seeders);
+    if (const auto& leechers = values[AnswerValues::Leechers]) row.leechers = answerCount(*leechers);
+    if (const auto& published = values[AnswerValues::Published])
+        row.published = published->number ? answerCount(*published) : parsePublishedDate(published->text);
+    if (const auto& detail = values[AnswerValues::Detail]; detail && !trimmed(detail->text).empty()) {
+        const std::string_view detailText = trimmed(detail->text);
+        row.detail.reserve(spec.detailPrefix.size() + detailText.size());
+        row.detail = spec.detailPrefix;
+        appendUtf8Cell(row.detail, detailText);
+    }
+    if (const auto& infoHash = values[AnswerValues::InfoHash]) row.infoHash = lowerHexHash(trimmed(infoHash->text));
+    return true;
+}
+
+bool AnswerRowBuilder::isNoResults(const AnswerValues& values) const {
+    const std::optional<AnswerValue>& value = values[AnswerValues::NoResults];
     return value && definition_.rows.noResultsField.given() && trimmed(value->text) == definition_.rows.noResultsEquals;
 }
 

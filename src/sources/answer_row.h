@@ -5,9 +5,9 @@
 //
 //   AnswerRowBuilder build(definition);
 //   AnswerValues values;                       // each field's value as the answer writes it
-//   values.title = AnswerValue{"Film", false};
-//   values.size = AnswerValue{"1610612736", true};
-//   std::optional<ResultRow> row = build.row(values);   // size "1.5 GB"; nullopt without title or address
+//   values.of[AnswerValues::Title] = AnswerValue{"Film", false};
+//   values.of[AnswerValues::Size] = AnswerValue{"1610612736", true};
+//   build.appendRow(values, rows);             // size "1.5 GB"; false, and no row, without title or address
 //
 // Cells: text (title, address, detail, a size text) becomes GBK with its control characters blanked
 // (cell_text.h); a size that is a number of bytes, as a number or a text of digits, is written as a size
@@ -16,9 +16,12 @@
 // (published_date.h); an info-hash is 40 hexadecimal digits, written in lower case, anything else none.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sources/result_row.h"
 #include "sources/source_definition.h"
@@ -33,18 +36,25 @@ struct AnswerValue {
     bool number = false;
 };
 
+// The value of each of a row's fields, by AnswerValues::Field; a reader reuses one for all its rows.
 struct AnswerValues {
-    std::optional<AnswerValue> title, address, size, seeders, leechers, published, detail, infoHash;
+    enum Field : std::size_t { NoResults, Title, Address, Size, Seeders, Leechers, Published, Detail, InfoHash, Count };
+    std::array<std::optional<AnswerValue>, Count> of;
+
+    const std::optional<AnswerValue>& operator[](Field field) const { return of[field]; }
 };
+
+// The definition's field for each AnswerValues::Field (an empty path for one it does not give).
+std::array<const AnswerField*, AnswerValues::Count> answerFieldsOf(const AnswerRows& rows);
 
 class AnswerRowBuilder {
 public:
     explicit AnswerRowBuilder(const SourceDefinition& definition) : definition_(definition) {}
-    // The row, or nullopt when the answer gives it no title or no address (a row that cannot be shown or
-    // used).
-    std::optional<ResultRow> row(const AnswerValues& values) const;
-    // True when the value of the definition's no-results field is its sentinel.
-    bool isNoResults(const std::optional<AnswerValue>& value) const;
+    // Appends the row to `rows` (made where it stays), or appends nothing and answers false when the
+    // answer gives it no title or no address (a row that cannot be shown or used).
+    bool appendRow(const AnswerValues& values, std::vector<ResultRow>& rows) const;
+    // True when the row's no-results field reads the definition's sentinel.
+    bool isNoResults(const AnswerValues& values) const;
 
 private:
     const SourceDefinition& definition_;

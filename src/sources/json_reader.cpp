@@ -91,8 +91,30 @@ private:
 // Room for the text of a number (to_chars writes at most 24 characters for a double).
 using NumberDigits = std::array<char, 32>;
 
-// The value along `path` from an object, as text (a view into the parsed answer, or a number written into
-// `digits`); nullopt when a key is missing, or the value is null, an object or an array.
+// A value as text (a view into the parsed answer, or a number written into `digits`); nullopt for null, an
+// object or an array.
+inline std::optional<AnswerValue> textOf(element value, NumberDigits& digits) {
+    const auto number = [&digits](auto n) {
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+        return AnswerValue{std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())), true};
+    };
+    switch (value.type()) {
+        case element_type::STRING:
+            return AnswerValue{value.get_string().value_unsafe(), false};
+        case element_type::INT64:
+            return number(value.get_int64().value_unsafe());
+        case element_type::UINT64:
+            return number(value.get_uint64().value_unsafe());
+        case element_type::DOUBLE:
+            return number(value.get_double().value_unsafe());
+        case element_type::BOOL:
+            return AnswerValue{value.get_bool().value_unsafe() ? "true" : "false", false};
+        default:
+            return std::nullopt;
+    }
+}
+
+// The value along `path` from an object, as text; nullopt when a key is missing, or as textOf.
 std::optional<AnswerValue> valueAt(std::optional<element> from, std::string_view path, NumberDigits& digits) {
     if (!from) return std::nullopt;
     element at = *from;
@@ -103,41 +125,70 @@ std::optional<AnswerValue> valueAt(std::optional<element> from, std::string_view
         if (dot == std::string_view::npos) break;
         path.remove_prefix(dot + 1);
     }
-    const auto number = [&digits](auto value) {
-        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-        return AnswerValue{std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())), true};
-    };
-    switch (at.type()) {
-        case element_type::STRING:
-            return AnswerValue{at.get_string().value_unsafe(), false};
-        case element_type::INT64:
-            return number(at.get_int64().value_unsafe());
-        case element_type::UINT64:
-            return number(at.get_uint64().value_unsafe());
-        case element_type::DOUBLE:
-            return number(at.get_double().value_unsafe());
-        case element_type::BOOL:
-            return AnswerValue{at.get_bool().value_unsafe() ? "true" : "false", false};
-        default:
-            return std::nullopt;
-    }
+    return textOf(at, digits);
 }
 
-// The values of one row's fields, each number written into digits of its own field.
+constexpr std::size_t kFields = AnswerValues::Count;
+
+// True when `key` is `wanted`: compared here, without a call, as keys are short and most differ in length
+// or in their first character.
+bool sameKey(std::string_view key, std::string_view wanted) {
+    if (key.size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (key[i] != wanted[i]) return false;
+    return true;
+}
+
+// How a row's fields are found. A field that names one key of the row itself, as nearly all do, is found
+// in one pass over the row's members, which meets each key once for all fields (a lookup per field would
+// compare keys from the first member on, for each); the others follow their paths.
 class RowFields {
 public:
-    explicit RowFields(const FoundRow& found) : found_(found) {}
+    explicit RowFields(const AnswerRows& spec) : fields_(answerFieldsOf(spec)) {
+        for (std::size_t i = 0; i < kFields; ++i) {
+            const AnswerField& field = *fields_[i];
+            if (!field.given()) continue;
+            if (field.fromParent || field.path.find('.') != std::string::npos) {
+                byPath_ |= 1u << i;
+                continue;
+            }
+            std::size_t k = 0;
+            while (k < keyCount_ && keys_[k] != field.path) ++k;
+            if (k == keyCount_) keys_[keyCount_++] = field.path;
+            fieldsOfKey_[k] |= 1u << i;
+        }
+    }
 
-    std::optional<AnswerValue> operator()(const AnswerField& field) {
-        if (!field.given()) return std::nullopt;
-        NumberDigits& digits = digits_[used_++];
-        return valueAt(field.fromParent ? found_.parent : std::optional<element>(found_.row), field.path, digits);
+    // The value of each field in `found` into `values`; numbers are written into `digits`, one for each field.
+    void read(const FoundRow& found, AnswerValues& values, std::array<NumberDigits, kFields>& digits) const {
+        for (std::optional<AnswerValue>& value : values.of) value.reset();
+        simdjson::dom::object members;
+        unsigned looking = (1u << keyCount_) - 1;  // a bit for each key not met yet
+        if (looking != 0 && found.row.get_object().get(members) == simdjson::SUCCESS) {
+            for (const simdjson::dom::key_value_pair member : members) {
+                for (std::size_t k = 0; k < keyCount_; ++k) {
+                    if ((looking & (1u << k)) == 0 || !sameKey(member.key, keys_[k])) continue;
+                    // The first member of a key counts, as a lookup by key finds it.
+                    looking &= ~(1u << k);
+                    for (std::size_t i = 0; i < kFields; ++i)
+                        if ((fieldsOfKey_[k] & (1u << i)) != 0) values.of[i] = textOf(member.value, digits[i]);
+                    break;
+                }
+                if (looking == 0) break;
+            }
+        }
+        for (std::size_t i = 0; i < kFields; ++i)
+            if ((byPath_ & (1u << i)) != 0)
+                values.of[i] = valueAt(fields_[i]->fromParent ? found.parent : std::optional<element>(found.row),
+                                       fields_[i]->path, digits[i]);
     }
 
 private:
-    const FoundRow& found_;
-    std::array<NumberDigits, 9> digits_;  // a row has nine fields, the no-results one included
-    std::size_t used_ = 0;
+    std::array<const AnswerField*, kFields> fields_;
+    std::array<std::string_view, kFields> keys_{};  // each key named once
+    std::array<unsigned, kFields> fieldsOfKey_{};   // a bit for each field that names the key
+    std::size_t keyCount_ = 0;
+    unsigned byPath_ = 0;  // a bit for each field found by its path
 };
 
 // Answers up to this size are read by the parser this thread keeps; a larger one gets a parser of its own.
@@ -195,25 +246,18 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     }
 
     const AnswerRowBuilder builder(definition);
+    const RowFields fields(spec);
+    AnswerValues values;
+    std::array<NumberDigits, kFields> digits;
     bool sentinel = false;
     reading.rows.reserve(found.size());
     for (const FoundRow& row : found) {
         if (stop.stop_requested()) break;
-        RowFields fieldOf(row);
-        if (builder.isNoResults(fieldOf(spec.noResultsField))) {
+        fields.read(row, values, digits);
+        if (builder.isNoResults(values))
             sentinel = true;
-            continue;
-        }
-        AnswerValues values;
-        values.title = fieldOf(spec.title);
-        values.address = fieldOf(spec.address);
-        values.size = fieldOf(spec.size);
-        values.seeders = fieldOf(spec.seeders);
-        values.leechers = fieldOf(spec.leechers);
-        values.published = fieldOf(spec.published);
-        values.detail = fieldOf(spec.detail);
-        values.infoHash = fieldOf(spec.infoHash);
-        if (auto made = builder.row(values)) reading.rows.push_back(std::move(*made));
+        else
+            builder.appendRow(values, reading.rows);
     }
     reading.siteSaidNoResults = sentinel && reading.rows.empty();
     return reading;

@@ -13,7 +13,7 @@
 #include "sources/pattern_reader.h"
 #include "sources/xml_answer.h"
 #include "text/cell_text.h"
-#include "text/encoding.h"
+#include "text/hex_hash.h"
 #include "text/published_date.h"
 #include "text/size_text.h"
 
@@ -44,23 +44,6 @@ std::optional<std::int64_t> number(std::string_view text) {
     return value;
 }
 
-// 40 hexadecimal digits in lower case; "" for anything else.
-Text infoHashOf(std::string_view text) {
-    if (text.size() != 40) return {};
-    Text hash(text);
-    for (char& c : hash) {
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
-    }
-    return hash;
-}
-
-Text cellOf(std::string_view utf8) {
-    Text cell = utf8ToGbk(utf8);
-    blankControlCharacters(cell);
-    return cell;
-}
-
 // The element name of the torznab attributes: the prefix the root binds to the namespace, else
 // "torznab"; the bare name when the namespace is the default one.
 std::string attributeElementName(const pugi::xml_node& root) {
@@ -81,33 +64,73 @@ struct ItemFields {
     std::string_view infoHash, magnet;
 };
 
+// An attribute element's name="…" and value="…", read in one pass over its attributes.
+void readAttribute(const pugi::xml_node& element, ItemFields& f) {
+    const char* key = nullptr;
+    const char* value = nullptr;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (key == nullptr && xmlNameIs(name, "name")) key = a.value();
+        else if (value == nullptr && xmlNameIs(name, "value")) value = a.value();
+    }
+    if (key == nullptr) return;
+    const std::string_view text = value == nullptr ? "" : value;
+    switch (*key) {
+        case 's':
+            if (xmlNameIs(key, "size")) f.sizeAttribute = number(text);
+            else if (xmlNameIs(key, "seeders")) f.seeders = number(text);
+            break;
+        case 'p':
+            if (xmlNameIs(key, "peers")) f.peers = number(text);
+            break;
+        case 'l':
+            if (xmlNameIs(key, "leechers")) f.leechers = number(text);
+            break;
+        case 'i':
+            if (xmlNameIs(key, "infohash")) f.infoHash = text;
+            break;
+        case 'm':
+            if (xmlNameIs(key, "magneturl")) f.magnet = text;
+            break;
+        default:
+            break;
+    }
+}
+
+// Each child is told by its name's first character, then the name itself: no name is measured, and most
+// children are told at the first character.
 ItemFields fieldsOf(const pugi::xml_node& item, const std::string& attributeName) {
     ItemFields f;
     for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-        const std::string_view name = child.name();
-        if (name == attributeName) {
-            const std::string_view key = child.attribute("name").value();
-            const std::string_view value = child.attribute("value").value();
-            if (key == "size") f.sizeAttribute = number(value);
-            else if (key == "seeders") f.seeders = number(value);
-            else if (key == "peers") f.peers = number(value);
-            else if (key == "leechers") f.leechers = number(value);
-            else if (key == "infohash") f.infoHash = value;
-            else if (key == "magneturl") f.magnet = value;
-        } else if (name == "title") {
-            f.title = child.child_value();
-        } else if (name == "size") {
-            f.size = child.child_value();
-        } else if (name == "link") {
-            f.link = child.child_value();
-        } else if (name == "jackettindexer" || name == "prowlarrindexer") {
-            if (f.indexer.empty()) f.indexer = child.child_value();
-        } else if (name == "pubDate") {
-            f.pubDate = child.child_value();
-        } else if (name == "comments") {
-            f.comments = child.child_value();
-        } else if (name == "guid") {
-            f.guid = child.child_value();
+        const char* name = child.name();
+        if (*name == attributeName.front() && xmlNameIs(name, attributeName)) {
+            readAttribute(child, f);
+            continue;
+        }
+        switch (*name) {
+            case 't':
+                if (xmlNameIs(name, "title")) f.title = child.child_value();
+                break;
+            case 's':
+                if (xmlNameIs(name, "size")) f.size = child.child_value();
+                break;
+            case 'l':
+                if (xmlNameIs(name, "link")) f.link = child.child_value();
+                break;
+            case 'j':
+            case 'p':
+                if (xmlNameIs(name, "pubDate")) f.pubDate = child.child_value();
+                else if (f.indexer.empty() && (xmlNameIs(name, "jackettindexer") || xmlNameIs(name, "prowlarrindexer")))
+                    f.indexer = child.child_value();
+                break;
+            case 'c':
+                if (xmlNameIs(name, "comments")) f.comments = child.child_value();
+                break;
+            case 'g':
+                if (xmlNameIs(name, "guid")) f.guid = child.child_value();
+                break;
+            default:
+                break;
         }
     }
     return f;
@@ -124,7 +147,10 @@ public:
             if (kept_[i].indexer == indexer) return kept_[i].cell;
         Kept& made = kept_[used_ < kKept ? used_++ : next_++ % kKept];
         made.cell = endpointName_;
-        if (!indexer.empty()) made.cell += ": " + cellOf(cutUtf8(indexer, kMaxIndexerBytes));
+        if (!indexer.empty()) {
+            made.cell += ": ";
+            appendUtf8Cell(made.cell, cutUtf8(indexer, kMaxIndexerBytes));
+        }
         blankControlCharacters(made.cell);
         made.indexer = indexer;
         return made.cell;
@@ -142,22 +168,22 @@ private:
     std::size_t next_ = 0;
 };
 
-ResultRow rowOf(const pugi::xml_node& item, const std::string& attributeName, SourceCells& sources) {
+void appendRow(const pugi::xml_node& item, const std::string& attributeName, SourceCells& sources,
+               std::vector<ResultRow>& rows) {
     const ItemFields f = fieldsOf(item, attributeName);
-    ResultRow row;
-    row.title = cellOf(f.title);
+    ResultRow& row = rows.emplace_back();
+    appendUtf8Cell(row.title, f.title);
     std::optional<std::int64_t> bytes = number(f.size);
     if (!bytes) bytes = f.sizeAttribute;
     row.size = bytes ? sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)) : Text(kUnknownSize);
-    row.address = cellOf(!f.magnet.empty() ? f.magnet : f.link);
+    appendUtf8Cell(row.address, !f.magnet.empty() ? f.magnet : f.link);
     row.source = sources.of(f.indexer);
     row.seeders = f.seeders;
     if (f.leechers) row.leechers = f.leechers;
     else if (f.peers && f.seeders) row.leechers = std::max<std::int64_t>(0, *f.peers - *f.seeders);
     if (!f.pubDate.empty()) row.published = parsePublishedDate(f.pubDate);
-    row.detail = cellOf(!f.comments.empty() ? f.comments : f.guid);
-    row.infoHash = infoHashOf(f.infoHash);
-    return row;
+    appendUtf8Cell(row.detail, !f.comments.empty() ? f.comments : f.guid);
+    row.infoHash = lowerHexHash(f.infoHash);
 }
 
 // The number of '<' in `text`, eight bytes at a time (a byte-by-byte count costs more than the parse's
@@ -234,7 +260,7 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
     for (const pugi::xml_node& item : channel.children("item")) {
         if (stop.stop_requested()) return {};
         if (reading.rows.size() >= kMaxRowsPerPage) break;
-        reading.rows.push_back(rowOf(item, attributeName, sources));
+        appendRow(item, attributeName, sources, reading.rows);
     }
     return reading;
 }

@@ -22,35 +22,26 @@ bool isXmlName(std::string_view name) {
     return colons <= 1;
 }
 
-// The depth of the deepest element, walked without recursion. A text an element holds as its value
+// Looks for a node more than `bound` levels below the root's children, walked inside pugixml (one call a node, and
+// no recursion) and stopped at the first one found. A text an element holds as its value
 // (parse_embed_pcdata) counts one level below it, as the text's own node would.
-std::size_t deepestElement(pugi::xml_node root, std::size_t bound) {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            if (const pugi::xml_node child = node.first_child()) {
-                node = child;
-                ++depth;
-                deepest = std::max(deepest, depth);
-                if (deepest > bound) return deepest;
-                continue;
-            }
-            if (*node.value() != '\0') {
-                deepest = std::max(deepest, depth + 1);
-                if (deepest > bound) return deepest;
-            }
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            if (node == root) return deepest;
-            --depth;
-        }
-        if (node) node = node.next_sibling();
+class DepthBound final : public pugi::xml_tree_walker {
+public:
+    explicit DepthBound(std::size_t bound) : bound_(bound) {}
+
+    bool for_each(pugi::xml_node& node) override {
+        // depth() counts the levels between the root's children and the node.
+        const auto level = static_cast<std::size_t>(depth());
+        if (level < bound_) return true;
+        passed = level > bound_ || (node.type() == pugi::node_element && *node.value() != '\0');
+        return !passed;
     }
-    return deepest;
-}
+
+    bool passed = false;
+
+private:
+    std::size_t bound_;
+};
 
 // Comments, processing instructions and the doctype are left out: only elements, text and CDATA count. An
 // element's text, when it comes first, is held in the element itself rather than in a node of its own:
@@ -63,21 +54,11 @@ std::string checkedAnswer(const pugi::xml_parse_result& result, pugi::xml_docume
     if (!result)
         return std::string("the answer is no XML: ") + result.description() + " at byte " + std::to_string(result.offset);
     if (!document.document_element()) return "the answer is no XML: it holds no element";
-    if (deepestElement(document, maxDepth) > maxDepth) {
+    if (xmlNestsDeeperThan(document, maxDepth)) {
         document.reset();
         return "the answer nests deeper than " + std::to_string(maxDepth) + " elements";
     }
     return {};
-}
-
-// True when the zero-terminated `name` is `expected`. Most names differ in their first character, where
-// this stops (a comparison with std::string would measure `name` first).
-bool sameName(const char* name, std::string_view expected) {
-    for (const char c : expected) {
-        if (*name == '\0' || *name != c) return false;
-        ++name;
-    }
-    return *name == '\0';
 }
 
 // True when pugixml, left to tell the encoding itself, surely reads `bytes` as UTF-8 and would parse a
@@ -116,7 +97,11 @@ pugi::xml_node firstElementFrom(pugi::xml_node from, const XmlPath& path, std::s
 
 }  // namespace
 
-bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound) { return deepestElement(root, bound) > bound; }
+bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound) {
+    DepthBound walker(bound);
+    root.traverse(walker);
+    return walker.passed;
+}
 
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document, std::size_t maxDepth) {
     return checkedAnswer(document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto), document,
@@ -130,6 +115,14 @@ std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& docume
     // offset are the copy's.
     return checkedAnswer(document.load_buffer_inplace(bytes.data(), bytes.size() + 1, kParseOptions, pugi::encoding_auto),
                          document, maxDepth);
+}
+
+bool xmlNameIs(const char* name, std::string_view expected) {
+    for (const char c : expected) {
+        if (*name == '\0' || *name != c) return false;
+        ++name;
+    }
+    return *name == '\0';
 }
 
 std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem) {
@@ -182,10 +175,10 @@ bool xmlStepMatches(pugi::xml_node element, const XmlStep& step) {
 }
 
 bool xmlStepMatches(pugi::xml_node element, const char* name, const XmlStep& step) {
-    if (!sameName(name, step.name)) return false;
+    if (!xmlNameIs(name, step.name)) return false;
     if (step.attribute.empty()) return true;
     const pugi::xml_attribute attribute = element.attribute(step.attribute.c_str());
-    return attribute && sameName(attribute.value(), step.equals);
+    return attribute && xmlNameIs(attribute.value(), step.equals);
 }
 
 pugi::xml_node firstXmlElement(pugi::xml_node from, const XmlPath& path) { return firstElementFrom(from, path, 0); }

@@ -39,6 +39,7 @@ std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& docume
                                   std::size_t maxDepth = kMaxAnswerDepth);
 
 // True when some element of `root` lies deeper than `bound` levels below it (walked without recursion).
+// An element's text held as its value counts one level below the element.
 bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound);
 
 // One element step: a name, and optionally an attribute that must read a value ("attr[@name=seeders]").
@@ -76,6 +77,10 @@ bool xmlStepMatches(pugi::xml_node element, const XmlStep& step);
 
 // As xmlStepMatches for an element whose name is `name` (read once, to be matched against several steps).
 bool xmlStepMatches(pugi::xml_node element, const char* name, const XmlStep& step);
+
+// True when the zero-terminated `name` (a node's or an attribute's) is `expected`. Most names differ in
+// their first character, where this stops (a comparison with std::string would measure `name` first).
+bool xmlNameIs(const char* name, std::string_view expected);
 
 // The prefix `element` or one of its ancestors declares for the namespace `uri` ("" for the default
 // namespace), nullopt when none does.

@@ -23,16 +23,14 @@ ParsedField parsedField(const AnswerField& field) {
     return {parseXmlPath(field.path), field.fromParent};
 }
 
-// The fields a row is read by: the no-results one, then title, address, size, seeders, leechers,
-// published, detail and info-hash.
-constexpr std::size_t kFields = 9;
+constexpr std::size_t kFields = AnswerValues::Count;
 using RowFields = std::array<ParsedField, kFields>;
-using RowValues = std::array<std::optional<AnswerValue>, kFields>;
 
-// The value of each field in `row`: views into the document, or into `pieces` (see xmlPathView). A row's
+// The value of each field in `row` into `values`: views into the document, or into `pieces` (see xmlPathView). A row's
 // children are walked once, each matched against every field's first step, rather than walked again for
 // each field: so each field finds the same element, the first child its step matches.
-RowValues valuesOf(pugi::xml_node row, const RowFields& fields, std::array<std::string, kFields>& pieces) {
+void readValues(pugi::xml_node row, const RowFields& fields, std::array<std::string, kFields>& pieces,
+                AnswerValues& values) {
     const auto inRow = [&fields](std::size_t i) {
         return fields[i].path && !fields[i].fromParent && !fields[i].path->steps.empty();
     };
@@ -53,9 +51,9 @@ RowValues valuesOf(pugi::xml_node row, const RowFields& fields, std::array<std::
         }
     }
     const unsigned found = ~looking;
-    RowValues values;
     for (std::size_t i = 0; i < kFields; ++i) {
         const ParsedField& field = fields[i];
+        values.of[i].reset();
         if (!field.path) continue;
         std::optional<std::string_view> text;
         if (inRow(i)) {
@@ -63,9 +61,8 @@ RowValues valuesOf(pugi::xml_node row, const RowFields& fields, std::array<std::
         } else {
             text = xmlPathView(field.fromParent ? row.parent() : row, *field.path, pieces[i]);
         }
-        if (text) values[i] = AnswerValue{*text, false};
+        if (text) values.of[i] = AnswerValue{*text, false};
     }
-    return values;
 }
 
 // Every element along `steps` from `at`, depth first in document order, at most `bound` of them.
@@ -107,30 +104,21 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
     else
         collect(document.document_element(), rowPath->steps, 1, rows, kMaxRowsPerPage);
 
-    const RowFields fields{parsedField(spec.noResultsField), parsedField(spec.title),    parsedField(spec.address),
-                           parsedField(spec.size),           parsedField(spec.seeders),  parsedField(spec.leechers),
-                           parsedField(spec.published),      parsedField(spec.detail),   parsedField(spec.infoHash)};
+    RowFields fields;
+    const auto definitionFields = answerFieldsOf(spec);
+    for (std::size_t i = 0; i < kFields; ++i) fields[i] = parsedField(*definitionFields[i]);
     const AnswerRowBuilder builder(definition);
     bool sentinel = false;
     reading.rows.reserve(rows.size());
     std::array<std::string, kFields> pieces;  // one for each field's text
+    AnswerValues values;
     for (const pugi::xml_node row : rows) {
         if (stop.stop_requested()) break;
-        const RowValues found = valuesOf(row, fields, pieces);
-        if (builder.isNoResults(found[0])) {
+        readValues(row, fields, pieces, values);
+        if (builder.isNoResults(values))
             sentinel = true;
-            continue;
-        }
-        AnswerValues values;
-        values.title = found[1];
-        values.address = found[2];
-        values.size = found[3];
-        values.seeders = found[4];
-        values.leechers = found[5];
-        values.published = found[6];
-        values.detail = found[7];
-        values.infoHash = found[8];
-        if (auto made = builder.row(values)) reading.rows.push_back(std::move(*made));
+        else
+            builder.appendRow(values, reading.rows);
     }
     reading.siteSaidNoResults = sentinel && reading.rows.empty();
     return reading;

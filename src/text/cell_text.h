@@ -27,6 +27,11 @@ constexpr bool isControlByte(char byte) {
 // Every control character of `cell` (tab, line breaks, escape, DEL, ...) becomes a blank.
 void blankControlCharacters(Text& cell);
 
+// The cell of the UTF-8 text `utf8` appended to `cell`: its GBK form (as utf8ToGbk converts it, up to the
+// first zero byte) with its control characters blanked. Nearly every cell of an answer is printable
+// ASCII, which is its own cell: that is found eight bytes at a time and copied as it is.
+void appendUtf8Cell(Text& cell, std::string_view utf8);
+
 // True when `address` holds no blank and no control character: one word, which a shell, a clipboard
 // paste or a download tool takes as it is. An empty address is whole.
 bool isWholeAddress(std::string_view address);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/fast_codec.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -102,6 +103,45 @@ std::size_t asciiRun(const char* text, std::size_t size) {
     return at;
 }
 
+// Writes the GBK form of `utf8` from `out` on, as far as the tables tell it: the whole text, or up to
+// where `converted` stops (a sequence that is invalid, four bytes long, or of a character GBK lacks).
+// Gives the end of what it wrote.
+char* writeAsGbk(char* out, std::string_view utf8, std::size_t& converted) {
+    const GbkUnitTable& units = gbkUnitTable();
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t ascii = asciiRun(utf8.data() + at, utf8.size() - at);
+        std::memcpy(out, utf8.data() + at, ascii);
+        out += ascii;
+        at += ascii;
+        if (at == utf8.size()) break;
+        // A well-formed two- or three-byte sequence of a BMP character that GBK has.
+        const auto b0 = static_cast<unsigned char>(utf8[at]);
+        char32_t c = 0;
+        std::size_t width = 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF && at + 1 < utf8.size()) {
+            const auto b1 = static_cast<unsigned char>(utf8[at + 1]);
+            if ((b1 & 0xC0) == 0x80) c = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu), width = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF && at + 2 < utf8.size()) {
+            const auto b1 = static_cast<unsigned char>(utf8[at + 1]);
+            const auto b2 = static_cast<unsigned char>(utf8[at + 2]);
+            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+                c = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+                // Overlong forms and surrogates are not well-formed.
+                if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) width = 3;
+            }
+        }
+        const std::string_view gbk = width > 0 ? units.of(static_cast<char16_t>(c)) : std::string_view();
+        if (gbk.empty()) break;
+        out[0] = gbk[0];
+        if (gbk.size() == 2) out[1] = gbk[1];
+        out += gbk.size();
+        at += width;
+    }
+    converted = at;
+    return out;
+}
+
 }  // namespace
 
 std::string gbkToUtf8(std::string_view gbk) {
@@ -141,37 +181,23 @@ std::string utf8ToGbk(std::string_view utf8) {
 }
 
 void appendUtf8AsGbk(std::string& out, std::string_view utf8) {
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const std::size_t ascii = asciiRun(utf8.data() + at, utf8.size() - at);
-        out.append(utf8.data() + at, ascii);
-        at += ascii;
-        if (at == utf8.size()) break;
-        // A well-formed two- or three-byte sequence of a BMP character that GBK has.
-        const auto b0 = static_cast<unsigned char>(utf8[at]);
-        char32_t c = 0;
-        std::size_t width = 0;
-        if (b0 >= 0xC2 && b0 <= 0xDF && at + 1 < utf8.size()) {
-            const auto b1 = static_cast<unsigned char>(utf8[at + 1]);
-            if ((b1 & 0xC0) == 0x80) c = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu), width = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF && at + 2 < utf8.size()) {
-            const auto b1 = static_cast<unsigned char>(utf8[at + 1]);
-            const auto b2 = static_cast<unsigned char>(utf8[at + 2]);
-            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
-                c = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-                // Overlong forms and surrogates are not well-formed.
-                if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) width = 3;
-            }
-        }
-        const std::string_view gbk = width > 0 ? gbkOfUnit(static_cast<char16_t>(c)) : std::string_view();
-        if (gbk.empty()) {
-            // Invalid, four bytes long, or a character GBK lacks: ICU converts the rest from here.
-            out += icu::utf8ToGbk(utf8.substr(at));
-            break;
-        }
-        out.append(gbk);
-        at += width;
+    std::size_t converted = 0;
+    // Written through a pointer, not appended a piece at a time: into a buffer on the stack for a short
+    // text, as a cell is (then appended at once), else into room made in `out`. What the tables convert
+    // is never longer in GBK than in UTF-8 (one byte for one, at most two for two or three).
+    constexpr std::size_t kShort = 512;
+    if (utf8.size() <= kShort) {
+        std::array<char, kShort> buffer;
+        const char* end = writeAsGbk(buffer.data(), utf8, converted);
+        out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    } else {
+        const std::size_t from = out.size();
+        out.resize(from + utf8.size());
+        const char* end = writeAsGbk(out.data() + from, utf8, converted);
+        out.resize(static_cast<std::size_t>(end - out.data()));
     }
+    // Invalid, four bytes long, or a character GBK lacks: ICU converts the rest from there.
+    if (converted < utf8.size()) out += icu::utf8ToGbk(utf8.substr(converted));
 }
 
 }  // namespace musha::fast

@@ -10,16 +10,13 @@
 
 namespace musha {
 
-namespace {
-
-struct UnitTable {
-    // Per unit: its byte count (0 to 2) and bytes.
-    std::array<unsigned char, 65536> length{};
-    std::array<std::array<char, 2>, 65536> bytes{};
+class GbkUnitTableBuilder {
+public:
+    static std::unique_ptr<const GbkUnitTable> build();
 };
 
-std::unique_ptr<const UnitTable> buildTable() {
-    auto table = std::make_unique<UnitTable>();
+std::unique_ptr<const GbkUnitTable> GbkUnitTableBuilder::build() {
+    auto table = std::make_unique<GbkUnitTable>();
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("windows-936", &status);
     if (U_FAILURE(status)) return table;
@@ -40,17 +37,17 @@ std::unique_ptr<const UnitTable> buildTable() {
     for (std::size_t i = 0; i < written; ++i) {
         const int32_t unit = offsets[i];
         if (unit <= 0 || unit >= 65536) continue;  // the zero unit stays empty
-        auto& length = table->length[static_cast<std::size_t>(unit)];
-        if (length < 2) table->bytes[static_cast<std::size_t>(unit)][length++] = out[i];
+        auto& length = table->length_[static_cast<std::size_t>(unit)];
+        if (length < 2) table->bytes_[static_cast<std::size_t>(unit)][length++] = out[i];
     }
     return table;
 }
 
-}  // namespace
-
-std::string_view gbkOfUnit(char16_t unit) {
-    static const std::unique_ptr<const UnitTable> table = buildTable();
-    return {table->bytes[unit].data(), table->length[unit]};
+const GbkUnitTable& gbkUnitTable() {
+    static const std::unique_ptr<const GbkUnitTable> table = GbkUnitTableBuilder::build();
+    return *table;
 }
+
+std::string_view gbkOfUnit(char16_t unit) { return gbkUnitTable().of(unit); }
 
 }  // namespace musha

@@ -100,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"TooDeep", kRss, nested(200), {"failure: the answer nests deeper than 64 elements"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The nesting bound at its edge: the root's children are level 0, and an element's own text counts one
+// level below the element.
+TEST(XmlAnswer, NestsDeeperThanItsBoundOnlyPastTheEdge) {
+    const struct {
+        const char* xml;
+        bool deeper;
+    } cases[] = {
+        {"<a><b><c/></b></a>", false},          {"<a><b><c>text</c></b></a>", true},
+        {"<a><b><c><d/></c></b></a>", true},    {"<a><b>text</b><b><c/></b></a>", false},
+        {"<a><b/><b><c/><c>x</c></b></a>", true}, {"<a><b><c/></b><b><c/></b></a>", false},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document document;
+        ASSERT_EQ(parseXmlAnswer(c.xml, document), "") << c.xml;
+        EXPECT_EQ(xmlNestsDeeperThan(document, 2), c.deeper) << c.xml;
+        EXPECT_EQ(parseXmlAnswer(c.xml, document, 2).empty(), !c.deeper) << c.xml;
+    }
+}
+
 TEST(XmlAnswer, FindsTheNamespacesPrefixAsTheAnswerDeclaresIt) {
     pugi::xml_document document;
     ASSERT_EQ(parseXmlAnswer(R"(<rss xmlns:x="http://a.test/" xmlns="http://d.test/"><channel><x:attr/></channel></rss>)",

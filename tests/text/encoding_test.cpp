@@ -121,6 +121,7 @@ TEST(FastCodec, AgreesWithIcuOnAnyInput) {
             else
                 input += pieces[random() % std::size(pieces)];
         }
+        if (round % 10 == 0) input.insert(0, 600, 'a');  // a text too long to be converted on the stack
         ASSERT_EQ(fast::gbkToUtf8(input), icu::gbkToUtf8(input)) << ::testing::PrintToString(input);
         ASSERT_EQ(fast::utf8ToGbk(input), icu::utf8ToGbk(input)) << ::testing::PrintToString(input);
     }
