@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -186,24 +187,22 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     row.infoHash = lowerHexHash(f.infoHash);
 }
 
-// The number of '<' in `text`, eight bytes at a time (a byte-by-byte count costs more than the parse's
-// own pass over a large answer): a byte of x = word ^ "<<<<<<<<" is zero exactly where a '<' was, and the
-// high bit of ((x & 0x7F..) + 0x7F..) | x is then clear exactly in the zero bytes. Each byte of `lanes`
-// counts its column for up to 255 words before the columns are added up.
+// The number of '<' in `text`, sixteen bytes at a time (a byte-by-byte count costs more than the parse's
+// own pass over a large answer): a block compared with "<<<…" gives -1 in each byte that is one, which,
+// taken away, counts one in that byte's column; each column counts up to 255 blocks before the columns
+// are added up. The compiler makes each block a few vector instructions where the machine has them.
 std::size_t tagCount(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    using Block = unsigned char __attribute__((vector_size(16)));
     std::size_t count = 0;
     std::size_t at = 0;
-    while (text.size() - at >= 8) {
-        std::uint64_t lanes = 0;
-        for (int words = 0; words < 255 && text.size() - at >= 8; ++words, at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + at, sizeof word);
-            const std::uint64_t x = word ^ (kOnes * '<');
-            lanes += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+    while (text.size() - at >= sizeof(Block)) {
+        Block columns{};
+        for (int blocks = 0; blocks < 255 && text.size() - at >= sizeof(Block); ++blocks, at += sizeof(Block)) {
+            Block block;
+            std::memcpy(&block, text.data() + at, sizeof block);
+            columns -= reinterpret_cast<Block>(block == '<');
         }
-        for (int column = 0; column < 8; ++column) count += (lanes >> (8 * column)) & 0xFF;
+        for (std::size_t column = 0; column < sizeof(Block); ++column) count += columns[column];
     }
     for (; at < text.size(); ++at) count += text[at] == '<' ? 1 : 0;
     return count;
@@ -252,14 +251,15 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
 
     const std::string attributeName = attributeElementName(root);
     PageReading reading;
-    const pugi::xml_node channel = root.child("channel");
-    std::size_t items = 0;
-    for (pugi::xml_node item = channel.child("item"); item && items < kMaxRowsPerPage; item = item.next_sibling("item")) ++items;
-    reading.rows.reserve(items);
+    // The channel's items, gathered in one pass (pugixml's lookups by name would measure every child's).
+    std::vector<pugi::xml_node> items;
+    for (pugi::xml_node child = root.child("channel").first_child(); child && items.size() < kMaxRowsPerPage;
+         child = child.next_sibling())
+        if (xmlNameIs(child.name(), "item") && child.type() == pugi::node_element) items.push_back(child);
+    reading.rows.reserve(items.size());
     SourceCells sources(endpointName);
-    for (const pugi::xml_node& item : channel.children("item")) {
+    for (const pugi::xml_node& item : items) {
         if (stop.stop_requested()) return {};
-        if (reading.rows.size() >= kMaxRowsPerPage) break;
         appendRow(item, attributeName, sources, reading.rows);
     }
     return reading;
