@@ -65,33 +65,27 @@ struct ItemFields {
     std::string_view infoHash, magnet;
 };
 
-// An attribute element's name="…" and value="…", read in one pass over its attributes.
+// An attribute element's name="…" and value="…". Each is looked up inside pugixml (every step of a walk
+// over the attributes here would be a call into it), and the value only for a name that is read.
 void readAttribute(const pugi::xml_node& element, ItemFields& f) {
-    const char* key = nullptr;
-    const char* value = nullptr;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (key == nullptr && xmlNameIs(name, "name")) key = a.value();
-        else if (value == nullptr && xmlNameIs(name, "value")) value = a.value();
-    }
-    if (key == nullptr) return;
-    const std::string_view text = value == nullptr ? "" : value;
+    const char* key = element.attribute("name").value();
+    const auto value = [&element] { return std::string_view(element.attribute("value").value()); };
     switch (*key) {
         case 's':
-            if (xmlNameIs(key, "size")) f.sizeAttribute = number(text);
-            else if (xmlNameIs(key, "seeders")) f.seeders = number(text);
+            if (xmlNameIs(key, "size")) f.sizeAttribute = number(value());
+            else if (xmlNameIs(key, "seeders")) f.seeders = number(value());
             break;
         case 'p':
-            if (xmlNameIs(key, "peers")) f.peers = number(text);
+            if (xmlNameIs(key, "peers")) f.peers = number(value());
             break;
         case 'l':
-            if (xmlNameIs(key, "leechers")) f.leechers = number(text);
+            if (xmlNameIs(key, "leechers")) f.leechers = number(value());
             break;
         case 'i':
-            if (xmlNameIs(key, "infohash")) f.infoHash = text;
+            if (xmlNameIs(key, "infohash")) f.infoHash = value();
             break;
         case 'm':
-            if (xmlNameIs(key, "magneturl")) f.magnet = text;
+            if (xmlNameIs(key, "magneturl")) f.magnet = value();
             break;
         default:
             break;

@@ -117,14 +117,6 @@ std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& docume
                          document, maxDepth);
 }
 
-bool xmlNameIs(const char* name, std::string_view expected) {
-    for (const char c : expected) {
-        if (*name == '\0' || *name != c) return false;
-        ++name;
-    }
-    return *name == '\0';
-}
-
 std::optional<XmlPath> parseXmlPath(std::string_view text, std::string* problem) {
     auto refuse = [&](std::string why) -> std::optional<XmlPath> {
         if (problem != nullptr) *problem = std::move(why);

@@ -80,7 +80,14 @@ bool xmlStepMatches(pugi::xml_node element, const char* name, const XmlStep& ste
 
 // True when the zero-terminated `name` (a node's or an attribute's) is `expected`. Most names differ in
 // their first character, where this stops (a comparison with std::string would measure `name` first).
-bool xmlNameIs(const char* name, std::string_view expected);
+// Inline: readers call it for every child of every row.
+inline bool xmlNameIs(const char* name, std::string_view expected) {
+    for (const char c : expected) {
+        if (*name == '\0' || *name != c) return false;
+        ++name;
+    }
+    return *name == '\0';
+}
 
 // The prefix `element` or one of its ancestors declares for the namespace `uri` ("" for the default
 // namespace), nullopt when none does.
