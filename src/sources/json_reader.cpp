@@ -63,6 +63,7 @@ public:
                 failure = "rows.path: leads to no array of rows";
                 return;
             }
+            rows_.reserve(std::min(rows_.size() + list.size(), kMaxRowsPerPage));  // the tape keeps each array's size
             for (element row : list) {
                 if (rows_.size() >= kMaxRowsPerPage) return;
                 rows_.push_back({row, parent});
@@ -91,16 +92,18 @@ private:
 // Room for the text of a number (to_chars writes at most 24 characters for a double).
 using NumberDigits = std::array<char, 32>;
 
-// A value as text (a view into the parsed answer, or a number written into `digits`); nullopt for null, an
-// object or an array.
-inline std::optional<AnswerValue> textOf(element value, NumberDigits& digits) {
-    const auto number = [&digits](auto n) {
+// A value as text, into `out` (a view into the parsed answer, or a number written into `digits`); none for
+// null, an object or an array. Written in place rather than returned: a row reads several values, and a
+// returned one is stored in pieces and read back whole, which the processor cannot forward.
+void readText(element value, NumberDigits& digits, std::optional<AnswerValue>& out) {
+    const auto number = [&digits, &out](auto n) {
         const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-        return AnswerValue{std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())), true};
+        out.emplace(AnswerValue{std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())), true});
     };
     switch (value.type()) {
         case element_type::STRING:
-            return AnswerValue{value.get_string().value_unsafe(), false};
+            out.emplace(AnswerValue{value.get_string().value_unsafe(), false});
+            return;
         case element_type::INT64:
             return number(value.get_int64().value_unsafe());
         case element_type::UINT64:
@@ -108,24 +111,27 @@ inline std::optional<AnswerValue> textOf(element value, NumberDigits& digits) {
         case element_type::DOUBLE:
             return number(value.get_double().value_unsafe());
         case element_type::BOOL:
-            return AnswerValue{value.get_bool().value_unsafe() ? "true" : "false", false};
+            out.emplace(AnswerValue{value.get_bool().value_unsafe() ? "true" : "false", false});
+            return;
         default:
-            return std::nullopt;
+            out.reset();
+            return;
     }
 }
 
-// The value along `path` from an object, as text; nullopt when a key is missing, or as textOf.
-std::optional<AnswerValue> valueAt(std::optional<element> from, std::string_view path, NumberDigits& digits) {
-    if (!from) return std::nullopt;
+// The value along `path` from an object, into `out`; none when a key is missing, or as readText.
+void readValueAt(std::optional<element> from, std::string_view path, NumberDigits& digits,
+                 std::optional<AnswerValue>& out) {
+    out.reset();
+    if (!from) return;
     element at = *from;
     while (!path.empty()) {
         const std::size_t dot = path.find('.');
-        if (at.type() != element_type::OBJECT || at[path.substr(0, dot)].get(at) != simdjson::SUCCESS)
-            return std::nullopt;
+        if (at.type() != element_type::OBJECT || at[path.substr(0, dot)].get(at) != simdjson::SUCCESS) return;
         if (dot == std::string_view::npos) break;
         path.remove_prefix(dot + 1);
     }
-    return textOf(at, digits);
+    readText(at, digits, out);
 }
 
 constexpr std::size_t kFields = AnswerValues::Count;
@@ -171,7 +177,7 @@ public:
                     // The first member of a key counts, as a lookup by key finds it.
                     looking &= ~(1u << k);
                     for (std::size_t i = 0; i < kFields; ++i)
-                        if ((fieldsOfKey_[k] & (1u << i)) != 0) values.of[i] = textOf(member.value, digits[i]);
+                        if ((fieldsOfKey_[k] & (1u << i)) != 0) readText(member.value, digits[i], values.of[i]);
                     break;
                 }
                 if (looking == 0) break;
@@ -179,8 +185,8 @@ public:
         }
         for (std::size_t i = 0; i < kFields; ++i)
             if ((byPath_ & (1u << i)) != 0)
-                values.of[i] = valueAt(fields_[i]->fromParent ? found.parent : std::optional<element>(found.row),
-                                       fields_[i]->path, digits[i]);
+                readValueAt(fields_[i]->fromParent ? found.parent : std::optional<element>(found.row), fields_[i]->path,
+                            digits[i], values.of[i]);
     }
 
 private:

@@ -13,7 +13,7 @@ std::string sizeTextOfBytes(std::uint64_t bytes) {
     double value = static_cast<double>(bytes);
     std::size_t unit = 0;
     while (value >= 1024 && unit + 1 < kUnits.size()) {
-        value /= 1024;  // exact: a power of two
+        value *= 1.0 / 1024;  // exact: a power of two (and a product, where a quotient takes many cycles)
         ++unit;
     }
     // Rounded to two decimals as printf's "%.2f" rounds the exact value: to nearest, a tie to the even
