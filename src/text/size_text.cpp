@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/size_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <string_view>
 
 namespace musha {
@@ -19,11 +19,12 @@ std::string sizeTextOfBytes(std::uint64_t bytes) {
     // Rounded to two decimals as printf's "%.2f" rounds the exact value: to nearest, a tie to the even
     // digit; in integers rather than by printf, since a size is written for each of thousands of rows.
     // The value is 0, or at least 1 and so has no bit below 2^-52: its fraction in 2^-52ths is whole.
-    const double whole = std::floor(value);
+    const auto wholeUnits = static_cast<std::uint64_t>(value);  // the value is not negative: cut is floor
+    const auto whole = static_cast<double>(wholeUnits);
     const auto fraction = static_cast<std::uint64_t>((value - whole) * 0x1p52);
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 51;
     const std::uint64_t scaled = fraction * 100;  // below 2^59
-    std::uint64_t hundredths = static_cast<std::uint64_t>(whole) * 100 + (scaled >> 52);
+    std::uint64_t hundredths = wholeUnits * 100 + (scaled >> 52);
     const std::uint64_t rest = scaled & ((kHalf << 1) - 1);
     if (rest > kHalf || (rest == kHalf && hundredths % 2 == 1)) ++hundredths;
 
@@ -35,9 +36,8 @@ std::string sizeTextOfBytes(std::uint64_t bytes) {
         if (cents % 10 != 0) *end++ = static_cast<char>('0' + cents % 10);
     }
     *end++ = ' ';
-    std::string text(digits.data(), end);
-    text += kUnits[unit];
-    return text;
+    end = std::copy(kUnits[unit].begin(), kUnits[unit].end(), end);
+    return std::string(digits.data(), end);
 }
 
 }  // namespace musha
