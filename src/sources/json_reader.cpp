@@ -160,7 +160,10 @@ public:
             }
             std::size_t k = 0;
             while (k < keyCount_ && keys_[k] != field.path) ++k;
-            if (k == keyCount_) keys_[keyCount_++] = field.path;
+            if (k == keyCount_) {
+                keys_[keyCount_++] = field.path;
+                keysOfLength_[std::min(field.path.size(), kLongKey)] |= 1u << k;
+            }
             fieldsOfKey_[k] |= 1u << i;
         }
     }
@@ -172,8 +175,10 @@ public:
         unsigned looking = (1u << keyCount_) - 1;  // a bit for each key not met yet
         if (looking != 0 && found.row.get_object().get(members) == simdjson::SUCCESS) {
             for (const simdjson::dom::key_value_pair member : members) {
-                for (std::size_t k = 0; k < keyCount_; ++k) {
-                    if ((looking & (1u << k)) == 0 || !sameKey(member.key, keys_[k])) continue;
+                // Only the keys of the member's length are compared: most members are told by that alone.
+                const unsigned candidates = keysOfLength_[std::min(member.key.size(), kLongKey)] & looking;
+                for (std::size_t k = 0; candidates >> k != 0; ++k) {
+                    if ((candidates & (1u << k)) == 0 || !sameKey(member.key, keys_[k])) continue;
                     // The first member of a key counts, as a lookup by key finds it.
                     looking &= ~(1u << k);
                     for (std::size_t i = 0; i < kFields; ++i)
@@ -193,6 +198,8 @@ private:
     std::array<const AnswerField*, kFields> fields_;
     std::array<std::string_view, kFields> keys_{};  // each key named once
     std::array<unsigned, kFields> fieldsOfKey_{};   // a bit for each field that names the key
+    static constexpr std::size_t kLongKey = 32;      // keys this long or longer share one length
+    std::array<unsigned, kLongKey + 1> keysOfLength_{};  // a bit for each key of each length
     std::size_t keyCount_ = 0;
     unsigned byPath_ = 0;  // a bit for each field found by its path
 };

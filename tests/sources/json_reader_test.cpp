@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"RowsMissingTitleOrAddressAreLeftOut", kBareArray,
                  R"([{"info_hash":"h1"},{"name":"","info_hash":"h2"},{"name":"t3"},{"name":"Kept\tline\nbreak","info_hash":"h4"}, 5, "text"])",
                  {"Kept line break | magnet:?xt=urn:btih:h4 | 未知 | - | - | - | - | -"}},
+        // Keys of the same length as a wanted one are not it; of a key written twice, the first counts.
+        JsonCase{"TheFirstMemberOfAKeyCounts", kBareArray,
+                 R"([{"nome":"x","name":"First","info_hasx":"h0","name":"Second","info_hash":"h1","info_hash":"h2"}])",
+                 {"First | magnet:?xt=urn:btih:h1 | 未知 | - | - | - | - | -"}},
         JsonCase{"AnEmptyListIsNoRows", kBareArray, "[]", {}},
         JsonCase{"AMissingKeyOnThePathIsNoRows", kNested, R"({"status":"ok","data":{"movie_count":0}})", {}},
         JsonCase{"NotJson", kBareArray, "<html>busy</html>", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
