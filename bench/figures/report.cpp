@@ -3,6 +3,7 @@
 // every figure as a ratio with its goal beside it, so the figures compare on a noisy machine.
 //
 //   musha-report --cli build/src/cli/musha-cli --peer bench/peer.py [--superseded build/bench/core/superseded-searches]
+//                [--answer-bench build/bench/sources/answer-bench --torznab-bench build/bench/sources/torznab-bench]
 //                [--window-startup build/bench/ui/window-startup] [--list-bench build/bench/ui/list-bench]
 //                [--preview-timing build/bench/ui/preview-timing] [--under-weston bench/ui/under_weston.sh]
 //                [--markdown docs/performance.md] [--quick]
@@ -10,7 +11,9 @@
 // Sections: the pipeline of each source on generated pages of 1, 4 and 16 MiB against the bare UTF-8 to GBK
 // decode and against the same steps in Python (bench/peer.py); a search through musha-cli against the
 // simulator with delays of 100 to 900 ms (wall time over the slowest delay, peak memory over the bytes
-// received); what a process holds after 1,000 superseded searches; and, when given, the window's start-up
+// received); what a process holds after 1,000 superseded searches; JSON, RSS and Torznab answers of 10,000
+// rows read against their libraries' bare parse, and a search with a Torznab endpoint against the slowest
+// answer; and, when given, the window's start-up
 // against a bare Qt window (on X11 and offscreen, and with --under-weston on Wayland too), the preview
 // window's click-to-window and click-to-fragment times (X11, and Wayland with --under-weston) and the result
 // list of 60,000 rows (sort, filter, merge and the window's collation against the core's collation). First, what fresh memory costs
@@ -236,6 +239,19 @@ void previewSection(Table& table, const std::string& previewTiming, const std::s
     x11AndWaylandLines(table, previewTiming + (quick ? " 1" : " 5"), underWeston);
 }
 
+// The answer readers beside their libraries' bare parse, and a search with a Torznab endpoint beside the
+// slowest answer: each program prints its own lines, goals and verdicts included.
+void answersSection(Table& table, const std::string& answerBench, const std::string& torznabBench) {
+    table.line("## Answers read by paths, and Torznab endpoints");
+    table.line("");
+    table.line("```");
+    programLines(table, answerBench);
+    table.line("");
+    programLines(table, torznabBench);
+    table.line("```");
+    table.line("");
+}
+
 // list-bench prints its own markdown table.
 void listSection(Table& table, const std::string& listBench, bool quick) {
     programLines(table, listBench + (quick ? " 2" : " 5"));
@@ -246,12 +262,15 @@ void listSection(Table& table, const std::string& listBench, bool quick) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Measures musha's speed and memory against its goals."};
-    std::string cli, peer, superseded, windowStartup, listBench, previewTiming, underWeston, markdown;
+    std::string cli, peer, superseded, windowStartup, listBench, previewTiming, underWeston, markdown, answerBench,
+        torznabBench;
     bool quick = false;
-    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "window", "preview", "list"};
+    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "answers", "window", "preview", "list"};
     app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
     app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
     app.add_option("--superseded", superseded, "the superseded-searches benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--answer-bench", answerBench, "the answer-bench benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--torznab-bench", torznabBench, "the torznab-bench benchmark program")->check(CLI::ExistingFile);
     app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
     app.add_option("--list-bench", listBench, "the list-bench benchmark program")->check(CLI::ExistingFile);
     app.add_option("--preview-timing", previewTiming, "the preview-timing benchmark program")->check(CLI::ExistingFile);
@@ -259,8 +278,9 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--markdown", markdown, "also write the tables to this file");
     app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
-    app.add_option("--only", sections, "measure only these sections (pipeline, cli, superseded, window, preview, list)")
-        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "window", "preview", "list"}));
+    app.add_option("--only", sections,
+                   "measure only these sections (pipeline, cli, superseded, answers, window, preview, list)")
+        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "answers", "window", "preview", "list"}));
     CLI11_PARSE(app, argc, argv);
     const auto wanted = [&](std::string_view section) {
         return std::find(sections.begin(), sections.end(), section) != sections.end();
@@ -271,6 +291,8 @@ int main(int argc, char** argv) {
     if (wanted("pipeline")) pipelineSection(table, peer, quick);
     if (wanted("cli")) cliSection(table, cli, quick);
     if (wanted("superseded") && !superseded.empty()) supersededSection(table, superseded);
+    if (wanted("answers") && !answerBench.empty() && !torznabBench.empty())
+        answersSection(table, answerBench, torznabBench);
     if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup, underWeston);
     if (wanted("preview") && !previewTiming.empty()) previewSection(table, previewTiming, underWeston, quick);
     if (wanted("list") && !listBench.empty()) listSection(table, listBench, quick);

@@ -46,10 +46,15 @@ musha::Source sourceOf(const char* file) {
     return source;
 }
 
-void report(const char* name, const std::string& answer, std::size_t rows, const BestRun& bare, const BestRun& read) {
-    std::printf("%-5s %6.2f %6zu %9.2f %9.2f %6.2fx %9.2f %9.2f %6.2fx\n", name,
-                static_cast<double>(answer.size()) / (1u << 20), rows, bare.cpuMs, read.cpuMs, read.cpuMs / bare.cpuMs,
-                bare.wallMs, read.wallMs, read.wallMs / bare.wallMs);
+// `goal`: the most the CPU-time ratio may be, or 0 for a form that has none.
+void report(const char* name, const std::string& answer, std::size_t rows, const BestRun& bare, const BestRun& read,
+            double goal) {
+    const double ratio = read.cpuMs / bare.cpuMs;
+    char verdict[32] = "-";
+    if (goal > 0) std::snprintf(verdict, sizeof verdict, "<= %g %s", goal, ratio <= goal ? "met" : "NOT MET");
+    std::printf("%-5s %6.2f %6zu %9.2f %9.2f %6.2fx %9.2f %9.2f %6.2fx  %s\n", name,
+                static_cast<double>(answer.size()) / (1u << 20), rows, bare.cpuMs, read.cpuMs, ratio, bare.wallMs,
+                read.wallMs, read.wallMs / bare.wallMs, verdict);
 }
 
 }  // namespace
@@ -59,8 +64,8 @@ int main(int argc, char** argv) {
     const std::string_view only = argc > 1 ? argv[1] : "";
     musha::bench::keepFreedMemory();
     const std::vector<sim::SiteHit> hits = sim::generateHits(sim::kAddedSite, "abc", 1, kRows);
-    std::printf("%-5s %6s %6s %9s %9s %7s %9s %9s %7s\n", "form", "MiB", "rows", "parse cpu", "rows cpu", "ratio",
-                "parse wall", "rows wall", "ratio");
+    std::printf("%-5s %6s %6s %9s %9s %7s %9s %9s %7s  %s\n", "form", "MiB", "rows", "parse cpu", "rows cpu", "ratio",
+                "parse wall", "rows wall", "ratio", "goal");
     std::string copy;      // the answer a run consumes, copied before its clock starts
     PageReading reading;  // what a run read, freed before the next one's clock starts
 
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
         const BestRun read = bestRun(kRuns, [&] { copy = json; reading = {}; }, [&] {
             reading = readerOf(*bay.definition).read(std::move(copy), bay, {});
         });
-        report("json", json, reading.rows.size(), bare, read);
+        report("json", json, reading.rows.size(), bare, read, 2);
     }
     if (only.empty() || only == "rss") {
         const std::string rss = sim::renderRssSiteAnswer("127.0.0.1:4711", "abc", hits);
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
         const BestRun read = bestRun(kRuns, [&] { copy = rss; reading = {}; }, [&] {
             reading = readerOf(*feed.definition).read(std::move(copy), feed, {});
         });
-        report("rss", rss, reading.rows.size(), bare, read);
+        report("rss", rss, reading.rows.size(), bare, read, 0);
     }
     return 0;
 }

@@ -75,10 +75,11 @@ void readerBesideBareParse() {
     const BestRun read = bestRun(25, [&] { copy = answer; reading = {}; }, [&] {
         reading = musha::readTorznabAnswer(std::move(copy), "Jackett", "");
     });
+    const double ratio = read.cpuMs / bare.cpuMs;
     std::printf("torznab answer of 10,000 items (%.1f MB) into %zu rows: cpu: pugixml bare parse %.1f ms, reader "
-                "%.1f ms, ratio %.2f; wall: %.1f ms, %.1f ms, ratio %.2f\n",
-                static_cast<double>(answer.size()) / 1e6, reading.rows.size(), bare.cpuMs, read.cpuMs,
-                read.cpuMs / bare.cpuMs, bare.wallMs, read.wallMs, read.wallMs / bare.wallMs);
+                "%.1f ms, ratio %.2f (goal <= 2 %s); wall: %.1f ms, %.1f ms, ratio %.2f\n",
+                static_cast<double>(answer.size()) / 1e6, reading.rows.size(), bare.cpuMs, read.cpuMs, ratio,
+                ratio <= 2 ? "met" : "NOT MET", bare.wallMs, read.wallMs, read.wallMs / bare.wallMs);
 }
 
 void searchBesideSlowestSite() {
@@ -109,9 +110,10 @@ void searchBesideSlowestSite() {
         walls.push_back(milliseconds(Clock::now() - start));
     }
     const double wall = median(walls);
+    const double ratio = wall / static_cast<double>(slowest.count());
     std::printf("search over the six and a Torznab endpoint (50 hits each, %zu rows): %.1f ms, slowest answer "
-                "%lld ms, ratio %.3f\n",
-                rows, wall, static_cast<long long>(slowest.count()), wall / static_cast<double>(slowest.count()));
+                "%lld ms, ratio %.3f (goal <= 1.05 %s)\n",
+                rows, wall, static_cast<long long>(slowest.count()), ratio, ratio <= 1.05 ? "met" : "NOT MET");
 }
 
 }  // namespace
