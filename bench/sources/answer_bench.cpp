@@ -5,8 +5,9 @@
 // across runs, as the reader keeps one per thread; pugixml's document parsed in place), and the ratio of
 // the two. Each run hands the reader, and the bare parse, a fresh copy of the answer made before its clock
 // starts, as a fetch hands over its body. Best of 25 runs, as this thread's CPU time and as wall-clock
-// time (best_run.h). Prints figures only. `answer-bench json` or `answer-bench rss` measures that form
-// alone (to profile one reader).
+// time (best_run.h). For JSON it prints, beside the parse, the rows made from values already found and
+// the long strings they own copied alone: what any reader making these rows pays. Prints figures only.
+// `answer-bench json` or `answer-bench rss` measures that form alone (to profile one reader).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "sim/answer_pages.h"
 #include "sim/hit_generator.h"
 #include "sim/search_request.h"
+#include "sources/answer_row.h"
 #include "sources/definition_reader.h"
 #include "sources/source_catalog.h"
 #include "sources/source_reader.h"
@@ -57,6 +59,52 @@ void report(const char* name, const std::string& answer, std::size_t rows, const
                 read.wallMs, read.wallMs / bare.wallMs, verdict);
 }
 
+// Where the JSON reader's time beyond the parse goes: the rows made from values already found (no parse,
+// no lookup), and, of that, the three strings each row owns that are too long to be held in place (title,
+// address, info-hash) made by copying alone. Printed beside the bare parse, as a lower bound on the ratio.
+void jsonRowsAlone(const std::string& json, const musha::Source& bay, const BestRun& bare) {
+    using namespace musha;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    simdjson::dom::array list;
+    if (parser.parse(json).get(root) != simdjson::SUCCESS || root.get_array().get(list) != simdjson::SUCCESS) std::abort();
+    std::vector<AnswerValues> found;
+    for (const simdjson::dom::element row : list) {
+        AnswerValues values;
+        const auto take = [&](AnswerValues::Field field, const char* key) {
+            std::string_view text;
+            if (row[key].get_string().get(text) == simdjson::SUCCESS) values.of[field] = AnswerValue{text, false};
+        };
+        take(AnswerValues::Title, "name");
+        take(AnswerValues::Address, "info_hash");
+        take(AnswerValues::InfoHash, "info_hash");
+        take(AnswerValues::Size, "size");
+        take(AnswerValues::Seeders, "seeders");
+        take(AnswerValues::Leechers, "leechers");
+        take(AnswerValues::Published, "added");
+        found.push_back(values);
+    }
+    const AnswerRowBuilder builder(*bay.definition);
+    std::vector<ResultRow> rows;
+    const BestRun made = bestRun(kRuns, [&] { rows = {}; }, [&] {
+        rows.reserve(found.size());
+        for (const AnswerValues& values : found) builder.appendRow(values, rows);
+    });
+    const BestRun copied = bestRun(kRuns, [&] { rows = {}; }, [&] {
+        rows.reserve(found.size());
+        for (const AnswerValues& values : found) {
+            ResultRow& row = rows.emplace_back();
+            row.title = values[AnswerValues::Title]->text;
+            row.address = "magnet:?xt=urn:btih:";
+            row.address += values[AnswerValues::Address]->text;
+            row.infoHash = values[AnswerValues::InfoHash]->text;
+        }
+    });
+    std::printf("json rows from values already found: %.2f ms (%.2fx the bare parse); their long strings copied "
+                "alone: %.2f ms (%.2fx)\n",
+                made.cpuMs, made.cpuMs / bare.cpuMs, copied.cpuMs, copied.cpuMs / bare.cpuMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +129,7 @@ int main(int argc, char** argv) {
             reading = readerOf(*bay.definition).read(std::move(copy), bay, {});
         });
         report("json", json, reading.rows.size(), bare, read, 2);
+        jsonRowsAlone(json, bay, bare);
     }
     if (only.empty() || only == "rss") {
         const std::string rss = sim::renderRssSiteAnswer("127.0.0.1:4711", "abc", hits);
