@@ -4,9 +4,10 @@
 // library's bare parse of the same bytes with the reader's options (simdjson's DOM with a parser kept
 // across runs, as the reader keeps one per thread; pugixml's document parsed in place), and the ratio of
 // the two. Each run hands the reader, and the bare parse, a fresh copy of the answer made before its clock
-// starts, as a fetch hands over its body. Best of 25 runs, as this thread's CPU time and as wall-clock
-// time (best_run.h). For JSON it prints, beside the parse, the rows made from values already found and
-// the long strings they own copied alone: what any reader making these rows pays. Prints figures only.
+// starts, as a fetch hands over its body. Best of 25 runs of each, the two in turns, as this thread's CPU
+// time and as wall-clock time (best_run.h). For JSON it prints, beside the parse, the rows made from values
+// already found and the long strings they own copied alone: what any reader making these rows pays.
+// Prints figures only.
 // `answer-bench json` or `answer-bench rss` measures that form alone (to profile one reader).
 #include <cstdio>
 #include <memory>
@@ -29,6 +30,7 @@ namespace {
 
 using musha::bench::BestRun;
 using musha::bench::bestRun;
+using musha::bench::bestRunsInTurn;
 
 constexpr int kRows = 10'000;
 constexpr int kRuns = 25;
@@ -121,13 +123,14 @@ int main(int argc, char** argv) {
         const std::string json = sim::renderJsonSiteAnswer(hits);
         const Source bay = sourceOf(MUSHA_SOURCE_DIR "/data/sources/examples/bay.toml");
         simdjson::dom::parser parser;
-        const BestRun bare = bestRun(kRuns, [&] { copy = json; }, [&] {
-            simdjson::dom::element root;
-            if (parser.parse(copy).get(root) != simdjson::SUCCESS) std::abort();
-        });
-        const BestRun read = bestRun(kRuns, [&] { copy = json; reading = {}; }, [&] {
-            reading = readerOf(*bay.definition).read(std::move(copy), bay, {});
-        });
+        const auto [bare, read] = bestRunsInTurn(
+            kRuns,
+            {[&] { copy = json; },
+             [&] {
+                 simdjson::dom::element root;
+                 if (parser.parse(copy).get(root) != simdjson::SUCCESS) std::abort();
+             }},
+            {[&] { copy = json; reading = {}; }, [&] { reading = readerOf(*bay.definition).read(std::move(copy), bay, {}); }});
         report("json", json, reading.rows.size(), bare, read, 2);
         jsonRowsAlone(json, bay, bare);
     }
@@ -138,13 +141,14 @@ int main(int argc, char** argv) {
         // first text held in the element.
         constexpr unsigned kOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                                       pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
-        const BestRun bare = bestRun(kRuns, [&] { copy = rss; }, [&] {
-            pugi::xml_document document;
-            if (!document.load_buffer_inplace(copy.data(), copy.size(), kOptions, pugi::encoding_auto)) std::abort();
-        });
-        const BestRun read = bestRun(kRuns, [&] { copy = rss; reading = {}; }, [&] {
-            reading = readerOf(*feed.definition).read(std::move(copy), feed, {});
-        });
+        const auto [bare, read] = bestRunsInTurn(
+            kRuns,
+            {[&] { copy = rss; },
+             [&] {
+                 pugi::xml_document document;
+                 if (!document.load_buffer_inplace(copy.data(), copy.size(), kOptions, pugi::encoding_auto)) std::abort();
+             }},
+            {[&] { copy = rss; reading = {}; }, [&] { reading = readerOf(*feed.definition).read(std::move(copy), feed, {}); }});
         report("rss", rss, reading.rows.size(), bare, read, 0);
     }
     return 0;

@@ -11,12 +11,14 @@
 //
 //   const BestRun bare = bestRun(25, [&] { parse(bytes); });
 //   const BestRun read = bestRun(25, [&] { copy = bytes; }, [&] { read(std::move(copy)); });
+//   const auto [parsed, read] = bestRunsInTurn(25, {[&] { copy = bytes; }, parse}, {[&] { copy = bytes; }, read});
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 #include <malloc.h>
 
@@ -38,18 +40,38 @@ inline double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// One timed run of `work` after an untimed `prepare`, kept in `best` when `counted`.
+inline void timeRun(BestRun& best, bool counted, const std::function<void()>& prepare, const std::function<void()>& work) {
+    prepare();
+    const double cpuStart = threadCpuMs();
+    const auto wallStart = std::chrono::steady_clock::now();
+    work();
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    const double cpu = threadCpuMs() - cpuStart;
+    if (!counted) return;
+    best.cpuMs = std::min(best.cpuMs, cpu);
+    best.wallMs = std::min(best.wallMs, wall);
+}
+
 inline BestRun bestRun(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
     BestRun best;
-    for (int run = -1; run < runs; ++run) {  // run -1 warms up and is not counted
-        prepare();
-        const double cpuStart = threadCpuMs();
-        const auto wallStart = std::chrono::steady_clock::now();
-        work();
-        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-        const double cpu = threadCpuMs() - cpuStart;
-        if (run < 0) continue;
-        best.cpuMs = std::min(best.cpuMs, cpu);
-        best.wallMs = std::min(best.wallMs, wall);
+    for (int run = -1; run < runs; ++run) timeRun(best, run >= 0, prepare, work);  // run -1 warms up
+    return best;
+}
+
+// Two pieces of work to be compared, run in turns: a virtual machine's speed can change for a while (its
+// host busy with others), and runs in turns meet such a spell alike, where runs one after the other can
+// give one piece a slow spell and the other a fast one.
+struct WorkToTime {
+    std::function<void()> prepare;
+    std::function<void()> work;
+};
+
+inline std::pair<BestRun, BestRun> bestRunsInTurn(int runs, const WorkToTime& first, const WorkToTime& second) {
+    std::pair<BestRun, BestRun> best;
+    for (int run = -1; run < runs; ++run) {  // run -1 warms up
+        timeRun(best.first, run >= 0, first.prepare, first.work);
+        timeRun(best.second, run >= 0, second.prepare, second.work);
     }
     return best;
 }

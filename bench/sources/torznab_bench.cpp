@@ -3,7 +3,7 @@
 //  - a Torznab answer of 10,000 items turned into rows by the reader, beside pugixml's bare parse of the
 //    same bytes with the reader's options (each from a fresh copy of the answer made before its clock
 //    starts, as the reader gets one; what a run made freed before the next one starts), the best of 25
-//    runs after a warm-up, as this thread's CPU time and as wall-clock time (best_run.h);
+//    runs of each, in turns, after a warm-up, as this thread's CPU time and as wall-clock time (best_run.h);
 //  - a search over the six simulated sites (answering after 100 to 600 ms, 50 hits each) plus a Torznab
 //    endpoint (50 items, 600 ms), in this process, beside the slowest answer time: medians of 10 searches.
 // `torznab-bench reader` or `torznab-bench search` prints that figure alone.
@@ -61,20 +61,19 @@ std::string answerOf(int items) {
 }
 
 void readerBesideBareParse() {
-    using musha::bench::BestRun;
-    using musha::bench::bestRun;
     const std::string answer = answerOf(10'000);
     std::string copy;
     musha::PageReading reading;
-    const BestRun bare = bestRun(25, [&] { copy = answer; }, [&] {
-        pugi::xml_document document;
-        if (!document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata,
-                                          pugi::encoding_utf8))
-            std::puts("bare parse failed");
-    });
-    const BestRun read = bestRun(25, [&] { copy = answer; reading = {}; }, [&] {
-        reading = musha::readTorznabAnswer(std::move(copy), "Jackett", "");
-    });
+    const auto [bare, read] = musha::bench::bestRunsInTurn(
+        25,
+        {[&] { copy = answer; },
+         [&] {
+             pugi::xml_document document;
+             if (!document.load_buffer_inplace(copy.data(), copy.size(), pugi::parse_default | pugi::parse_embed_pcdata,
+                                               pugi::encoding_utf8))
+                 std::puts("bare parse failed");
+         }},
+        {[&] { copy = answer; reading = {}; }, [&] { reading = musha::readTorznabAnswer(std::move(copy), "Jackett", ""); }});
     const double ratio = read.cpuMs / bare.cpuMs;
     std::printf("torznab answer of 10,000 items (%.1f MB) into %zu rows: cpu: pugixml bare parse %.1f ms, reader "
                 "%.1f ms, ratio %.2f (goal <= 2 %s); wall: %.1f ms, %.1f ms, ratio %.2f\n",
