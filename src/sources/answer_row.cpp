@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/answer_row.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
