@@ -23,6 +23,10 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// What a cell shows of a text: the text up to its first zero byte (where a cell ends), blanks around it
+// left out; empty when the cell would show nothing.
+std::string_view shownText(std::string_view text) { return trimmed(text.substr(0, text.find('\0'))); }
+
 Text cellText(std::string_view utf8) {
     Text cell;
     appendUtf8Cell(cell, utf8);
@@ -81,8 +85,8 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
     const AnswerRows& spec = definition_.rows;
     const std::optional<AnswerValue>& title = values[AnswerValues::Title];
     const std::optional<AnswerValue>& address = values[AnswerValues::Address];
-    if (!title || trimmed(title->text).empty()) return false;
-    if (!address || trimmed(address->text).empty()) return false;
+    if (!title || shownText(title->text).empty()) return false;
+    if (!address || shownText(address->text).empty()) return false;
     ResultRow& row = rows.emplace_back();
     row.source = definition_.name;
     appendUtf8Cell(row.title, title->text);
@@ -96,7 +100,7 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
     if (const auto& leechers = values[AnswerValues::Leechers]) row.leechers = answerCount(*leechers);
     if (const auto& published = values[AnswerValues::Published])
         row.published = published->number ? answerCount(*published) : parsePublishedDate(published->text);
-    if (const auto& detail = values[AnswerValues::Detail]; detail && !trimmed(detail->text).empty()) {
+    if (const auto& detail = values[AnswerValues::Detail]; detail && !shownText(detail->text).empty()) {
         const std::string_view detailText = trimmed(detail->text);
         row.detail.reserve(spec.detailPrefix.size() + detailText.size());
         row.detail = spec.detailPrefix;

@@ -80,9 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Film A | https://films.test/t/1 | 1.2 GiB | 7 | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
                   "Film A | https://films.test/t/2 | 700 MB | - | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
                   "Film B | https://films.test/t/3 | 未知 | - | - | - | - | -"}},
-        // A row without title or address cannot be shown or used: it is left out, the others stay.
+        // A row without title or address cannot be shown or used: it is left out, the others stay. A cell
+        // ends at a zero byte, so a title or address that starts with one is none.
         JsonCase{"RowsMissingTitleOrAddressAreLeftOut", kBareArray,
-                 R"([{"info_hash":"h1"},{"name":"","info_hash":"h2"},{"name":"t3"},{"name":"Kept\tline\nbreak","info_hash":"h4"}, 5, "text"])",
+                 R"([{"info_hash":"h1"},{"name":"","info_hash":"h2"},{"name":"t3"},{"name":"Kept\tline\nbreak","info_hash":"h4"}, 5, "text",
+                     {"name":"\u0000shown as nothing","info_hash":"h5"},{"name":"t6","info_hash":" \u0000h6"}])",
                  {"Kept line break | magnet:?xt=urn:btih:h4 | 未知 | - | - | - | - | -"}},
         // Keys of the same length as a wanted one are not it; of a key written twice, the first counts.
         JsonCase{"TheFirstMemberOfAKeyCounts", kBareArray,
