@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The answer readers over any fetched answer: JSON (a bare array, and rows nested in objects with fields of
+// their parent), XML (RSS with namespaced elements and attributes) and Torznab. Whatever the answer, a
+// reader fails with a line and no rows, or gives at most a page of rows whose cells are text (no control
+// byte, no zero byte), a path reader's rows each with a title and an address, and an info-hash that is
+// 40 lower-case hexadecimal digits or none. A cell made of the answer's text is that text in GBK with its
+// control characters blanked, byte for byte.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "sources/definition_reader.h"
+#include "sources/pattern_reader.h"
+#include "sources/source_catalog.h"
+#include "sources/source_reader.h"
+#include "sources/torznab_reader.h"
+#include "text/cell_text.h"
+#include "text/encoding.h"
+
+namespace {
+
+using namespace musha;
+
+Source answerSource(const std::string& answer, const std::string& rowsLines) {
+    const std::string text = "id = \"answers\"\nname = \"Answers\"\nanswer = \"" + answer +
+                             "\"\n[new_search]\naddress = \"{site}/q?{keyword}\"\n[rows]\n" + rowsLines;
+    Source source;
+    source.definition = std::make_shared<const SourceDefinition>(parseSourceDefinition(text, "answers.toml"));
+    source.host = "answers.test";
+    return source;
+}
+
+const Source& bareArray() {
+    static const Source source = answerSource("json", R"(path = ""
+title = "name"
+address = "info_hash"
+address_prefix = "magnet:?xt=urn:btih:"
+infohash = "info_hash"
+size = "size"
+seeders = "seeders"
+leechers = "leechers"
+published = "added"
+no_results = { field = "info_hash", equals = "0000000000000000000000000000000000000000" }
+)");
+    return source;
+}
+
+const Source& nested() {
+    static const Source source = answerSource("json", R"(path = "data.movies[].torrents"
+title = "^title"
+address = "url"
+size = "size"
+seeders = "peers.seeds"
+published = "date_uploaded"
+detail = "^slug"
+detail_prefix = "https://films.test/m/"
+)");
+    return source;
+}
+
+const Source& rss() {
+    static const Source source = answerSource("xml", R"(path = "rss/channel/item"
+title = "title"
+address = "t:magnet"
+size = "t:attr[@name=size]/@value"
+seeders = "t:attr[@name=seeders]/@value"
+leechers = "t:attr[@name='leechers']/@value"
+published = "pubDate"
+detail = "link"
+infohash = "t:attr[@name=infohash]/@value"
+no_results = { field = "title", equals = "No results" }
+)");
+    return source;
+}
+
+bool isText(const Text& cell) {
+    return std::none_of(cell.begin(), cell.end(), [](char c) { return isControlByte(c); });
+}
+
+bool isHash(const Text& hash) {
+    return hash.empty() || (hash.size() == 40 && std::all_of(hash.begin(), hash.end(), [](char c) {
+                                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                            }));
+}
+
+void checkReading(const PageReading& reading, bool pathReader) {
+    FUZZ_CHECK(reading.failure.empty() || reading.rows.empty(), "a failed reading gave rows");
+    FUZZ_CHECK(reading.rows.size() <= kMaxRowsPerPage, "more rows than a page holds");
+    for (const ResultRow& row : reading.rows) {
+        FUZZ_CHECK(isText(row.title) && isText(row.address) && isText(row.size) && isText(row.source) &&
+                       isText(row.detail),
+                   "a cell holds a control byte");
+        FUZZ_CHECK(isHash(row.infoHash), "an info-hash that is not 40 lower-case hexadecimal digits");
+        if (pathReader) FUZZ_CHECK(!row.title.empty() && !row.address.empty(), "a row without title or address");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string answer(reinterpret_cast<const char*>(data), size);
+
+    for (const Source* source : {&bareArray(), &nested(), &rss()})
+        checkReading(readerOf(*source->definition).read(answer, *source, {}), true);
+    checkReading(readTorznabAnswer(answer, "Jackett", "secret"), false);
+
+    Text cell = "x";
+    appendUtf8Cell(cell, answer);
+    Text expected = "x" + utf8ToGbk(answer);
+    std::replace_if(expected.begin(), expected.end(), isControlByte, ' ');
+    FUZZ_CHECK(cell == expected, "a cell differs from the text's GBK form with its controls blanked");
+    return 0;
+}
