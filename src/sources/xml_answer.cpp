@@ -22,8 +22,8 @@ bool isXmlName(std::string_view name) {
     return colons <= 1;
 }
 
-// Looks for a node more than `bound` levels below the root's children, walked inside pugixml (one call a node, and
-// no recursion) and stopped at the first one found. A text an element holds as its value
+// Looks for a node more than `bound` levels below the root's children: walked inside pugixml (one call a
+// node, no recursion), stopped at the first one found. A text an element holds as its value
 // (parse_embed_pcdata) counts one level below it, as the text's own node would.
 class DepthBound final : public pugi::xml_tree_walker {
 public:
