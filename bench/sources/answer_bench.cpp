@@ -69,7 +69,8 @@ void jsonRowsAlone(const std::string& json, const musha::Source& bay, const Best
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     simdjson::dom::array list;
-    if (parser.parse(json).get(root) != simdjson::SUCCESS || root.get_array().get(list) != simdjson::SUCCESS) std::abort();
+    if (parser.parse(json).get(root) != simdjson::SUCCESS || root.get_array().get(list) != simdjson::SUCCESS)
+        std::abort();
     std::vector<AnswerValues> found;
     for (const simdjson::dom::element row : list) {
         AnswerValues values;
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
                  simdjson::dom::element root;
                  if (parser.parse(copy).get(root) != simdjson::SUCCESS) std::abort();
              }},
-            {[&] { copy = json; reading = {}; }, [&] { reading = readerOf(*bay.definition).read(std::move(copy), bay, {}); }});
+            {[&] { copy = json; reading = {}; },
+             [&] { reading = readerOf(*bay.definition).read(std::move(copy), bay, {}); }});
         report("json", json, reading.rows.size(), bare, read, 2);
         jsonRowsAlone(json, bay, bare);
     }
@@ -146,9 +148,11 @@ int main(int argc, char** argv) {
             {[&] { copy = rss; },
              [&] {
                  pugi::xml_document document;
-                 if (!document.load_buffer_inplace(copy.data(), copy.size(), kOptions, pugi::encoding_auto)) std::abort();
+                 if (!document.load_buffer_inplace(copy.data(), copy.size(), kOptions, pugi::encoding_auto))
+                     std::abort();
              }},
-            {[&] { copy = rss; reading = {}; }, [&] { reading = readerOf(*feed.definition).read(std::move(copy), feed, {}); }});
+            {[&] { copy = rss; reading = {}; },
+             [&] { reading = readerOf(*feed.definition).read(std::move(copy), feed, {}); }});
         report("rss", rss, reading.rows.size(), bare, read, 0);
     }
     return 0;

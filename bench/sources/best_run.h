@@ -41,7 +41,8 @@ inline double threadCpuMs() {
 }
 
 // One timed run of `work` after an untimed `prepare`, kept in `best` when `counted`.
-inline void timeRun(BestRun& best, bool counted, const std::function<void()>& prepare, const std::function<void()>& work) {
+inline void timeRun(BestRun& best, bool counted, const std::function<void()>& prepare,
+                    const std::function<void()>& work) {
     prepare();
     const double cpuStart = threadCpuMs();
     const auto wallStart = std::chrono::steady_clock::now();

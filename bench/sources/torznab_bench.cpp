@@ -73,7 +73,8 @@ void readerBesideBareParse() {
                                                pugi::encoding_utf8))
                  std::puts("bare parse failed");
          }},
-        {[&] { copy = answer; reading = {}; }, [&] { reading = musha::readTorznabAnswer(std::move(copy), "Jackett", ""); }});
+        {[&] { copy = answer; reading = {}; },
+         [&] { reading = musha::readTorznabAnswer(std::move(copy), "Jackett", ""); }});
     const double ratio = read.cpuMs / bare.cpuMs;
     std::printf("torznab answer of 10,000 items (%.1f MB) into %zu rows: cpu: pugixml bare parse %.1f ms, reader "
                 "%.1f ms, ratio %.2f (goal <= 2 %s); wall: %.1f ms, %.1f ms, ratio %.2f\n",

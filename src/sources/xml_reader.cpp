@@ -26,9 +26,9 @@ ParsedField parsedField(const AnswerField& field) {
 constexpr std::size_t kFields = AnswerValues::Count;
 using RowFields = std::array<ParsedField, kFields>;
 
-// The value of each field in `row` into `values`: views into the document, or into `pieces` (see xmlPathView). A row's
-// children are walked once, each matched against every field's first step, rather than walked again for
-// each field: so each field finds the same element, the first child its step matches.
+// The value of each field in `row` into `values`: views into the document, or into `pieces` (see
+// xmlPathView). A row's children are walked once, each matched against every field's first step, rather
+// than walked again for each field: so each field finds the same element, the first child its step matches.
 void readValues(pugi::xml_node row, const RowFields& fields, std::array<std::string, kFields>& pieces,
                 AnswerValues& values) {
     const auto inRow = [&fields](std::size_t i) {
