@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "../sources/answer_rows_text.h"
 #include "fuzz_check.h"
-#include "sources/definition_reader.h"
 #include "sources/pattern_reader.h"
-#include "sources/source_catalog.h"
-#include "sources/source_reader.h"
 #include "sources/torznab_reader.h"
 #include "text/cell_text.h"
 #include "text/encoding.h"
@@ -25,55 +22,19 @@ namespace {
 
 using namespace musha;
 
-Source answerSource(const std::string& answer, const std::string& rowsLines) {
-    const std::string text = "id = \"answers\"\nname = \"Answers\"\nanswer = \"" + answer +
-                             "\"\n[new_search]\naddress = \"{site}/q?{keyword}\"\n[rows]\n" + rowsLines;
-    Source source;
-    source.definition = std::make_shared<const SourceDefinition>(parseSourceDefinition(text, "answers.toml"));
-    source.host = "answers.test";
-    return source;
-}
-
+// Each reader's source, made once.
 const Source& bareArray() {
-    static const Source source = answerSource("json", R"(path = ""
-title = "name"
-address = "info_hash"
-address_prefix = "magnet:?xt=urn:btih:"
-infohash = "info_hash"
-size = "size"
-seeders = "seeders"
-leechers = "leechers"
-published = "added"
-no_results = { field = "info_hash", equals = "0000000000000000000000000000000000000000" }
-)");
+    static const Source source = answerSource("json", kBareArray);
     return source;
 }
 
 const Source& nested() {
-    static const Source source = answerSource("json", R"(path = "data.movies[].torrents"
-title = "^title"
-address = "url"
-size = "size"
-seeders = "peers.seeds"
-published = "date_uploaded"
-detail = "^slug"
-detail_prefix = "https://films.test/m/"
-)");
+    static const Source source = answerSource("json", kNested);
     return source;
 }
 
 const Source& rss() {
-    static const Source source = answerSource("xml", R"(path = "rss/channel/item"
-title = "title"
-address = "t:magnet"
-size = "t:attr[@name=size]/@value"
-seeders = "t:attr[@name=seeders]/@value"
-leechers = "t:attr[@name='leechers']/@value"
-published = "pubDate"
-detail = "link"
-infohash = "t:attr[@name=infohash]/@value"
-no_results = { field = "title", equals = "No results" }
-)");
+    static const Source source = answerSource("xml", kRss);
     return source;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the answer readers' tests compare: a definition read from a few lines of [rows], and each row as one
-// line of its cells, "-" for a cell the source did not give.
+// What the answer readers' tests compare: a definition read from a few lines of [rows] (the tests' own
+// below), and each row as one line of its cells, "-" for a cell the source did not give.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,43 @@
 #include "text/published_date.h"
 
 namespace musha {
+
+// The [rows] of the readers' tests and of their fuzz target. A bare array as apibay-like sites answer it.
+inline const std::string kBareArray = R"(path = ""
+title = "name"
+address = "info_hash"
+address_prefix = "magnet:?xt=urn:btih:"
+infohash = "info_hash"
+size = "size"
+seeders = "seeders"
+leechers = "leechers"
+published = "added"
+no_results = { field = "info_hash", equals = "0000000000000000000000000000000000000000" }
+)";
+
+// Torrents nested in films, the film's title and page read from the parent.
+inline const std::string kNested = R"(path = "data.movies[].torrents"
+title = "^title"
+address = "url"
+size = "size"
+seeders = "peers.seeds"
+published = "date_uploaded"
+detail = "^slug"
+detail_prefix = "https://films.test/m/"
+)";
+
+// RSS with a namespace of the tracker's own: elements, and attributes that name what they hold.
+inline const std::string kRss = R"(path = "rss/channel/item"
+title = "title"
+address = "t:magnet"
+size = "t:attr[@name=size]/@value"
+seeders = "t:attr[@name=seeders]/@value"
+leechers = "t:attr[@name='leechers']/@value"
+published = "pubDate"
+detail = "link"
+infohash = "t:attr[@name=infohash]/@value"
+no_results = { field = "title", equals = "No results" }
+)";
 
 // A source whose definition has `answer` ("json" or "xml") and the [rows] lines given.
 inline Source answerSource(const std::string& answer, const std::string& rowsLines) {

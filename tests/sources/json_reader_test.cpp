@@ -10,30 +10,6 @@
 namespace musha {
 namespace {
 
-// A bare array as apibay-like sites answer it.
-const std::string kBareArray = R"(path = ""
-title = "name"
-address = "info_hash"
-address_prefix = "magnet:?xt=urn:btih:"
-infohash = "info_hash"
-size = "size"
-seeders = "seeders"
-leechers = "leechers"
-published = "added"
-no_results = { field = "info_hash", equals = "0000000000000000000000000000000000000000" }
-)";
-
-// Torrents nested in films, the film's title and page read from the parent.
-const std::string kNested = R"(path = "data.movies[].torrents"
-title = "^title"
-address = "url"
-size = "size"
-seeders = "peers.seeds"
-published = "date_uploaded"
-detail = "^slug"
-detail_prefix = "https://films.test/m/"
-)";
-
 const std::string kHash = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
 const std::string kZero = "0000000000000000000000000000000000000000";
 

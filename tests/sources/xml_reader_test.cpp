@@ -12,18 +12,6 @@
 namespace musha {
 namespace {
 
-const std::string kRss = R"(path = "rss/channel/item"
-title = "title"
-address = "t:magnet"
-size = "t:attr[@name=size]/@value"
-seeders = "t:attr[@name=seeders]/@value"
-leechers = "t:attr[@name='leechers']/@value"
-published = "pubDate"
-detail = "link"
-infohash = "t:attr[@name=infohash]/@value"
-no_results = { field = "title", equals = "No results" }
-)";
-
 // Fields of the channel (the element holding the rows), and a size as an attribute in bytes.
 const std::string kParent = R"(path = "feed/entry"
 title = "title"
