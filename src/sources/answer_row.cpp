@@ -82,7 +82,7 @@ std::array<const AnswerField*, AnswerValues::Count> answerFieldsOf(const AnswerR
 }
 
 bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultRow>& rows) const {
-    const AnswerRows& spec = definition_.rows;
+    const AnswerRows& rowMap = definition_.rows;
     const std::optional<AnswerValue>& title = values[AnswerValues::Title];
     const std::optional<AnswerValue>& address = values[AnswerValues::Address];
     if (!title || shownText(title->text).empty()) return false;
@@ -91,8 +91,8 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
     row.source = definition_.name;
     appendUtf8Cell(row.title, title->text);
     const std::string_view addressText = trimmed(address->text);
-    row.address.reserve(spec.addressPrefix.size() + addressText.size());
-    row.address = spec.addressPrefix;
+    row.address.reserve(rowMap.addressPrefix.size() + addressText.size());
+    row.address = rowMap.addressPrefix;
     appendUtf8Cell(row.address, addressText);
     const std::optional<AnswerValue>& size = values[AnswerValues::Size];
     row.size = size ? sizeCell(*size) : Text(kUnknownSize);
@@ -102,8 +102,8 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
         row.published = published->number ? answerCount(*published) : parsePublishedDate(published->text);
     if (const auto& detail = values[AnswerValues::Detail]; detail && !shownText(detail->text).empty()) {
         const std::string_view detailText = trimmed(detail->text);
-        row.detail.reserve(spec.detailPrefix.size() + detailText.size());
-        row.detail = spec.detailPrefix;
+        row.detail.reserve(rowMap.detailPrefix.size() + detailText.size());
+        row.detail = rowMap.detailPrefix;
         appendUtf8Cell(row.detail, detailText);
     }
     if (const auto& infoHash = values[AnswerValues::InfoHash]) row.infoHash = lowerHexHash(trimmed(infoHash->text));

@@ -150,7 +150,7 @@ bool sameKey(std::string_view key, std::string_view wanted) {
 // compare keys from the first member on, for each); the others follow their paths.
 class RowFields {
 public:
-    explicit RowFields(const AnswerRows& spec) : fields_(answerFieldsOf(spec)) {
+    explicit RowFields(const AnswerRows& rowMap) : fields_(answerFieldsOf(rowMap)) {
         for (std::size_t i = 0; i < kFields; ++i) {
             const AnswerField& field = *fields_[i];
             if (!field.given()) continue;
@@ -226,7 +226,7 @@ simdjson::dom::parser* parserFor(std::size_t length, std::optional<simdjson::dom
 
 PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_token stop) const {
     const SourceDefinition& definition = *source.definition;
-    const AnswerRows& spec = definition.rows;
+    const AnswerRows& rowMap = definition.rows;
     PageReading reading;
 
     const std::size_t length = fetched.size();
@@ -250,7 +250,7 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     Bytes().swap(fetched);  // the parsed answer holds its own copy of every text
 
     std::vector<FoundRow> found;
-    const std::vector<PathStep> steps = stepsOf(spec.path);
+    const std::vector<PathStep> steps = stepsOf(rowMap.path);
     RowFinder finder(steps, found);
     finder.follow(root, 0, std::nullopt);
     if (found.empty() && !finder.failure.empty()) {
@@ -259,7 +259,7 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     }
 
     const AnswerRowBuilder builder(definition);
-    const RowFields fields(spec);
+    const RowFields fields(rowMap);
     AnswerValues values;
     std::array<NumberDigits, kFields> digits;
     bool sentinel = false;

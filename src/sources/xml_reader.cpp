@@ -81,14 +81,14 @@ void collect(pugi::xml_node at, const std::vector<XmlStep>& steps, std::size_t i
 
 PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token stop) const {
     const SourceDefinition& definition = *source.definition;
-    const AnswerRows& spec = definition.rows;
+    const AnswerRows& rowMap = definition.rows;
     PageReading reading;
 
     pugi::xml_document document;  // may point into `fetched`, which outlives it
     reading.failure = parseXmlAnswerInPlace(fetched, document);
     if (!reading.failure.empty()) return reading;
 
-    const std::optional<XmlPath> rowPath = parseXmlPath(spec.path);
+    const std::optional<XmlPath> rowPath = parseXmlPath(rowMap.path);
     if (!rowPath || rowPath->steps.empty()) {
         reading.failure = "rows.path: names no element";
         return reading;
@@ -105,7 +105,7 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
         collect(document.document_element(), rowPath->steps, 1, rows, kMaxRowsPerPage);
 
     RowFields fields;
-    const auto definitionFields = answerFieldsOf(spec);
+    const auto definitionFields = answerFieldsOf(rowMap);
     for (std::size_t i = 0; i < kFields; ++i) fields[i] = parsedField(*definitionFields[i]);
     const AnswerRowBuilder builder(definition);
     bool sentinel = false;
