@@ -54,6 +54,12 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     channel_ = std::make_unique<PreviewChannel>(std::move(ours));
     channel_->onMessage = [this](const PreviewMessage& message) {
         if (message.kind == PreviewMessage::Shown) {
+            // The stand-in may have been destroyed from outside with its DestroyNotify not read yet: the
+            // user ended this preview before the helper's window came, so that window is not wanted.
+            if (standIn_.gone && !standIn_.gone->windowExists()) {
+                QMetaObject::invokeMethod(this, &PreviewWindow::endFromStandIn, Qt::QueuedConnection);
+                return;  // after this message: ending drops the channel that is delivering it
+            }
             unconfirmed_ = Unconfirmed::Nothing;
             helperShown_ = true;
             dropStandIn();  // the helper's window stands in its place now
@@ -118,10 +124,11 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PreviewWindow::endFromStandIn() {
-    // The user closed the preview before the helper's window came: it is not wanted any more. The helper
-    // has shown nothing yet and is ended at once, so that its window never shows after the user closed
-    // the preview; this object goes when it has ended (helperEnded).
-    if (helperShown_ || !channel_) return;
+    // The user closed or destroyed the stand-in: the preview is not wanted any more, even when the
+    // helper's window showed between that and now (its message read first). The helper is ended at once,
+    // so that its window never stays after the user closed the preview; this object goes when it has
+    // ended (helperEnded).
+    if (!channel_) return;
     dropStandIn();
     channel_.reset();
     时钟1.stop();

@@ -7,7 +7,8 @@
 // fetch still running) keeps the note until fillPreview. The helper needs a few hundred ms before it can
 // paint (Qt, the OpenGL context the web view needs, the engine's libraries), so musha shows a stand-in at
 // once: a window like the helper's at its place, with the note, gone when the helper's window shows;
-// closing it ends the preview and the helper as closing the window does.
+// closing or destroying it ends the preview and the helper as closing the window does, even when the
+// helper's window showed in the meantime.
 //
 //   auto html = std::make_shared<Text>();         // the fragment, shared with the main window
 //   auto* preview = new PreviewWindow(html);      // starts the helper; deletes itself when the window closes

@@ -3,6 +3,7 @@
 // what only a window manager shows, and what the idle program has loaded, as a user would run it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,6 +47,17 @@ QList<qint64> previewHelpersOf(qint64 pid) {
         if (parent == pid && state != "Z") children << child;
     }
     return children;
+}
+
+// Whether the process has started a web engine: its browser threads are named "Chrome_...".
+bool webEngineStarted(qint64 pid) {
+    for (const QString& thread : QDir(QString("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm(QString("/proc/%1/task/%2/comm").arg(pid).arg(thread).toStdString());
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("Chrome_", 0) == 0) return true;
+    }
+    return false;
 }
 
 // Libraries that a window showing no web page has no use for: OpenGL implementations and drivers (beyond
@@ -258,6 +270,57 @@ TEST_F(DemoProgram, APreviewWindowDestroyedFromOutsideEndsItsHelperAndTheProgram
         EXPECT_TRUE(waitFor([&] { return visibleWindowNamed(u8("预览")).isEmpty(); }));
         EXPECT_TRUE(waitFor([&] { return previewHelpersOf(musha.processId()).isEmpty(); }));  // the helper ended
     }
+    click(window, {661 + 13, 1 + 13});  // 图形按钮1
+    EXPECT_TRUE(musha.waitForFinished(20'000));
+}
+
+// The stand-in destroyed just as the helper's window takes its place. musha is held while the helper
+// paints its window (telling musha so) and the stand-in is destroyed, so that musha reads both when it
+// goes on, in whichever order: the preview ends all the same, a later preview opens a window again, and
+// the program ends with its last window.
+TEST_F(DemoProgram, AStandInDestroyedAsTheHelpersWindowShowsEndsThePreview) {
+    ASSERT_TRUE(windowManagerRunning());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    click(window, {200, 52});  // the keyword box
+    runTool("xdotool", {"type", "abc"});
+    runTool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] {
+        chooseOnFirstRow(window, 1);
+        return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
+    }));
+    chooseOnFirstRow(window, 2);
+    QString standIn;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString& own : windowsOf(musha.processId()))
+            if (titleOf(own) == u8("预览")) standIn = own;
+        return !standIn.isEmpty();
+    }));
+
+    const auto program = static_cast<pid_t>(musha.processId());
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }  // however the test ends
+    } resume{program};
+    // The helper sends its note's first paint to musha, then starts its web engine: the engine's threads
+    // prove the message is on its way.
+    qint64 helper = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QList<qint64> helpers = previewHelpersOf(program);
+        helper = helpers.isEmpty() ? 0 : helpers.front();
+        return helper != 0 && webEngineStarted(helper);
+    }));
+    runTool("xdotool", {"windowclose", standIn});
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+
+    EXPECT_TRUE(waitFor([&] { return previewHelpersOf(program).isEmpty(); }));  // the helper ended
+    EXPECT_TRUE(waitFor([&] { return visibleWindowNamed(u8("预览")).isEmpty(); }));
+    chooseOnFirstRow(window, 2);
+    QString preview;
+    EXPECT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
+    runTool("xdotool", {"windowclose", preview});
+    EXPECT_TRUE(waitFor([&] { return previewHelpersOf(program).isEmpty(); }));
     click(window, {661 + 13, 1 + 13});  // 图形按钮1
     EXPECT_TRUE(musha.waitForFinished(20'000));
 }

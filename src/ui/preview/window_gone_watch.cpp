@@ -3,6 +3,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -25,6 +28,19 @@ bool WindowGoneWatch::nativeEventFilter(const QByteArray& type, void* message, q
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     if (destroyed->window == window_ && gone_) gone_();
     return false;
+}
+
+bool WindowGoneWatch::windowExists() const {
+    if (window_ == 0) return true;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return true;
+    xcb_connection_t* connection = x11->connection();
+    xcb_generic_error_t* error = nullptr;  // BadWindow once it is gone; taken here, not sent to Qt's handler
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window_), &error),
+        &std::free);
+    std::free(error);
+    return reply != nullptr;
 }
 
 }  // namespace musha

@@ -4,8 +4,10 @@
 // the program would run on with no window.
 //
 //   const WindowGoneWatch watch(page, [] { QCoreApplication::quit(); });   // after page.show()
+//   if (!watch.windowExists()) ...          // asks the server now, ahead of events not yet read
 //
-// On X11 it reads the server's DestroyNotify for the window; on other platforms it never fires.
+// On X11 it reads the server's DestroyNotify for the window; on other platforms it never fires and the
+// window always exists.
 #pragma once
 
 #include <functional>
@@ -23,6 +25,10 @@ public:
     WindowGoneWatch& operator=(const WindowGoneWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+    // Whether the window still exists on the server, asked by a round trip: true until it is destroyed,
+    // even when its DestroyNotify is still on its way.
+    bool windowExists() const;
 
 private:
     quint32 window_ = 0;  // the X window, 0 off X11
