@@ -15,7 +15,7 @@ namespace musha {
 
 namespace {
 
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The title as it is compared: without its leading blanks (ASCII blanks and tabs, and GBK's full-width
 // blank A1A1), which a site may write before it.
@@ -40,10 +40,10 @@ std::string_view withoutLeadingBlanks(std::string_view title) {
 int compareTitles(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
+        if (isAsciiDigit(a[i]) && isAsciiDigit(b[j])) {
             std::size_t endA = i, endB = j;
-            while (endA < a.size() && isDigit(a[endA])) ++endA;
-            while (endB < b.size() && isDigit(b[endB])) ++endB;
+            while (endA < a.size() && isAsciiDigit(a[endA])) ++endA;
+            while (endB < b.size() && isAsciiDigit(b[endB])) ++endB;
             while (i + 1 < endA && a[i] == '0') ++i;  // leading zeros say nothing of the value
             while (j + 1 < endB && b[j] == '0') ++j;
             if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
