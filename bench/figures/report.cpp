@@ -19,6 +19,7 @@
 // list of 60,000 rows (sort, filter, merge and the window's collation against the core's collation). First, what fresh memory costs
 // on this machine, which every new page buffer pays.
 #include <sys/mman.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -203,16 +204,32 @@ void supersededSection(Table& table, const std::string& superseded) {
     table.line("");
 }
 
-// Every line a program prints, into the table.
+// Every line a program prints, into the table; a program that cannot run or fails says so in a line of
+// its own, so that a figure it did not measure never just goes missing.
 void programLines(Table& table, const std::string& commandLine) {
     FILE* pipe = popen((commandLine + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        table.line("not measured: " + commandLine + " could not be started");
+        return;
+    }
     char buffer[512];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         std::string text(buffer);
         if (!text.empty() && text.back() == '\n') text.pop_back();
         table.line(text);
     }
-    if (pipe != nullptr) pclose(pipe);
+    const int status = pclose(pipe);
+    if (status != 0)
+        table.line("not measured in full: " + commandLine + " ended with status " +
+                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status));
+}
+
+// A section asked for whose program was not given: its heading, and why it has no figures.
+void notMeasured(Table& table, const std::string& heading, const std::string& option) {
+    table.line("## " + heading);
+    table.line("");
+    table.line("Not measured: no " + option + " program was given (bench/report passes each one it built).");
+    table.line("");
 }
 
 // The program's tables: on X11 (and whatever else it measures by itself), then on Wayland when weston runs.
@@ -290,12 +307,29 @@ int main(int argc, char** argv) {
     machineSection(table);
     if (wanted("pipeline")) pipelineSection(table, peer, quick);
     if (wanted("cli")) cliSection(table, cli, quick);
-    if (wanted("superseded") && !superseded.empty()) supersededSection(table, superseded);
-    if (wanted("answers") && !answerBench.empty() && !torznabBench.empty())
-        answersSection(table, answerBench, torznabBench);
-    if (wanted("window") && !windowStartup.empty()) windowSection(table, windowStartup, underWeston);
-    if (wanted("preview") && !previewTiming.empty()) previewSection(table, previewTiming, underWeston, quick);
-    if (wanted("list") && !listBench.empty()) listSection(table, listBench, quick);
+    // Every section asked for appears: with its figures, or with the reason it has none.
+    if (wanted("superseded")) {
+        if (superseded.empty()) notMeasured(table, "1,000 searches back to back", "--superseded");
+        else supersededSection(table, superseded);
+    }
+    if (wanted("answers")) {
+        if (answerBench.empty() || torznabBench.empty())
+            notMeasured(table, "Answers read by paths, and Torznab endpoints", "--answer-bench or --torznab-bench");
+        else
+            answersSection(table, answerBench, torznabBench);
+    }
+    if (wanted("window")) {
+        if (windowStartup.empty()) notMeasured(table, "Desktop window start-up", "--window-startup");
+        else windowSection(table, windowStartup, underWeston);
+    }
+    if (wanted("preview")) {
+        if (previewTiming.empty()) notMeasured(table, "Preview window", "--preview-timing");
+        else previewSection(table, previewTiming, underWeston, quick);
+    }
+    if (wanted("list")) {
+        if (listBench.empty()) notMeasured(table, "The result list", "--list-bench");
+        else listSection(table, listBench, quick);
+    }
     if (!markdown.empty()) std::ofstream(markdown) << table.markdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of a hit: its source's detail page, cut down to the fragment the preview window shows.
 //
-//   const Source* lesou = config.sourceNamed(row.source);              // GBK "乐搜"
+//   const Source* lesou = config.sourceWithId(row.sourceId);           // "lesou"
 //   detailAddress(*lesou, "magnet:?xt=urn:btih:ab12")                  // "http://<lesou host>/Show.php?m=ab12"
 //   Preview preview = makePreview(*lesou, row.address, config.proxyOrNone(), limits);   // blocking
 //   preview.failure.empty() ? show(preview.html) : say(preview.failure);

@@ -2,10 +2,11 @@
 #include "cli/result_output.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
-#include "results/size_bytes.h"
 #include "search/status_text.h"
 #include "text/encoding.h"
 #include "text/published_date.h"
@@ -59,10 +60,15 @@ void appendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-// The size in bytes, or `unknown`.
-void appendSizeBytes(std::string& out, std::string_view size, std::string_view unknown) {
-    const auto bytes = parseSizeBytes(size);
-    out += bytes ? std::to_string(*bytes) : std::string(unknown);
+// The row's size in bytes, or `unknown`.
+void appendSizeBytes(std::string& out, const ResultRow& row, std::string_view unknown) {
+    if (!row.bytes) {
+        out += unknown;
+        return;
+    }
+    std::array<char, 24> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), *row.bytes).ptr;
+    out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 // GBK text as UTF-8 for a terminal: every control character (C0, DEL, and C1 as U+0080-U+009F) becomes a
@@ -113,7 +119,7 @@ std::string cellText(const ResultRow& row, OutputColumn column, std::string_view
         case OutputColumn::Size: return terminalText(row.size);
         case OutputColumn::SizeBytes: {
             std::string bytes;
-            appendSizeBytes(bytes, row.size, unknown);
+            appendSizeBytes(bytes, row, unknown);
             return bytes;
         }
         case OutputColumn::Seeders: return numberText(row.seeders, unknown);
@@ -165,7 +171,7 @@ void printJson(std::ostream& out, const SearchOutcome& outcome) {
             appendJsonString(line, gbkAsUtf8(*cell));
         }
         line += ",\"size_bytes\":";
-        appendSizeBytes(line, row.size, "null");
+        appendSizeBytes(line, row, "null");
         line += ",\"seeders\":";
         line += numberText(row.seeders, "null");
         line += ",\"leechers\":";

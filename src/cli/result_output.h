@@ -8,7 +8,7 @@
 //
 // "outcome" is how the source's part ended, a word of outcomeWord (source_outcome.h), "error" its line
 // (null for rows), "ms" the time it took; all three null for a source that never reported.
-// "size_bytes" is the size in bytes (parseSizeBytes), null when unknown; "seeders" and "leechers" are
+// "size_bytes" is the size in bytes as the source gave it (result_row.h), null when unknown; "seeders" and "leechers" are
 // numbers and "published" an ISO 8601 date ("2023-11-14T22:13:20Z"), each null when the source gave none. Merged rows (musha-cli --unique)
 // also carry "sources", the list of their sources' names; their "source" is those names joined by ", ".
 // TSV is a header line "title size size_bytes source address" and one line per row, an unknown size_bytes

@@ -7,8 +7,13 @@
 namespace musha {
 
 std::size_t SiteConfig::positionOf(std::string_view id) const {
-    if (const auto place = sourceWithId(sources, id)) return *place;
+    if (const auto place = musha::sourceWithId(sources, id)) return *place;
     throw std::out_of_range("no source has the id \"" + std::string(id) + "\"");
+}
+
+const Source* SiteConfig::sourceWithId(std::string_view id) const {
+    const auto place = musha::sourceWithId(sources, id);
+    return place ? &sources[*place] : nullptr;
 }
 
 const Source* SiteConfig::sourceNamed(std::string_view gbkName) const {

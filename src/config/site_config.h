@@ -42,7 +42,11 @@ struct SiteConfig {
     Source& source(std::string_view id) { return sources.at(positionOf(id)); }
     // The place of the source with id `id` in `sources`; throws std::out_of_range when none has it.
     std::size_t positionOf(std::string_view id) const;
-    // The source whose rows carry the GBK display name `gbkName`; null for none.
+    // The source whose id is exactly `id` (a row's sourceId); null for none. What the item actions go
+    // by: ids are unique and stay when a definition renames its source.
+    const Source* sourceWithId(std::string_view id) const;
+    // The source whose rows carry the GBK display name `gbkName`; null for none. Names need not be
+    // unique (the first such source is taken): rows are found by sourceWithId.
     const Source* sourceNamed(std::string_view gbkName) const;
     std::optional<std::string> proxyOrNone() const;
 };

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "results/info_hash.h"
-#include "results/size_bytes.h"
 
 namespace musha {
 
@@ -98,9 +97,9 @@ MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
         Group& group = groups[index];
         groupOfRow[row] = index;
         if (++group.rows == 1) continue;
-        // Sizes matter only where rows merge: the first row's is read when the second one comes.
-        if (group.rows == 2) group.largestBytes = parseSizeBytes(rows[group.first].size);
-        const auto bytes = parseSizeBytes(rows[row].size);
+        // Sizes matter only where rows merge: the first row's is taken when the second one comes.
+        if (group.rows == 2) group.largestBytes = rows[group.first].bytes;
+        const std::optional<std::uint64_t>& bytes = rows[row].bytes;
         if (bytes && (!group.largestBytes || *bytes > *group.largestBytes)) {
             group.largestBytes = bytes;
             group.largest = row;
@@ -113,14 +112,22 @@ MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
     for (std::size_t index = 0; index < groups.size(); ++index) {
         if (groups[index].rows < 2) continue;
         mergeOfGroup[index] = merged.merges_.size();
-        merged.merges_.push_back({rows[groups[index].first], {}});
+        merged.merges_.push_back({rows[groups[index].first], {}, {}});
     }
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const std::size_t merge = mergeOfGroup[groupOfRow[row]];
         if (merge == MergedRows::kStandsAlone) continue;
-        std::vector<Text>& names = merged.merges_[merge].sources;
-        if (std::find(names.begin(), names.end(), rows[row].source) == names.end()) names.push_back(rows[row].source);
-        takeCounts(merged.merges_[merge].row, rows[row]);
+        MergedRows::Merge& many = merged.merges_[merge];
+        // A source is told apart by its id, and by its cell within one id (an endpoint's indexers): two
+        // sources that share a display name stay two.
+        bool seen = false;
+        for (std::size_t i = 0; i < many.sources.size() && !seen; ++i)
+            seen = many.sourceIds[i] == rows[row].sourceId && many.sources[i] == rows[row].source;
+        if (!seen) {
+            many.sources.push_back(rows[row].source);
+            many.sourceIds.push_back(rows[row].sourceId);
+        }
+        takeCounts(many.row, rows[row]);
     }
     merged.rows.reserve(groups.size());
     for (std::size_t index = 0; index < groups.size(); ++index) {
@@ -131,6 +138,7 @@ MergedRows mergeSameTorrent(const std::vector<ResultRow>& rows) {
         }
         MergedRows::Merge& many = merged.merges_[merge];
         many.row.size = rows[groups[index].largest].size;
+        many.row.bytes = rows[groups[index].largest].bytes;
         if (many.sources.size() > 1) many.row.source = joined(many.sources);
         merged.rows.push_back(&many.row);
     }

@@ -6,9 +6,10 @@
 //   merged.rows[0]->source == "乐搜, bt工厂"            // GBK: the sources of its rows, joined
 //   merged.mergedAway == rows.size() - merged.rows.size()
 //
-// A merged row takes the title and address of its first row in collation order, the size text of its
-// largest known size (the first row's size when none is known), its rows' distinct source names, joined
-// by ", " in collation order, the most seeders and leechers any row gives, the earliest date any gives and
+// A merged row takes the title, address and source id of its first row in collation order (the item
+// actions ask that source), the size (bytes and text) of its largest known size (the first row's size
+// when none is known), its rows' distinct sources, told apart by id (and an endpoint's indexers by their
+// cells), their names joined by ", " in collation order, the most seeders and leechers any row gives, the earliest date any gives and
 // the first detail page; it stands where its first row stood. Rows without an info-hash (资源海
 // seed identifiers, anything else) are never merged.
 //
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "sources/result_row.h"
@@ -35,8 +37,8 @@ public:
     std::vector<const ResultRow*> rows;  // the merged list, in collation order
     std::size_t mergedAway = 0;          // how many rows went into an earlier one
 
-    // The distinct source names of merged row `index` when it stands for several rows, in collation
-    // order; empty for a row that stands alone (its source is its own).
+    // The names of the distinct sources of merged row `index` when it stands for several rows, in
+    // collation order; empty for a row that stands alone (its source is its own).
     const std::vector<Text>& sourcesOf(std::size_t index) const;
 
 private:
@@ -44,7 +46,8 @@ private:
 
     struct Merge {
         ResultRow row;
-        std::vector<Text> sources;
+        std::vector<Text> sources;             // distinct by id and cell together
+        std::vector<std::string> sourceIds;    // the id of each of `sources`
     };
     std::vector<Merge> merges_;         // the rows that stand for several
     std::vector<std::size_t> mergeOf_;  // per merged row: its index in merges_, or kStandsAlone

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <limits>
 
-#include "results/size_bytes.h"
 #include "text/byte_search.h"
 
 namespace musha {
@@ -121,7 +120,7 @@ void sortShown(std::vector<std::size_t>& shown, const Rows& rows, SortOrder orde
         case SortColumn::None: std::sort(shown.begin(), shown.end()); break;
         case SortColumn::Title: sortByTitle(shown, rows, order.descending); break;
         case SortColumn::Size:
-            sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return parseSizeBytes(row.size); });
+            sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return row.bytes; });
             break;
         case SortColumn::Seeders:
             sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return keyOf(row.seeders); });

@@ -10,7 +10,7 @@
 //
 // Titles compare by their GBK bytes with ASCII letter case ignored (GBK puts the common characters in
 // pinyin order), leading blanks left out and runs of digits by their value (第5部 before 第20部); sizes by
-// parseSizeBytes, seeders and dates by their numbers; rows whose size, seeders or date is unknown come
+// the rows' bytes (result_row.h), seeders and dates by their numbers; rows whose size, seeders or date is unknown come
 // last whichever way round. Rows that compare equal keep their collation order.
 #pragma once
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "results/size_bytes.h"
+#include "text/size_bytes.h"
 #include "sim/escaping.h"
 #include "sim/search_request.h"
 
@@ -43,6 +43,10 @@ int simSeeders(const SiteHit& hit) { return (hit.number * 37) % 500; }
 int simLeechers(const SiteHit& hit) { return (hit.number * 11) % 90; }
 long long simAddedSeconds(const SiteHit& hit) { return 1'700'000'000LL + 3'600LL * (hit.number % 10'000); }
 
+std::uint64_t simSizeBytes(const SiteHit& hit) {
+    return parseSizeBytes(hit.size).value_or(0) + 7 * static_cast<std::uint64_t>(hit.number % 700);
+}
+
 std::string renderJsonSiteAnswer(const std::vector<SiteHit>& hits) {
     if (hits.empty())
         return R"([{"id":"0","name":"No results returned","info_hash":"0000000000000000000000000000000000000000",)"
@@ -54,7 +58,7 @@ std::string renderJsonSiteAnswer(const std::vector<SiteHit>& hits) {
         json += "{\"id\":" + quoted(std::to_string(hit.number)) + ",\"name\":" + quoted(hit.title()) +
                 ",\"info_hash\":" + quoted(hit.hash) + ",\"leechers\":" + quoted(std::to_string(simLeechers(hit))) +
                 ",\"seeders\":" + quoted(std::to_string(simSeeders(hit))) + ",\"num_files\":\"1\",\"size\":" +
-                quoted(std::to_string(parseSizeBytes(hit.size).value_or(0))) + ",\"username\":\"sim\",\"added\":" +
+                quoted(std::to_string(simSizeBytes(hit))) + ",\"username\":\"sim\",\"added\":" +
                 quoted(std::to_string(simAddedSeconds(hit))) +
                 ",\"status\":\"member\",\"category\":\"201\",\"imdb\":\"\"}";
     }

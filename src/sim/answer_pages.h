@@ -2,7 +2,7 @@
 // Two more sites on the seventh site's server, for sources read by paths rather than a pattern:
 //
 //   GET /q.php?q=K&page=N   a JSON bare array, one object per hit: {"id", "name", "info_hash", "leechers",
-//                           "seeders", "num_files", "size" (bytes), "username", "added" (Unix seconds),
+//                           "seeders", "num_files", "size" (bytes: simSizeBytes), "username", "added" (Unix seconds),
 //                           "status", "category", "imdb"}, every value a string as such sites write them;
 //                           the keyword "nohits" gets the one sentinel row whose info_hash is forty zeros
 //   GET /rss?q=K&page=N     RSS 2.0 with a namespace of the site's own (xmlns:feed=kFeedNamespace): per item
@@ -14,6 +14,7 @@
 // 201 on (RSS), so no hit is the table's or the other's; answerSiteHits gives them for tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ std::vector<SiteHit> answerSiteHits(AnswerSite site, std::string_view keyword, i
 int simSeeders(const SiteHit& hit);
 int simLeechers(const SiteHit& hit);
 long long simAddedSeconds(const SiteHit& hit);
+// The JSON site's size of the hit in bytes: its size text's bytes and a few more, so that the size text
+// a client writes of them is the hit's own, while that text read back does not give the bytes again.
+std::uint64_t simSizeBytes(const SiteHit& hit);
 
 std::string renderJsonSiteAnswer(const std::vector<SiteHit>& hits);
 std::string renderRssSiteAnswer(std::string_view host, std::string_view keyword, const std::vector<SiteHit>& hits);

@@ -78,7 +78,7 @@ int numberOr(const httplib::Request& req, const char* name, int fallback) {
 }
 
 std::string itemXml(const TorznabItemExpected& item, int number, const std::string& base, bool prowlarr) {
-    const std::int64_t bytes = (static_cast<std::int64_t>(number % 9) + 1) * 734003200;
+    const std::int64_t bytes = item.bytes;
     const int seeders = (number * 37) % 500;
     const int leechers = (number * 11) % 40;
     std::string xml = "<item>\n<title>" + xmlEscaped(item.title) + "</title>\n<guid>" + base + "/details/" +
@@ -132,6 +132,7 @@ TorznabItemExpected TorznabSites::expectedItem(std::string_view keywordUtf8, int
     item.indexer = std::string(kIndexers[static_cast<std::size_t>(number - 1) % kIndexers.size()]);
     item.hash = number == 1 ? generateHits(Site::Octopus, keywordUtf8, 1, 1).front().hash : hexHash(keywordUtf8, number);
     item.magnet = number % 2 == 1;
+    item.bytes = (static_cast<std::int64_t>(number % 9) + 1) * 734003200 + 7 * (number % 700);
     return item;
 }
 

@@ -11,7 +11,8 @@
 // answers its capabilities (limits default 100, max 100); t=search&q=K answers RSS 2.0 with the torznab
 // namespace, items offset+1 to offset+limit of `items` (limit at most 100, else 100), from three
 // indexers in turn named in <jackettindexer> (Alpha, Beta, Gamma); odd items carry a magneturl
-// attribute, even ones only a link; every item has size, seeders, peers, infohash and an RFC 822 pubDate.
+// attribute, even ones only a link; every item has size (expectedItem's bytes), seeders, peers, infohash
+// and an RFC 822 pubDate.
 // A wrong or missing key is answered as Jackett does: HTTP 200 with <error code="100" description="Invalid
 // API Key"/>.
 //
@@ -27,6 +28,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +48,9 @@ struct TorznabBehaviour {
 
 struct TorznabItemExpected {
     std::string title;
+    // The item's size in bytes: a multiple of 700 MiB and a few bytes more, so that no size text read
+    // back ("700 MB") gives the bytes again, while the text a client writes of them stays the same.
+    std::int64_t bytes = 0;
     std::string indexer;  // Alpha, Beta, Gamma
     std::string hash;     // 40 lower-case hexadecimal digits
     bool magnet = false;  // the item has a magneturl attribute

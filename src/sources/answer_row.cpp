@@ -9,6 +9,7 @@
 #include "text/cell_text.h"
 #include "text/hex_hash.h"
 #include "text/published_date.h"
+#include "text/size_bytes.h"
 #include "text/size_text.h"
 
 namespace musha {
@@ -33,11 +34,21 @@ Text cellText(std::string_view utf8) {
     return cell;
 }
 
-Text sizeCell(const AnswerValue& value) {
-    if (const auto bytes = answerCount(value)) return sizeTextOfBytes(static_cast<std::uint64_t>(*bytes));
+// The row's size: a number of bytes (a number, or a text of digits) kept exactly and written as a size
+// text; a size text kept as written, its bytes read from it here, once.
+void setSize(ResultRow& row, const AnswerValue& value) {
+    if (const auto bytes = answerCount(value)) {
+        row.bytes = static_cast<std::uint64_t>(*bytes);
+        row.size = sizeTextOfBytes(*row.bytes);
+        return;
+    }
     const std::string_view text = trimmed(value.text);
-    if (text.empty()) return Text(kUnknownSize);
-    return cellText(text);
+    if (text.empty()) {
+        row.size = Text(kUnknownSize);
+        return;
+    }
+    row.size = cellText(text);
+    row.bytes = parseSizeBytes(text);
 }
 
 // A text of 1 to 18 digits, read without a call (nearly every count and size an answer gives is one);
@@ -95,7 +106,10 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
     row.address = rowMap.addressPrefix;
     appendUtf8Cell(row.address, addressText);
     const std::optional<AnswerValue>& size = values[AnswerValues::Size];
-    row.size = size ? sizeCell(*size) : Text(kUnknownSize);
+    if (size)
+        setSize(row, *size);
+    else
+        row.size = Text(kUnknownSize);
     if (const auto& seeders = values[AnswerValues::Seeders]) row.seeders = answerCount(*seeders);
     if (const auto& leechers = values[AnswerValues::Leechers]) row.leechers = answerCount(*leechers);
     if (const auto& published = values[AnswerValues::Published])

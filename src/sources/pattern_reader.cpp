@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/pattern_reader.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "sources/answer_row.h"
@@ -9,6 +10,8 @@
 #include "text/consuming_cut.h"
 #include "text/encoding.h"
 #include "text/regex_matcher.h"
+#include "text/size_bytes.h"
+#include "text/size_text.h"
 #include "text/template_text.h"
 #include "text/text_helpers.h"
 #include "text/text_validity.h"
@@ -57,6 +60,24 @@ Text cleanSourcePage(const SourceDefinition& source, Text page, std::string* fai
     return page;
 }
 
+namespace {
+
+bool isDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A size group of digits alone is a number of bytes: kept exactly and written as a size text. Any other
+// group is the site's own size text, shown as written, its bytes read from it here, once.
+void setGroupSize(ResultRow& row, std::string_view group) {
+    row.bytes = parseSizeBytes(group);
+    if (isDigits(group) && row.bytes)
+        row.size = sizeTextOfBytes(*row.bytes);
+    else
+        row.size = Text(group);
+}
+
+}  // namespace
+
 PageMatches processSourcePage(const SourceDefinition& source, std::string_view fetched, std::string_view host,
                               std::stop_token stop) {
     return matchDecodedPage(source, decodeSourcePage(source, fetched), host, std::move(stop));
@@ -91,17 +112,21 @@ void appendSourceRows(const SourceDefinition& source, const Text& page, const Ma
         sizes.emplace(page, cut.left, cut.right, cut.consumed, cut.maxBytes);
     }
 
+    const std::optional<std::uint64_t> fixedBytes = parseSizeBytes(cells.sizeText);
     rows.reserve(rows.size() + static_cast<std::size_t>(matches.count()));
     for (int i = 1; i <= matches.count(); ++i) {
         ResultRow row;
         row.source = source.name;
         row.title = Text(matches.group(i, cells.titleGroup));
-        if (sizes)
+        if (sizes) {
             row.size = sizes->next();
-        else if (cells.sizeGroup > 0)
-            row.size = Text(matches.group(i, cells.sizeGroup));
-        else
+            row.bytes = parseSizeBytes(row.size);
+        } else if (cells.sizeGroup > 0) {
+            setGroupSize(row, matches.group(i, cells.sizeGroup));
+        } else {
             row.size = cells.sizeText;
+            row.bytes = fixedBytes;
+        }
         row.address = cells.addressPrefix;
         row.address += matches.group(i, cells.addressGroup);
         if (cells.seedersGroup > 0) row.seeders = answerCount({matches.group(i, cells.seedersGroup)});

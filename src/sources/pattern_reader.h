@@ -70,7 +70,9 @@ PageMatches processSourcePage(const SourceDefinition& source, std::string_view f
 // (the i-th size field of the page for the i-th row, see ConsumingCut, at most the definition's bound);
 // seeders, leechers, the date and the detail page (after its prefix) are groups when the definition names
 // them (a count is digits, a date as published_date.h reads it; anything else leaves the cell empty).
-// An empty page gives no rows, whatever its matches. Cells are text: their control characters (tab, line
+// A size group of digits alone is a number of bytes, kept exactly and written as a size text
+// (size_text.h); any other size is shown as the site wrote it, and the row's bytes are read from it
+// (size_bytes.h). An empty page gives no rows, whatever its matches. Cells are text: their control characters (tab, line
 // breaks, escape, DEL) become blanks (cell_text.h).
 void appendSourceRows(const SourceDefinition& source, const Text& page, const MatchList& matches,
                       std::vector<ResultRow>& rows);

@@ -215,6 +215,9 @@ SourceResult runSourceWorker(const SourceRequest& request, const Source& source,
     const std::size_t undecodable = firstUndecodableByte(*source.definition, fetched);
     PageReading reading = readerOf(*source.definition).read(std::move(fetched), source, stop);
     result.rows = std::move(reading.rows);
+    // Every row carries the catalog's id of its source: the item actions find the source by it, whatever
+    // its display name (which two sources may share, and a new definition may change).
+    for (ResultRow& row : result.rows) row.sourceId = source.id();
     result.failure = reading.failure;
     if (!result.rows.empty()) {
         result.outcome = outcomeOf(OutcomeKind::Rows, "", failure);

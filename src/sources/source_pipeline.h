@@ -3,7 +3,7 @@
 // differs between the sources is data: their definitions (source_definition.h).
 //
 //   SourceResult r = runSourceWorker(request, config.sources[request.source], {config.proxyOrNone(), limits});
-//   r.rows;      // the source's rows, in page order
+//   r.rows;      // the source's rows, in page order, each naming the source by its id (sourceId)
 //   r.failure;   // "" or why the source failed
 //   r.outcome;   // how its part ended: rows, site down, timed out, markup changed, ... (source_outcome.h)
 //

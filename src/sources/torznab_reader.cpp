@@ -170,7 +170,8 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     appendUtf8Cell(row.title, f.title);
     std::optional<std::int64_t> bytes = number(f.size);
     if (!bytes) bytes = f.sizeAttribute;
-    row.size = bytes ? sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)) : Text(kUnknownSize);
+    if (bytes) row.bytes = static_cast<std::uint64_t>(*bytes);
+    row.size = row.bytes ? sizeTextOfBytes(*row.bytes) : Text(kUnknownSize);
     appendUtf8Cell(row.address, !f.magnet.empty() ? f.magnet : f.link);
     row.source = sources.of(f.indexer);
     row.seeders = f.seeders;

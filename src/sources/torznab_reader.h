@@ -6,10 +6,10 @@
 //   r.rows[0].source;   // "Jackett: 1337x": the endpoint's name and the item's own indexer
 //   r.failure;          // "the endpoint answered error 100: Invalid API Key" for a root <error/>
 //
-// Per item: title; size (bytes, or the "size" attribute) written as a size text, else "未知"; the
-// attributes seeders, peers (seeders + leechers), leechers, infohash and magneturl; pubDate (RFC 822);
-// comments, else guid, as the detail page; jackettindexer or prowlarrindexer as the indexer's name. The
-// address is magneturl when there is one, else link. The attributes are the elements "<p>:attr" where
+// Per item: title; size (bytes, or the "size" attribute), kept exactly and written as a size text,
+// else "未知"; the attributes seeders, peers (seeders + leechers), leechers, infohash and magneturl;
+// pubDate (RFC 822); comments, else guid, as the detail page; jackettindexer or prowlarrindexer as the
+// indexer's name. The address is magneturl when there is one, else link. The attributes are the elements "<p>:attr" where
 // <p> is the prefix the root binds to the torznab namespace's URI; with no such binding, "torznab:attr"
 // (answers that forget the declaration still read).
 //

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A size given in bytes written as the size cells of sites write it, in powers of 1024 (the units
-// parseSizeBytes in results/size_bytes.h reads back).
+// parseSizeBytes in text/size_bytes.h reads back).
 //
 //   sizeTextOfBytes(512)          == "512 B"
 //   sizeTextOfBytes(1610612736)   == "1.5 GB"

@@ -166,8 +166,8 @@ private:
     void applyListEmptied(quint64 cycle);
     void announceNewVersion(const Text& downloadAddress);
     void showCopied(const Text& text);
-    // The source whose rows carry the selected row's source name; null for none (no row selected, a merged
-    // row).
+    // The source of the selected row, found by the row's source id (a merged row's is its first row's);
+    // null for none (no row selected, a source no longer in the catalog).
     const Source* selectedRowSource() const;
     // The count ListControls gives while filtering or merging replaces the bottom line; "" puts back what
     // the line said before the first count.

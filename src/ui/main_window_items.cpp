@@ -22,7 +22,7 @@ const QString kLeftOut = QString::fromUtf8("（%1 条没有下载地址，未复
 }  // namespace
 
 const Source* MainWindow::selectedRowSource() const {
-    return config_.sourceNamed(超级列表框1->selectedSource());
+    return config_.sourceWithId(超级列表框1->selectedSourceId());
 }
 
 void MainWindow::showItemMenu(const QPoint& globalPosition) {

@@ -122,13 +122,10 @@ const ResultRow* ResultModel::identity(int row) const {
     return &shownRow(row);
 }
 
-const Text& ResultModel::actingSource(int row) const {
-    if (row < 0 || row >= rowCount()) return kEmpty;
-    if (arrangement_.merge) {
-        const std::vector<Text>& sources = merged_.sourcesOf(shown_[static_cast<std::size_t>(row)]);
-        if (!sources.empty()) return sources.front();
-    }
-    return shownRow(row).source;
+const std::string& ResultModel::actingSourceId(int row) const {
+    static const std::string kNoSource;
+    if (row < 0 || row >= rowCount()) return kNoSource;
+    return shownRow(row).sourceId;  // a merged row carries its first row's
 }
 
 void ResultModel::setArrangement(Arrangement arrangement) {
@@ -264,7 +261,7 @@ bool ResultList::selectionHasNoWholeAddress() const {
 
 Text ResultList::cell(int row, int column) const { return model_.cell(row, column); }
 
-Text ResultList::selectedSource() const { return model_.actingSource(selectedRow()); }
+std::string ResultList::selectedSourceId() const { return model_.actingSourceId(selectedRow()); }
 
 bool ResultList::hasSelection() const { return selectionModel()->hasSelection(); }
 

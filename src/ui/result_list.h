@@ -12,6 +12,7 @@
 // back to collation order.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -43,9 +44,9 @@ public:
     // What row `row` as shown stands for, stable while the rows and the merge setting stay: it finds the
     // row again after sorting or filtering. Null outside the list.
     const ResultRow* identity(int row) const;
-    // The source name the item actions go by: the row's own, or for a merged row that of its first row
-    // (whose title and address it shows). "" outside the list.
-    const Text& actingSource(int row) const;
+    // The id of the source the item actions go by: the row's own, or for a merged row that of its first
+    // row (whose title and address it shows). "" outside the list.
+    const std::string& actingSourceId(int row) const;
 
     // What is shown: merged when `merge`, then filtered, then sorted.
     struct Arrangement {
@@ -79,8 +80,9 @@ public:
     int rowCount() const;
     int selectedRow() const;  // -1 when none is selected; the current row when several are
     Text cell(int row, int column) const;
-    // The selected row's source as the item actions take it: a merged row acts as its first row.
-    Text selectedSource() const;
+    // The id of the selected row's source as the item actions take it: a merged row acts as its first
+    // row. "" when none is selected.
+    std::string selectedSourceId() const;
     bool hasSelection() const;
     // The selected rows, top to bottom.
     std::vector<int> selectedRowNumbers() const;

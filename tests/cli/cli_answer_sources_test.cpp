@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cli_runner.h"
-#include "results/size_bytes.h"
+#include "text/size_bytes.h"
 #include "sim/answer_pages.h"
 #include "sim/site_simulator.h"
 #include "text/published_date.h"
@@ -49,7 +49,7 @@ protected:
         nlohmann::json rows = nlohmann::json::array();
         for (const sim::SiteHit& hit : sim::answerSiteHits(site, keyword, 1)) {
             const std::string size =
-                site == sim::AnswerSite::Json ? sizeTextOfBytes(*parseSizeBytes(hit.size)) : hit.size;
+                site == sim::AnswerSite::Json ? sizeTextOfBytes(sim::simSizeBytes(hit)) : hit.size;
             rows.push_back({hit.title(), size, "magnet:?xt=urn:btih:" + hit.hash, sim::simSeeders(hit),
                             sim::simLeechers(hit), isoDateTime(sim::simAddedSeconds(hit))});
         }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cli_runner.h"
-#include "results/size_bytes.h"
+#include "text/size_bytes.h"
 #include "sim/site_simulator.h"
 #include "sim/site_id.h"
 #include "text/encoding.h"

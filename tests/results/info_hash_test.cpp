@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../text/gbk_literal.h"
+#include "text/size_bytes.h"
 
 namespace musha {
 namespace {
@@ -39,8 +40,11 @@ TEST(InfoHash, HexAndBase32InEitherCaseGiveLowerCaseHex) {
     }
 }
 
+// A row as a source that gives a size text makes it: its bytes read from that text.
 ResultRow row(const std::string& title, const std::string& size, const std::string& address, const char* source) {
-    return {gbk(title), gbk(size), address, gbk(source)};
+    ResultRow made{gbk(title), gbk(size), address, gbk(source)};
+    made.bytes = parseSizeBytes(size);
+    return made;
 }
 
 TEST(SameTorrent, RowsOfOneHashBecomeTheFirstRowWithTheLargestSizeAndEverySource) {
@@ -73,6 +77,26 @@ TEST(SameTorrent, RowsOfOneHashBecomeTheFirstRowWithTheLargestSizeAndEverySource
     EXPECT_EQ(merged.sourcesOf(0), (std::vector<Text>{gbk("章鱼"), gbk("乐搜"), gbk("bt工厂")}));
     EXPECT_TRUE(merged.sourcesOf(2).empty());  // a row that stands alone
     EXPECT_EQ(merged.rows[1], &rows[1]);       // and is not copied
+}
+
+// Sources are told apart by their ids: two that share a display name stay two, and the merged row acts
+// as its first row's source. The largest size is the largest number of bytes, though the texts agree.
+TEST(SameTorrent, SourcesGoByIdAndSizesByBytes) {
+    const std::string hex = "magnet:?xt=urn:btih:" + std::string(kHash);
+    auto made = [&](const char* title, const char* id, std::uint64_t bytes) {
+        ResultRow r = row(title, "700 MB", hex, "乐搜");
+        r.sourceId = id;
+        r.bytes = bytes;
+        return r;
+    };
+    const std::vector<ResultRow> rows = {made("mine", "mine", 734003200), made("built-in", "lesou", 734003263),
+                                         made("again", "lesou", 734003201)};
+    const MergedRows merged = mergeSameTorrent(rows);
+    ASSERT_EQ(merged.rows.size(), 1u);
+    EXPECT_EQ(merged.sourcesOf(0), (std::vector<Text>{gbk("乐搜"), gbk("乐搜")}));
+    EXPECT_EQ(merged.rows[0]->sourceId, "mine");
+    EXPECT_EQ(merged.rows[0]->title, gbk("mine"));
+    EXPECT_EQ(merged.rows[0]->bytes, 734003263u);
 }
 
 TEST(SameTorrent, NoKnownSizeKeepsTheFirstRowsSize) {

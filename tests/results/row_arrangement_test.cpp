@@ -63,12 +63,12 @@ TEST(SortOrder, CommandLineNames) {
 
 TEST(ArrangeRows, SortsTheKeptRowsUnknownSizesLastEqualsInCollationOrder) {
     const std::vector<ResultRow> rows = {
-        {"beta", "2 GB", "", ""},           // 0
-        {"Alpha", gbk("未知"), "", ""},      // 1
-        {"gamma cam", "500 MB", "", ""},    // 2
-        {"alpha", "2048 MB", "", ""},       // 3: the same size as row 0
-        {gbk("中文"), "1 KB", "", ""},       // 4
-        {"delta", "", "", ""},              // 5
+        {"beta", "2 GB", "", "", "", 2ULL << 30},           // 0
+        {"Alpha", gbk("未知"), "", ""},                       // 1
+        {"gamma cam", "500 MB", "", "", "", 500ULL << 20},    // 2
+        {"alpha", "2048 MB", "", "", "", 2048ULL << 20},     // 3: the same size as row 0
+        {gbk("中文"), "1 KB", "", "", "", 1024},             // 4
+        {"delta", "", "", ""},                               // 5
     };
     using Order = std::vector<std::size_t>;
     const FilterWords none;

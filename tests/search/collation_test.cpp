@@ -109,8 +109,9 @@ TEST(SourceRows, LesouSizeBetweenMarkerAndAmpersand) {
     const auto rows =
         rowsOf(sim::Site::Lesou, std::string(kLesouSizeLeft) + "1.2 GB&nbsp;", matchesOf(sim::Site::Lesou, 1, 2));
     ASSERT_EQ(rows.size(), 1u);
+    // The site's size text is shown as written; its bytes are read from it where the row is made.
     EXPECT_EQ(rows[0], (ResultRow{"Lesou-1-2", "1.2 GB", Text(kMagnetPrefix) + "Lesou-1-1",
-                                  Text(sim::displayName(sim::Site::Lesou))}));
+                                  Text(sim::displayName(sim::Site::Lesou)), "", 1288490188}));
 }
 
 TEST(SourceRows, FloodOfSizeMarkersGivesEveryRowABoundedCell) {

@@ -39,7 +39,8 @@ const std::string kFullItem = item(
         attr("magneturl", "magnet:?xt=urn:btih:" + kHash + "&amp;dn=x"));
 
 ResultRow fullRow(const std::string& source = "Jackett: 1337x") {
-    ResultRow row{utf8ToGbk("Ubuntu 24.04 & more 中文"), "1.5 GB", "magnet:?xt=urn:btih:" + kHash + "&dn=x", utf8ToGbk(source)};
+    ResultRow row{utf8ToGbk("Ubuntu 24.04 & more 中文"), "1.5 GB", "magnet:?xt=urn:btih:" + kHash + "&dn=x",
+                  utf8ToGbk(source), "", 1610612736};
     row.seeders = 12;
     row.leechers = 3;
     row.published = 1700000000;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rows a correct client lists for a search against the site simulator, from the simulator's own
 // account of its pages (SiteSimulator::expectedHits): site after site in the order of the catalog, each
-// site's hits in page order, the cells in GBK as the result list holds them.
+// site's hits in page order, the cells in GBK as the result list holds them, each row with its source's
+// id and the bytes of its size text (the six sites give sizes as text).
 //
 //   auto rows = test::expectedRows("abc", test::everySite(1), test::everySite(20));   // page 1, 20 hits each
 //   auto turned = test::expectedRows("abc", {2, 2, 0, 2, 2, 1}, test::everySite(20)); // 磁力 sends no request
@@ -15,6 +16,7 @@
 #include "sim/site_simulator.h"
 #include "sources/result_row.h"
 #include "text/encoding.h"
+#include "text/size_bytes.h"
 
 namespace musha::test {
 
@@ -39,7 +41,8 @@ inline std::vector<ResultRow> expectedRows(const std::string& keywordUtf8, const
         if (pages[i] == 0) continue;
         for (const sim::SimHit& hit :
              sim::SiteSimulator::expectedHits(site, keywordUtf8, pages[i], hits[i], sharedHashes))
-            rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(sim::displayName(site))});
+            rows.push_back({utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(sim::displayName(site)),
+                            std::string(sim::sourceId(site)), parseSizeBytes(hit.size)});
     }
     return rows;
 }

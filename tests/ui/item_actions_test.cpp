@@ -68,7 +68,7 @@ protected:
         const auto hit = sim::SiteSimulator::expectedHits(id, "abc", 1, 3).front();
         ResultList* list = f.window->超级列表框1;
         list->clear();
-        list->appendRows({{utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id))}});
+        list->appendRows({{utf8ToGbk(hit.title), utf8ToGbk(hit.size), utf8ToGbk(hit.link), Text(displayName(id)), std::string(sim::sourceId(id))}});
         list->setCurrentIndex(list->model()->index(0, 0));
         return hit.link;
     }
@@ -139,10 +139,10 @@ TEST_F(ItemActions, APreviewInTheOpenWindowShowsItsOwnRow) {
         std::vector<ResultRow> rows;
         bool merge;
     } cases[] = {
-        {"another source's row", {{"t", "1 GB", lesouAddress, Text(displayName(sim::Site::Lesou))}}, false},
+        {"another source's row", {{"t", "1 GB", lesouAddress, Text(displayName(sim::Site::Lesou)), "lesou"}}, false},
         {"a merged row",
-         {{"t", "1 GB", lesouAddress, Text(displayName(sim::Site::Lesou))},
-          {"t", "1 GB", lesouAddress, Text(displayName(sim::Site::BtFactory))}},
+         {{"t", "1 GB", lesouAddress, Text(displayName(sim::Site::Lesou)), "lesou"},
+          {"t", "1 GB", lesouAddress, Text(displayName(sim::Site::BtFactory)), "btfactory"}},
          true},
     };
     for (const auto& c : cases) {
@@ -194,7 +194,7 @@ TEST(ItemRequests, ANewerRequestEndsTheOlderOne) {
     for (const Action& action : actions) {
         SCOPED_TRACE(std::string(sim::siteName(action.site)));
         list->clear();
-        list->appendRows({{Text("t"), Text("1 GB"), Text(action.address), Text(displayName(action.site))}});
+        list->appendRows({{Text("t"), Text("1 GB"), Text(action.address), Text(displayName(action.site)), std::string(sim::sourceId(action.site))}});
         list->setCurrentIndex(list->model()->index(0, 0));
         const std::size_t before = sites.sites.requestTargets(action.site).size();
         const int pending = f.engine.tasks.pending();
@@ -220,7 +220,7 @@ TEST(ItemRequests, ThePreviewWindowShowsTheNoteAtOnceAndTheFragmentFollows) {
     ResultList* list = f.window->超级列表框1;
     const auto select = [&](sim::Site id, const std::string& address) {
         list->clear();
-        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(id))}});
+        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(id)), std::string(sim::sourceId(id))}});
         list->setCurrentIndex(list->model()->index(0, 0));
     };
     const QString note = u8("正在读取预览……");
@@ -264,7 +264,7 @@ TEST(ItemRequests, APreviewAskedOfAWindowThatGoesBeforeShowingItOpensANewWindow)
     const auto hits = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 3);
     const auto select = [&](const std::string& address) {
         list->clear();
-        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(sim::Site::Lesou))}});
+        list->appendRows({{Text("t"), Text("1 GB"), Text(address), Text(displayName(sim::Site::Lesou)), "lesou"}});
         list->setCurrentIndex(list->model()->index(0, 0));
     };
     select(hits[0].link);
@@ -305,7 +305,7 @@ TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
 
 TEST_F(ItemActions, NoThunderAddressIsReportedAndTheClipboardKept) {
     selectHitOf(sim::Site::ResourceSea);
-    f.window->超级列表框1->appendRows({{"t", "1 GB", "not-a-seed", utf8ToGbk("资源海")}});
+    f.window->超级列表框1->appendRows({{"t", "1 GB", "not-a-seed", utf8ToGbk("资源海"), "resourcesea"}});
     f.window->超级列表框1->setCurrentIndex(f.window->超级列表框1->model()->index(1, 0));
     QGuiApplication::clipboard()->setText("before");
     f.window->copyThunderAddress();
@@ -323,7 +323,7 @@ TEST(ItemRequests, AThunderAddressWithALineBreakIsNotCopied) {
     config.source("resourcesea").host = "127.0.0.1:" + std::to_string(server.port());
     WindowFixture f(config);
     ResultList* list = f.window->超级列表框1;
-    list->appendRows({{Text("t"), Text("1 GB"), Text("12345678"), Text(displayName(sim::Site::ResourceSea))}});
+    list->appendRows({{Text("t"), Text("1 GB"), Text("12345678"), Text(displayName(sim::Site::ResourceSea)), "resourcesea"}});
     list->setCurrentIndex(list->model()->index(0, 0));
     QGuiApplication::clipboard()->setText("before");
     f.window->copyThunderAddress();
@@ -360,13 +360,13 @@ TEST_F(ItemActions, ALateThunderAnswerLeavesTheClipboardToTheNewerCopy) {
         QString expected;
         if (newerIsThunder) {
             const std::string seed = sim::SiteSimulator::expectedHits(sim::Site::ResourceSea, "abc", 1, 3)[1].link;
-            list->appendRows({{"t", "1 GB", seed, utf8ToGbk("资源海")}});
+            list->appendRows({{"t", "1 GB", seed, utf8ToGbk("资源海"), "resourcesea"}});
             const SiteConfig& config = f.engine.settings.sites;
             expected = QString::fromStdString(gbkAsUtf8(
                 fetchThunderAddress(seed, config.source("resourcesea"), config.proxyOrNone(), testing::quickLimits())));
             ASSERT_TRUE(expected.startsWith("thunder://") && !expected.contains(u8("找不到")));
         } else {
-            list->appendRows({{"t", "1 GB", "magnet:?xt=urn:btih:later", utf8ToGbk("乐搜")}});
+            list->appendRows({{"t", "1 GB", "magnet:?xt=urn:btih:later", utf8ToGbk("乐搜"), "lesou"}});
             expected = "magnet:?xt=urn:btih:later";
         }
         list->setCurrentIndex(list->model()->index(list->rowCount() - 1, 0));

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "raw_http_server.h"
+#include "sources/builtin_sources.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -45,9 +46,9 @@ protected:
     ItemMenu() {
         f.window->show();
         f.window->超级列表框1->appendRows({
-            {"t1", "1 GB", "magnet:?xt=urn:btih:abc", utf8ToGbk("乐搜")},
-            {"t2", utf8ToGbk("未知"), "http://h31bt.invalid/x?btih:def&dn=t2", "h31bt"},
-            {"t3", "2 GB", "seed42", utf8ToGbk("资源海")},
+            {"t1", "1 GB", "magnet:?xt=urn:btih:abc", utf8ToGbk("乐搜"), "lesou"},
+            {"t2", utf8ToGbk("未知"), "http://h31bt.invalid/x?btih:def&dn=t2", "h31bt", "h31bt"},
+            {"t3", "2 GB", "seed42", utf8ToGbk("资源海"), "resourcesea"},
         });
     }
 
@@ -172,7 +173,7 @@ TEST(ItemMenuOfAUsersSource, FollowsTheDefinitionsActionNotItsName) {
     WindowFixture f(config);
     f.window->show();
     ResultList* list = f.window->超级列表框1;
-    list->appendRows({{"t1", "1 GB", "seed1", utf8ToGbk("表格")}, {"t2", "2 GB", "seed2", utf8ToGbk("资源海")}});
+    list->appendRows({{"t1", "1 GB", "seed1", utf8ToGbk("表格"), "tabula"}, {"t2", "2 GB", "seed2", utf8ToGbk("资源海"), "resourcesea"}});
     const struct {
         int row;
         QStringList menu;
@@ -187,6 +188,50 @@ TEST(ItemMenuOfAUsersSource, FollowsTheDefinitionsActionNotItsName) {
     EXPECT_TRUE(testing::waitFor([] { return QGuiApplication::clipboard()->text() == "thunder://QUFo"; }));
     ASSERT_EQ(tabulaSite.requests().size(), 1u);
     EXPECT_NE(tabulaSite.requests().front().find("id=seed1&access=2"), std::string::npos);
+}
+
+// The item actions find a row's source by the row's source id, never by its display name: a source that
+// shares another's name is still the one asked, and so is a source renamed since its rows were made.
+TEST(ItemActionsById, AskTheRowsOwnSourceWhateverItsName) {
+    const testing::RawHttpServer site({{"/download/", testing::Reply{.body = "go('thunder://QUFo','',location.href)"}}});
+    const std::string host = "127.0.0.1:" + std::to_string(site.port());
+    const Text resourceSea = utf8ToGbk("资源海");
+
+    // A twin of 资源海 under an id of its own, the same display name, at the server; the built-in 资源海
+    // stays at its unreachable host.
+    SourceDefinition twin = *builtinDefinition("resourcesea");
+    twin.id = "twin";
+    twin.host = host;
+    SiteConfig shared = defaultSiteConfig();
+    shared.sources = withUserDefinitions(std::move(shared.sources), {twin});
+    // 资源海 renamed by a definition of the user's, its rows made under its old name.
+    SourceDefinition renamedDefinition = *builtinDefinition("resourcesea");
+    renamedDefinition.name = utf8ToGbk("资源海二");
+    SiteConfig renamed = defaultSiteConfig();
+    renamed.sources = withUserDefinitions(std::move(renamed.sources), {renamedDefinition});
+    renamed.source("resourcesea").host = host;
+
+    const struct {
+        const char* name;
+        const SiteConfig& config;
+        std::string id;
+        std::string seed;
+    } cases[] = {{"two sources of one name", shared, "twin", "seed1"}, {"a renamed source", renamed, "resourcesea", "seed2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText("kept");
+        WindowFixture f(c.config);
+        f.window->show();
+        ResultList* list = f.window->超级列表框1;
+        list->appendRows({{"t", "1 GB", c.seed, resourceSea, c.id}});
+        list->setCurrentIndex(list->model()->index(0, 0));
+        EXPECT_EQ(rightClickMenu(list), QStringList{u8("迅雷下载地址")});
+        f.window->copyThunderAddress();
+        EXPECT_TRUE(testing::waitFor([] { return QGuiApplication::clipboard()->text() == "thunder://QUFo"; }));
+        ASSERT_FALSE(site.requests().empty());
+        EXPECT_NE(site.requests().back().find("id=" + c.seed + "&access=2"), std::string::npos) << site.requests().back();
+    }
+    EXPECT_EQ(site.requests().size(), 2u);
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ protected:
     ListControlsTest() {
         f.window->show();
         list()->appendRows({
-            {"Beta 1080p", "2 GB", "magnet:?xt=urn:btih:" + kHash, utf8ToGbk("章鱼")},
-            {"alpha cam", "700 MB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), utf8ToGbk("章鱼")},
-            {utf8ToGbk("中文 1080P"), utf8ToGbk("未知"), "http://h31bt.invalid/x?xt=urn:btih:" + kBase32, "h31bt"},
-            {"gamma 1080p cam", "3 GB", "magnet:?xt=urn:btih:" + kBase32, utf8ToGbk("乐搜")},
-            {"delta", "1 GB", "12345678", utf8ToGbk("资源海")},
+            {"Beta 1080p", "2 GB", "magnet:?xt=urn:btih:" + kHash, utf8ToGbk("章鱼"), "octopus", 2ULL << 30},
+            {"alpha cam", "700 MB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), utf8ToGbk("章鱼"), "octopus", 700ULL << 20},
+            {utf8ToGbk("中文 1080P"), utf8ToGbk("未知"), "http://h31bt.invalid/x?xt=urn:btih:" + kBase32, "h31bt", "h31bt"},
+            {"gamma 1080p cam", "3 GB", "magnet:?xt=urn:btih:" + kBase32, utf8ToGbk("乐搜"), "lesou", 3ULL << 30},
+            {"delta", "1 GB", "12345678", utf8ToGbk("资源海"), "resourcesea", 1ULL << 30},
         });
     }
 
@@ -298,7 +298,7 @@ TEST_F(ListControlsTest, CtrlCCopiesTheSelectedAddressesAndSaysWhatWasLeftOut) {
     const QString all = QString::fromStdString("magnet:?xt=urn:btih:" + kHash + "\nmagnet:?xt=urn:btih:" +
                                                std::string(40, 'a') + "\nhttp://h31bt.invalid/x?xt=urn:btih:" +
                                                kBase32 + "\nmagnet:?xt=urn:btih:" + kBase32);
-    list()->appendRows({{"epsilon", "1 GB", "987654", utf8ToGbk("资源海")}});  // row 5: a second seed id
+    list()->appendRows({{"epsilon", "1 GB", "987654", utf8ToGbk("资源海"), "resourcesea", 1ULL << 30}});  // row 5: a second seed id
     const struct {
         const char* name;
         std::vector<int> rows;

@@ -182,7 +182,7 @@ TEST(PreviewWindow, AFailedPreviewShowsWhyWhereTheFragmentWouldBe) {
     testing::WindowFixture f(config);
     f.window->show();
     ResultList* list = f.window->超级列表框1;
-    list->appendRows({{"x", "1 GB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), Text(displayName(sim::Site::Lesou))}});
+    list->appendRows({{"x", "1 GB", "magnet:?xt=urn:btih:" + std::string(40, 'a'), Text(displayName(sim::Site::Lesou)), "lesou"}});
     list->setCurrentIndex(list->model()->index(0, 0));
 
     f.window->previewResource();

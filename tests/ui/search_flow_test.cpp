@@ -38,7 +38,7 @@ std::vector<ResultRow> shownRows(const MainWindow& window) {
     std::vector<ResultRow> rows;
     const ResultList* list = window.超级列表框1;
     for (int row = 0; row < list->rowCount(); ++row)
-        rows.push_back({list->cell(row, 0), list->cell(row, 1), list->cell(row, 2), list->cell(row, 3)});
+        rows.push_back(*list->resultModel().identity(row));  // the whole row: cells, source id and bytes
     return rows;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "results/size_bytes.h"
+#include "text/size_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,13 @@ TEST(SizeBytes, SizeCellsAsSitesWriteThem) {
         {"-1 GB", std::nullopt},
         {",5 MB", std::nullopt},
         {"99999999999999999999 PB", std::nullopt},
+        // A whole number is read exactly, also past what a double holds exactly.
+        {"1234567891", 1234567891},
+        {"1,234,567,891 B", 1234567891},
+        {"9007199254740993", 9007199254740993ULL},
+        {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", std::nullopt},
+        {"16384 PB", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseSizeBytes(c.cell), c.bytes) << c.cell;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "results/size_bytes.h"
+#include "text/size_bytes.h"
 
 #include <cmath>
 
@@ -45,9 +45,12 @@ std::optional<int> unitOf(std::string_view unit) {
 
 }  // namespace
 
-std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeCell) {
-    const std::string_view text = trimmed(sizeCell);
-    // The number: digits with "," between groups and at most one "." followed by digits.
+std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeText) {
+    const std::string_view text = trimmed(sizeText);
+    // The number: digits with "," between groups and at most one "." followed by digits. Its whole part
+    // is also kept as an integer, so that a whole number of bytes (or of a unit) is read exactly.
+    std::uint64_t whole = 0;
+    bool wholeFits = true;
     double value = 0;
     double fraction = 0;
     double scale = 1;
@@ -62,6 +65,9 @@ std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeCell) {
                 fraction += (c - '0') * scale;
             } else {
                 value = value * 10 + (c - '0');
+                const auto digit = static_cast<std::uint64_t>(c - '0');
+                if (whole > (UINT64_MAX - digit) / 10) wholeFits = false;
+                else whole = whole * 10 + digit;
             }
         } else if (c == ',' && digits && !point && at + 1 < text.size() && isDigit(text[at + 1])) {
             continue;
@@ -74,6 +80,11 @@ std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeCell) {
     if (!digits) return std::nullopt;
     const std::optional<int> power = unitOf(trimmed(text.substr(at)));
     if (!power) return std::nullopt;
+    if (!point && wholeFits) {
+        const int shift = 10 * *power;
+        if (whole > (UINT64_MAX >> shift)) return std::nullopt;  // beyond what 64 bits hold
+        return whole << shift;
+    }
     const double bytes = (value + fraction) * std::pow(1024.0, *power);
     if (!(bytes < 1.8e19)) return std::nullopt;  // beyond what 64 bits hold
     return static_cast<std::uint64_t>(bytes);
