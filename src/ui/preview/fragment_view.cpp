@@ -20,7 +20,22 @@ namespace musha {
 namespace {
 
 const QByteArray kScheme = "musha-fragment";
-constexpr std::chrono::seconds kFindBound{10};  // a search not answered by then is answered -1
+// The engine drops what it was asked of a page that comes or goes (a search, the document's HTML), and
+// the answer is owed all the same: one not given by then is given as "none".
+constexpr std::chrono::seconds kAnswerBound{10};
+
+// `done` as an answer given once: by the engine, or after kAnswerBound with `none`.
+template <typename Value>
+std::function<void(const Value&)> owedOnce(QObject* context, std::function<void(const Value&)> done, Value none) {
+    auto owed = std::make_shared<std::function<void(const Value&)>>(std::move(done));
+    const auto answer = [owed](const Value& value) {
+        if (!*owed) return;
+        const std::function<void(const Value&)> once = std::exchange(*owed, nullptr);
+        once(value);
+    };
+    QTimer::singleShot(kAnswerBound, context, [answer, none = std::move(none)] { answer(none); });
+    return answer;
+}
 
 }  // namespace
 
@@ -69,7 +84,9 @@ void FragmentView::navigate(const QUrl& address) {
     load(address);
 }
 
-void FragmentView::readHtml(std::function<void(const QString&)> done) { page()->toHtml(std::move(done)); }
+void FragmentView::readHtml(std::function<void(const QString&)> done) {
+    page()->toHtml(owedOnce<QString>(this, std::move(done), QString()));
+}
 
 void FragmentView::countText(const QString& text, std::function<void(int)> done) {
     // Only a fragment at rest is searched: the engine drops the search of a page that comes or goes, and
@@ -78,14 +95,8 @@ void FragmentView::countText(const QString& text, std::function<void(int)> done)
         done(0);
         return;
     }
-    auto owed = std::make_shared<std::function<void(int)>>(std::move(done));
-    const auto answer = [owed](int matches) {
-        if (!*owed) return;
-        const std::function<void(int)> once = std::exchange(*owed, nullptr);
-        once(matches);
-    };
+    const auto answer = owedOnce<int>(this, std::move(done), -1);
     page()->findText(text, {}, [answer](const QWebEngineFindTextResult& found) { answer(found.numberOfMatches()); });
-    QTimer::singleShot(kFindBound, this, [answer] { answer(-1); });
 }
 
 }  // namespace musha

@@ -41,7 +41,8 @@ public:
     ~FragmentView() override;
 
     void showFragment(const QString& html);
-    // The current document as HTML, delivered to `done` on the GUI thread, later.
+    // The current document as HTML, delivered to `done` once, on the GUI thread, later: "" when the engine
+    // does not answer in 10 s (it drops the question when a page comes or goes).
     void readHtml(std::function<void(const QString&)> done);
     // How often the view shows `text` in all its frames, delivered to `done` once, later: 0 at once for "",
     // before the first fragment and while a page loads; -1 when the engine does not answer in 10 s.
