@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // schemeOf, hostOf, portOf and pathOf: the pieces of a request address.
 #include <algorithm>
-#include <cctype>
 
 #include "net/web_client.h"
+#include "text/byte_search.h"
 
 namespace musha {
 
@@ -12,16 +12,10 @@ namespace {
 constexpr std::string_view kHttpPrefix = "http://";
 constexpr std::string_view kHttpsPrefix = "https://";
 
-bool startsWithIgnoringCase(std::string_view address, std::string_view prefix) {
-    if (address.size() < prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), address.begin(),
-                      [](char want, char got) { return want == std::tolower(static_cast<unsigned char>(got)); });
-}
-
 // The address without its optional "http://" or "https://".
 std::string_view afterPrefix(std::string_view address) {
-    if (startsWithIgnoringCase(address, kHttpPrefix)) return address.substr(kHttpPrefix.size());
-    if (startsWithIgnoringCase(address, kHttpsPrefix)) return address.substr(kHttpsPrefix.size());
+    if (startsWithIgnoringAsciiCase(address, kHttpPrefix)) return address.substr(kHttpPrefix.size());
+    if (startsWithIgnoringAsciiCase(address, kHttpsPrefix)) return address.substr(kHttpsPrefix.size());
     return address;
 }
 
@@ -34,7 +28,7 @@ std::string_view authorityOf(std::string_view address) {
 }  // namespace
 
 std::string schemeOf(std::string_view address) {
-    return startsWithIgnoringCase(address, kHttpsPrefix) ? "https" : "http";
+    return startsWithIgnoringAsciiCase(address, kHttpsPrefix) ? "https" : "http";
 }
 
 std::string hostOf(std::string_view address) {

@@ -4,17 +4,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/byte_search.h"
 
 namespace musha {
 
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
-    return text.size() >= lowerPrefix.size() &&
-           std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(), [](char want, char got) {
-               return want == (got >= 'A' && got <= 'Z' ? static_cast<char>(got - 'A' + 'a') : got);
-           });
-}
 
 // True when the path part may start here: at the end, or with "/", "?" or "#".
 bool startsPath(std::string_view rest) { return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#'; }
@@ -36,9 +30,9 @@ std::optional<std::string> addressProblem(std::string_view address, std::initial
     }
     std::string_view rest;
     std::string_view scheme;
-    if (startsWithIgnoringCase(address, "http://")) {
+    if (startsWithIgnoringAsciiCase(address, "http://")) {
         scheme = address.substr(0, 7);
-    } else if (startsWithIgnoringCase(address, "https://")) {
+    } else if (startsWithIgnoringAsciiCase(address, "https://")) {
         scheme = address.substr(0, 8);
     } else {
         return "must start with " + startsWithList(leadingPlaces);
@@ -51,7 +45,7 @@ std::optional<std::string> addressProblem(std::string_view address, std::initial
 }
 
 std::optional<std::string_view> withoutHttpsScheme(std::string_view host) {
-    if (!startsWithIgnoringCase(host, "https://")) return std::nullopt;
+    if (!startsWithIgnoringAsciiCase(host, "https://")) return std::nullopt;
     return host.substr(8);
 }
 

@@ -14,8 +14,6 @@ namespace musha {
 
 namespace {
 
-constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The title as it is compared: without its leading blanks (ASCII blanks and tabs, and GBK's full-width
 // blank A1A1), which a site may write before it.
 std::string_view withoutLeadingBlanks(std::string_view title) {

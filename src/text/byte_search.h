@@ -19,6 +19,14 @@ namespace musha {
 
 constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+// Whether `text` starts with `lowerPrefix` (lower-case ASCII), whatever the case of its letters.
+constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i)
+        if (lowerAscii(text[i]) != lowerPrefix[i]) return false;
+    return true;
+}
 
 // The bytes a needle's first and last byte may be, each one of two.
 struct PairFilter {

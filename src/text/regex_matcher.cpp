@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/regex_matcher.h"
 
+#include "text/byte_search.h"
 #include "text/encoding.h"
 #include "text/fast_codec.h"
 #include "text/icu_codec.h"
@@ -8,12 +9,6 @@
 #include "text/text_helpers.h"
 
 namespace musha {
-
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 bool RegexMatcher::search(std::string_view pattern, std::string_view subject, SearchOptions options) {
     return search(pattern, subject, options, regex::Budget{});
@@ -130,11 +125,11 @@ Text RegexMatcher::replaceAll(std::string_view replacement) const {
             } else if (next == '\'') {
                 out.append(subject.substr(end));
                 ++i;
-            } else if (isDigit(next)) {
+            } else if (isAsciiDigit(next)) {
                 // Two digits name a group when such a group exists; otherwise one digit does.
                 const char after = i + 2 < with.size() ? with[i + 2] : '\0';
                 const int one = next - '0';
-                const int two = isDigit(after) ? one * 10 + (after - '0') : 0;
+                const int two = isAsciiDigit(after) ? one * 10 + (after - '0') : 0;
                 if (two >= 1 && two <= groups_) {
                     out.append(span(match, two));
                     i += 2;

@@ -10,9 +10,8 @@ namespace musha {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view withoutBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
@@ -46,7 +45,7 @@ std::optional<int> unitOf(std::string_view unit) {
 }  // namespace
 
 std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeText) {
-    const std::string_view text = trimmed(sizeText);
+    const std::string_view text = withoutBlanks(sizeText);
     // The number: digits with "," between groups and at most one "." followed by digits. Its whole part
     // is also kept as an integer, so that a whole number of bytes (or of a unit) is read exactly.
     std::uint64_t whole = 0;
@@ -58,7 +57,7 @@ std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeText) {
     std::size_t at = 0;
     for (; at < text.size(); ++at) {
         const char c = text[at];
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             digits = true;
             if (point) {
                 scale /= 10;
@@ -69,16 +68,16 @@ std::optional<std::uint64_t> parseSizeBytes(std::string_view sizeText) {
                 if (whole > (UINT64_MAX - digit) / 10) wholeFits = false;
                 else whole = whole * 10 + digit;
             }
-        } else if (c == ',' && digits && !point && at + 1 < text.size() && isDigit(text[at + 1])) {
+        } else if (c == ',' && digits && !point && at + 1 < text.size() && isAsciiDigit(text[at + 1])) {
             continue;
-        } else if (c == '.' && !point && at + 1 < text.size() && isDigit(text[at + 1])) {
+        } else if (c == '.' && !point && at + 1 < text.size() && isAsciiDigit(text[at + 1])) {
             point = true;
         } else {
             break;
         }
     }
     if (!digits) return std::nullopt;
-    const std::optional<int> power = unitOf(trimmed(text.substr(at)));
+    const std::optional<int> power = unitOf(withoutBlanks(text.substr(at)));
     if (!power) return std::nullopt;
     if (!point && wholeFits) {
         const int shift = 10 * *power;

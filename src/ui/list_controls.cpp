@@ -15,7 +15,7 @@ namespace musha {
 
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Where the header picture's captions stand (picture coordinates): the title column and the size column
 // of the list below it, which starts one pixel further right.
@@ -28,7 +28,7 @@ constexpr QPoint kSizeMark{614, 2};
 // nor one with a blank in it.
 bool isMagnetAddress(const Text& cell) {
     const QString address = fromGbk(cell);
-    return address.startsWith(u8("magnet:?"), Qt::CaseInsensitive) && QUrl(address).scheme() == u8("magnet") &&
+    return address.startsWith(utf8("magnet:?"), Qt::CaseInsensitive) && QUrl(address).scheme() == utf8("magnet") &&
            isWholeAddress(cell);
 }
 
@@ -44,10 +44,10 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
     // The filter field stands where the list's last rows were: the list gives up that space while the field
     // is shown, so no row is covered. Neither the header nor a button is.
     filter_ = new QLineEdit(&window);
-    filter_->setObjectName(u8("筛选框"));
+    filter_->setObjectName(utf8("筛选框"));
     filter_->setGeometry(4, 430, 682, 24);
     listHeight_ = list.height();
-    filter_->setPlaceholderText(u8("筛选：标题含有的词，-词 排除；Esc 关闭"));
+    filter_->setPlaceholderText(utf8("筛选：标题含有的词，-词 排除；Esc 关闭"));
     filter_->hide();
     connect(filter_, &QLineEdit::textChanged, this, &ListControls::applyFilterText);
     // Return in the field keeps the filter and goes to the rows it left; it does not start a search.
@@ -57,7 +57,7 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
     connect(find, &QShortcut::activated, this, &ListControls::showFilter);
 
     sortMark_ = new QLabel(&headerPicture);
-    sortMark_->setObjectName(u8("排序标记"));
+    sortMark_->setObjectName(utf8("排序标记"));
     sortMark_->setGeometry(QRect(kTitleMark, QSize(14, 15)));
     sortMark_->hide();
     headerPicture.installEventFilter(this);
@@ -68,20 +68,20 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
 }
 
 void ListControls::createActions() {
-    open_ = new QAction(u8("用下载工具打开"), this);
+    open_ = new QAction(utf8("用下载工具打开"), this);
     open_->setObjectName("openInDownloadTool");
-    showFilter_ = new QAction(u8("筛选"), this);
+    showFilter_ = new QAction(utf8("筛选"), this);
     showFilter_->setObjectName("showFilter");
-    merge_ = new QAction(u8("合并相同资源"), this);
+    merge_ = new QAction(utf8("合并相同资源"), this);
     merge_->setObjectName("mergeSameTorrent");
     merge_->setCheckable(true);
     connect(open_, &QAction::triggered, this, &ListControls::openInDownloadTool);
     connect(showFilter_, &QAction::triggered, this, &ListControls::showFilter);
     connect(merge_, &QAction::toggled, this, &ListControls::setMerging);
-    sortBySeeders_ = new QAction(u8("按做种排序"), this);
+    sortBySeeders_ = new QAction(utf8("按做种排序"), this);
     sortBySeeders_->setObjectName("sortBySeeders");
     sortBySeeders_->setCheckable(true);
-    sortByDate_ = new QAction(u8("按日期排序"), this);
+    sortByDate_ = new QAction(utf8("按日期排序"), this);
     sortByDate_->setObjectName("sortByDate");
     sortByDate_->setCheckable(true);
     // The check mark follows the arrangement (showArrangement), not the click.
@@ -177,15 +177,15 @@ void ListControls::showArrangement() {
     sortBySeeders_->setChecked(sorted == SortColumn::Seeders);
     sortByDate_->setChecked(sorted == SortColumn::Date);
     sortMark_->move(arrangement.sort.column == SortColumn::Size ? kSizeMark : kTitleMark);
-    sortMark_->setText(arrangement.sort.descending ? u8("▼") : u8("▲"));
+    sortMark_->setText(arrangement.sort.descending ? utf8("▼") : utf8("▲"));
 
     const bool counting = arrangement.merge || !arrangement.filter.empty();
     if (!counting) {
         emit countChanged(QString());
         return;
     }
-    QString text = u8("显示 %1 / %2 条").arg(rows.rowCount()).arg(rows.listedCount());
-    if (arrangement.merge) text += u8("，合并了 %1 条相同资源").arg(rows.mergedAway());
+    QString text = utf8("显示 %1 / %2 条").arg(rows.rowCount()).arg(rows.listedCount());
+    if (arrangement.merge) text += utf8("，合并了 %1 条相同资源").arg(rows.mergedAway());
     emit countChanged(text);
 }
 
