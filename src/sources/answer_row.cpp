@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "sources/row_cells.h"
 #include "text/cell_text.h"
 #include "text/hex_hash.h"
 #include "text/published_date.h"
@@ -107,7 +108,9 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
         appendUtf8Cell(row.detail, detailText);
     }
     if (const auto& infoHash = values[AnswerValues::InfoHash]) row.infoHash = lowerHexHash(trimmed(infoHash->text));
-    return true;
+    if (keepRowCells(row, AddressKinds::DownloadOnly)) return true;
+    rows.pop_back();
+    return false;
 }
 
 bool AnswerRowBuilder::isNoResults(const AnswerValues& values) const {

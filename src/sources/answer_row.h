@@ -10,7 +10,7 @@
 //   build.appendRow(values, rows);             // size "1.5 GB"; false, and no row, without title or address
 //
 // Cells: text (title, address, detail, a size text) becomes GBK with its control characters blanked
-// (cell_text.h); a size that is a number of bytes, as a number or a text of digits, is written as a size
+// (cell_text.h), bounded as row_cells.h says; a size that is a number of bytes, as a number or a text of digits, is written as a size
 // text (size_text.h), a missing one is "未知"; seeders and leechers are counts (a number or a text of
 // digits), anything else none; a date is Unix seconds (a number or a text), RFC 822 or ISO 8601
 // (published_date.h); an info-hash is 40 hexadecimal digits, written in lower case, anything else none.
@@ -51,7 +51,8 @@ class AnswerRowBuilder {
 public:
     explicit AnswerRowBuilder(const SourceDefinition& definition) : definition_(definition) {}
     // Appends the row to `rows` (made where it stays), or appends nothing and answers false when the
-    // answer gives it no title or no address (a row that cannot be shown or used).
+    // answer gives it no title or no address (a row that cannot be shown or used), or one that
+    // keepRowCells refuses (row_cells.h: an address too long or of another kind).
     bool appendRow(const AnswerValues& values, std::vector<ResultRow>& rows) const;
     // True when the row's no-results field reads the definition's sentinel.
     bool isNoResults(const AnswerValues& values) const;

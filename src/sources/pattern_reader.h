@@ -71,7 +71,8 @@ PageMatches processSourcePage(const SourceDefinition& source, std::string_view f
 // seeders, leechers, the date and the detail page (after its prefix) are groups when the definition names
 // them (a count is digits, a date as published_date.h reads it; anything else leaves the cell empty).
 // An empty page gives no rows, whatever its matches. Cells are text: their control characters (tab, line
-// breaks, escape, DEL) become blanks (cell_text.h).
+// breaks, escape, DEL) become blanks (cell_text.h); they are bounded, and a row whose address is of
+// another kind is left out, as row_cells.h says.
 void appendSourceRows(const SourceDefinition& source, const Text& page, const MatchList& matches,
                       std::vector<ResultRow>& rows);
 

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "sources/pattern_reader.h"
+#include "sources/row_cells.h"
 #include "sources/xml_answer.h"
 #include "text/cell_text.h"
 #include "text/hex_hash.h"
@@ -171,7 +172,8 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     std::optional<std::int64_t> bytes = number(f.size);
     if (!bytes) bytes = f.sizeAttribute;
     row.size = bytes ? sizeTextOfBytes(static_cast<std::uint64_t>(*bytes)) : Text(kUnknownSize);
-    appendUtf8Cell(row.address, !f.magnet.empty() ? f.magnet : f.link);
+    // The magnet address when it is one, else the link: a "javascript:" magneturl gives way to a good link.
+    appendUtf8Cell(row.address, isDownloadAddress(f.magnet) ? f.magnet : f.link);
     row.source = sources.of(f.indexer);
     row.seeders = f.seeders;
     if (f.leechers) row.leechers = f.leechers;
@@ -179,6 +181,7 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     if (!f.pubDate.empty()) row.published = parsePublishedDate(f.pubDate);
     appendUtf8Cell(row.detail, !f.comments.empty() ? f.comments : f.guid);
     row.infoHash = lowerHexHash(f.infoHash);
+    if (!keepRowCells(row, AddressKinds::DownloadOnly)) rows.pop_back();
 }
 
 // The number of '<' in `text`, sixteen bytes at a time (a byte-by-byte count costs more than the parse's

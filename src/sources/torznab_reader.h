@@ -11,12 +11,14 @@
 // comments, else guid, as the detail page; jackettindexer or prowlarrindexer as the indexer's name. The
 // address is magneturl when there is one, else link. The attributes are the elements "<p>:attr" where
 // <p> is the prefix the root binds to the torznab namespace's URI; with no such binding, "torznab:attr"
-// (answers that forget the declaration still read).
+// (answers that forget the declaration still read). A magneturl that is no download address gives way
+// to the link; an item whose address is no magnet: or http(s):// one, or too long, gives no row
+// (row_cells.h).
 //
 // A root <error code description/> fails the source with its description, whatever the HTTP status;
 // so does anything that is not RSS. Bounds: at most kMaxTorznabTags tags (what the parsed tree costs
 // grows with them), kMaxTorznabDepth levels of elements, kMaxRowsPerPage rows; a stop request ends the
-// reading between items. Cells are text (cell_text.h); the endpoint's secret, should an error quote it,
+// reading between items. Cells are text (cell_text.h), bounded (row_cells.h); the endpoint's secret, should an error quote it,
 // is never repeated in a failure.
 #pragma once
 

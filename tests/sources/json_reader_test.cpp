@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "answer_rows_text.h"
+#include "sources/row_cells.h"
 
 namespace musha {
 namespace {
@@ -66,6 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"TheFirstMemberOfAKeyCounts", kBareArray,
                  R"([{"nome":"x","name":"First","info_hasx":"h0","name":"Second","info_hash":"h1","info_hash":"h2"}])",
                  {"First | magnet:?xt=urn:btih:h1 | 未知 | - | - | - | - | -"}},
+        // Only magnet and web addresses become rows, and no cell is longer than the bound: a longer
+        // address leaves its row out, a longer title is cut.
+        JsonCase{"AddressesOfOtherKindsAndOverlongOnesAreLeftOut", kNested,
+                 R"json({"data":{"movies":[{"title":"F","slug":"f","torrents":[
+                     {"url":"javascript:alert(1)"},{"url":"FILE:///etc/passwd"},{"url":" data:text/html,x"},
+                     {"url":"vbscript:x"},{"url":"HTTPS://films.test/t/9"},{"url":"magnet:?xt=urn:btih:ab"},
+                     {"url":"https://films.test/)json" + std::string(kMaxCellBytes, 'x') + R"json("}]},
+                     {"title":")json" + std::string(kMaxCellBytes + 1, 'T') + R"json(","torrents":[{"url":"https://films.test/t/10"}]}]}})json",
+                 {"F | HTTPS://films.test/t/9 | 未知 | - | - | - | https://films.test/m/f | -",
+                  "F | magnet:?xt=urn:btih:ab | 未知 | - | - | - | https://films.test/m/f | -",
+                  std::string(kMaxCellBytes, 'T') + " | https://films.test/t/10 | 未知 | - | - | - | - | -"}},
         JsonCase{"AnEmptyListIsNoRows", kBareArray, "[]", {}},
         JsonCase{"AMissingKeyOnThePathIsNoRows", kNested, R"({"status":"ok","data":{"movie_count":0}})", {}},
         JsonCase{"NotJson", kBareArray, "<html>busy</html>", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},

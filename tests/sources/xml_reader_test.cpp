@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Two | https://feed.test/2.torrent | 未知 | - | - | - | https://feed.test/ | -"}},
         // An element's text is its character data and CDATA in order, the elements inside it left out.
         XmlCase{"TextInPieces", kParent,
-                R"(<feed><entry><title>Part <![CDATA[two]]> and <b>bold</b>three</title><enclosure url="u"/></entry></feed>)",
-                {"Part two and three | u | 未知 | - | - | - | - | -"}},
+                R"(<feed><entry><title>Part <![CDATA[two]]> and <b>bold</b>three</title><enclosure url="http://u"/></entry></feed>)",
+                {"Part two and three | http://u | 未知 | - | - | - | - | -"}},
         XmlCase{"AnEmptyChannelIsNoRows", kRss, rss(""), {}},
         XmlCase{"NotXml", kRss, R"({"error":"json"})", {"failure: the answer is no XML: No document element found at byte 16"}},
         XmlCase{"Truncated", kRss, rss("<item><title>cut").substr(0, 120), {"failure: the answer is no XML: Start-end tags mismatch at byte 116"}},
