@@ -113,6 +113,25 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
     return false;
 }
 
+RowReadingClock::RowReadingClock(std::chrono::milliseconds bound)
+    : deadline_(std::chrono::steady_clock::now() + bound), bound_(bound) {}
+
+bool RowReadingClock::passed() {
+    if (++calls_ % kRowsBetweenReadings != 0) return false;
+    return std::chrono::steady_clock::now() >= deadline_;
+}
+
+std::string RowReadingClock::failure(std::size_t rowsRead, std::size_t rowsFound) const {
+    return "rows: reading the answer's rows took longer than " + std::to_string(bound_.count()) +
+           " ms (stopped after " + std::to_string(rowsRead) + " of " + std::to_string(rowsFound) + " rows)";
+}
+
+PageReading failedReading(std::string why) {
+    PageReading reading;
+    reading.failure = std::move(why);
+    return reading;
+}
+
 bool AnswerRowBuilder::isNoResults(const AnswerValues& values) const {
     const std::optional<AnswerValue>& value = values[AnswerValues::NoResults];
     return value && definition_.rows.noResultsField.given() && trimmed(value->text) == definition_.rows.noResultsEquals;

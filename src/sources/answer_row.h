@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 
 #include "sources/result_row.h"
 #include "sources/source_definition.h"
+#include "sources/source_reader.h"
 
 namespace musha {
 
@@ -60,6 +62,32 @@ public:
 private:
     const SourceDefinition& definition_;
 };
+
+// How long reading an answer's rows may take once it is parsed; past it the source fails with a line
+// saying so, as one whose pattern matches too long does (regex::Budget::totalTime). The path readers
+// read in time linear in the answer: this bounds what a machine under load, or a fault, could make of it.
+inline constexpr std::chrono::milliseconds kMaxRowReadingTime{10'000};
+
+// The time bound of one answer's rows. The clock is read once every kRowsBetweenReadings rows, so that
+// bounding costs nearly nothing.
+class RowReadingClock {
+public:
+    explicit RowReadingClock(std::chrono::milliseconds bound = kMaxRowReadingTime);
+    // True once `bound` has passed since the clock was made (checked at every kRowsBetweenReadings-th call).
+    bool passed();
+    // The line that fails the source: "rows: reading the answer's rows took longer than 10000 ms
+    // (stopped after 12000 of 80000 rows)".
+    std::string failure(std::size_t rowsRead, std::size_t rowsFound) const;
+
+private:
+    static constexpr unsigned kRowsBetweenReadings = 256;
+    std::chrono::steady_clock::time_point deadline_;
+    std::chrono::milliseconds bound_;
+    unsigned calls_ = 0;
+};
+
+// A reading that failed with `why`: no rows.
+PageReading failedReading(std::string why);
 
 // A count or a number of seconds written as a number or as a text of digits (blanks around ignored; a
 // number with a fraction is cut to its whole part); nullopt for anything else or a negative number.

@@ -57,6 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Film A | https://films.test/t/1 | 1.2 GiB | 7 | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
                   "Film A | https://films.test/t/2 | 700 MB | - | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
                   "Film B | https://films.test/t/3 | 未知 | - | - | - | - | -"}},
+        // A parent's fields are its own: a film without a page gives its torrents none, the next film's
+        // page is found for its torrents.
+        JsonCase{"EachRowReadsItsOwnParentsFields", kNested,
+                 R"({"data":{"movies":[
+                     {"title":"Film X","torrents":[{"url":"https://films.test/t/1"},{"url":"https://films.test/t/2"}]},
+                     {"title":"Film Y","slug":"film-y","torrents":[{"url":"https://films.test/t/3"}]},
+                     {"slug":"film-z","torrents":[{"url":"https://films.test/t/4"}]}]}})",
+                 {"Film X | https://films.test/t/1 | 未知 | - | - | - | - | -",
+                  "Film X | https://films.test/t/2 | 未知 | - | - | - | - | -",
+                  "Film Y | https://films.test/t/3 | 未知 | - | - | - | https://films.test/m/film-y | -"}},
         // A row without title or address cannot be shown or used: it is left out, the others stay. A cell
         // ends at a zero byte, so a title or address that starts with one is none.
         JsonCase{"RowsMissingTitleOrAddressAreLeftOut", kBareArray,
