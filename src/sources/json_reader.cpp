@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include "sources/answer_row.h"
+#include "sources/json_numbers.h"
 #include "sources/pattern_reader.h"
 #include "sources/xml_answer.h"
 
@@ -251,7 +252,10 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     element root;
     // The parser reads past the end of what it is given: the answer is copied into its padded buffer unless
     // the fetch left room for the padding.
-    const auto error = parser == nullptr ? simdjson::MEMALLOC : parser->parse(fetched).get(root);
+    auto error = parser == nullptr ? simdjson::MEMALLOC : parser->parse(fetched).get(root);
+    // A number no machine number holds fails the whole parse: it is made null, and the answer read again.
+    if ((error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) && nullUnreadableNumbers(fetched))
+        error = parser->parse(fetched).get(root);
     if (error != simdjson::SUCCESS) {
         reading.failure = error == simdjson::MEMALLOC ? "the answer is too large to read"
                           : error == simdjson::DEPTH_ERROR

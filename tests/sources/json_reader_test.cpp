@@ -88,6 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"F | HTTPS://films.test/t/9 | 未知 | - | - | - | https://films.test/m/f | -",
                   "F | magnet:?xt=urn:btih:ab | 未知 | - | - | - | https://films.test/m/f | -",
                   std::string(kMaxCellBytes, 'T') + " | https://films.test/t/10 | 未知 | - | - | - | - | -"}},
+        // A number no machine number holds is no value, wherever it stands (in a string it is text).
+        JsonCase{"NumbersTooBigForAnyMachineNumberAreNoValue", kBareArray,
+                 R"([{"name":"Big","info_hash":"h1","size":1e999999,"seeders":18446744073709551616,"leechers":-1E+999999,
+                      "unread":[-1e999999, 123456789012345678901234567890, {"x":1.0e-999999}]},
+                     {"name":"1e999999","info_hash":"h2","size":"1e999999","seeders":18446744073709551615,"leechers":2.5e3}])",
+                 {"Big | magnet:?xt=urn:btih:h1 | 未知 | - | - | - | - | -",
+                  "1e999999 | magnet:?xt=urn:btih:h2 | 1e999999 | - | 2500 | - | - | -"}},
         JsonCase{"AnEmptyListIsNoRows", kBareArray, "[]", {}},
         JsonCase{"AMissingKeyOnThePathIsNoRows", kNested, R"({"status":"ok","data":{"movie_count":0}})", {}},
         JsonCase{"NotJson", kBareArray, "<html>busy</html>", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
