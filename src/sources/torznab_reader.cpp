@@ -184,27 +184,6 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     if (!keepRowCells(row, AddressKinds::DownloadOnly)) rows.pop_back();
 }
 
-// The number of '<' in `text`, sixteen bytes at a time (a byte-by-byte count costs more than the parse's
-// own pass over a large answer): a block compared with "<<<…" gives -1 in each byte that is one, which,
-// taken away, counts one in that byte's column; each column counts up to 255 blocks before the columns
-// are added up. The compiler makes each block a few vector instructions where the machine has them.
-std::size_t tagCount(std::string_view text) {
-    using Block = unsigned char __attribute__((vector_size(16)));
-    std::size_t count = 0;
-    std::size_t at = 0;
-    while (text.size() - at >= sizeof(Block)) {
-        Block columns{};
-        for (int blocks = 0; blocks < 255 && text.size() - at >= sizeof(Block); ++blocks, at += sizeof(Block)) {
-            Block block;
-            std::memcpy(&block, text.data() + at, sizeof block);
-            columns -= reinterpret_cast<Block>(block == '<');
-        }
-        for (std::size_t column = 0; column < sizeof(Block); ++column) count += columns[column];
-    }
-    for (; at < text.size(); ++at) count += text[at] == '<' ? 1 : 0;
-    return count;
-}
-
 PageReading failed(std::string why, std::string_view secret) {
     PageReading reading;
     reading.failure = torznabFailureLine(std::move(why), secret);
@@ -224,7 +203,7 @@ std::string torznabFailureLine(std::string text, std::string_view secret) {
 
 PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::string_view secret, std::stop_token stop) {
     if (answer.empty()) return {};  // nothing came: a transfer that failed gives no rows, as for every source
-    if (tagCount(answer) > kMaxTorznabTags)
+    if (xmlTagCount(answer) > kMaxTorznabTags)
         return failed("the answer holds more than " + std::to_string(kMaxTorznabTags) + " tags", secret);
     pugi::xml_document document;
     // An element's first text is held in the element (child_value reads it there): nearly every element

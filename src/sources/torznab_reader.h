@@ -28,11 +28,12 @@
 #include <string_view>
 
 #include "sources/source_reader.h"
+#include "sources/xml_answer.h"
 #include "text/gbk_text.h"
 
 namespace musha {
 
-inline constexpr std::size_t kMaxTorznabTags = 4'000'000;
+inline constexpr std::size_t kMaxTorznabTags = kMaxAnswerTags;  // xml_answer.h
 inline constexpr std::size_t kMaxTorznabDepth = 64;
 
 // The namespace that marks a Torznab answer's attributes.

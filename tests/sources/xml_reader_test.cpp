@@ -139,5 +139,18 @@ TEST(XmlAnswer, FindsTheNamespacesPrefixAsTheAnswerDeclaresIt) {
     EXPECT_EQ(localXmlName(attr), "attr");
 }
 
+// The bound on tags counts every '<' before any parse, as the Torznab reader's does: one more than the
+// bound fails the answer, whatever it holds.
+TEST(XmlAnswers, MoreTagsThanTheBoundFailBeforeAnyParse) {
+    const Source source = answerSource("xml", kRss);
+    std::string answer = rss("<item><title>t</title><t:magnet>magnet:?xt=urn:btih:ab</t:magnet></item>");
+    const std::size_t tags = xmlTagCount(answer);
+    answer.insert(answer.size() - std::string("</channel></rss>").size(), std::string(kMaxAnswerTags - tags, '<'));
+    EXPECT_FALSE(readerOf(*source.definition).read(answer, source, {}).failure.starts_with("the answer holds more than"));
+    answer.insert(answer.size() - std::string("</channel></rss>").size(), "<");
+    EXPECT_EQ(readerOf(*source.definition).read(answer, source, {}).failure,
+              "the answer holds more than " + std::to_string(kMaxAnswerTags) + " tags");
+}
+
 }  // namespace
 }  // namespace musha
