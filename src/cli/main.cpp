@@ -27,6 +27,7 @@
 #include "cli/search_command.h"
 #include "cli/source_test_command.h"
 #include "cli/sources_command.h"
+#include "cli/standard_output.h"
 #include "config/config_file.h"
 #include "musha_version.h"
 #include "results/sort_order.h"
@@ -133,6 +134,7 @@ int reportParseError(const CLI::App& app, const CLI::ParseError& error, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+    musha::cli::holdClosedStandardOutput();
     musha::tuneAllocatorForLargePages();
     CLI::App app{"musha-cli: search six BitTorrent sites at once and list their hits"};
     app.require_subcommand(1);
@@ -208,39 +210,42 @@ int main(int argc, char** argv) {
     if (json) command.format = musha::cli::OutputFormat::Json;
     if (search->get_option("--sources")->count() > 0) command.sourcesUtf8 = musha::cli::sourceNamesOfList(sourceList);
 
+    // Every command's output is checked once it is written: one lost (a closed or full standard output)
+    // fails the command with a line saying so.
+    const auto output = [](int status) { return musha::cli::checkedOutput(status, std::cout, std::cerr); };
     try {
         if (preview->parsed()) {
             previewCommand.configPath = command.configPath;
             previewCommand.demo = command.demo;
-            return musha::cli::runPreview(previewCommand, std::cout, std::cerr);
+            return output(musha::cli::runPreview(previewCommand, std::cout, std::cerr));
         }
         if (check->parsed()) {
             if (!savedPage.empty()) sourcesCheck.pagePath = savedPage;
-            return musha::cli::runSourcesCheck(sourcesCheck, std::cout, std::cerr);
+            return output(musha::cli::runSourcesCheck(sourcesCheck, std::cout, std::cerr));
         }
         if (test->parsed()) {
             sourcesTest.configPath = command.configPath;
             sourcesTest.demo = command.demo;
-            return musha::cli::runSourcesTest(sourcesTest, std::cout, std::cerr);
+            return output(musha::cli::runSourcesTest(sourcesTest, std::cout, std::cerr));
         }
         if (sources->parsed()) {
             const musha::SiteConfig config = musha::loadSiteConfig(command.configPath, musha::environmentVariable);
             for (const std::string& warning : config.warnings) std::cerr << "musha-cli: " << warning << "\n";
-            return musha::cli::runSourcesList(config, std::cout);
+            return output(musha::cli::runSourcesList(config, std::cout));
         }
         if (thunder->parsed()) {
             thunderCommand.configPath = command.configPath;
             thunderCommand.demo = command.demo;
-            return musha::cli::runThunder(thunderCommand, std::cout, std::cerr);
+            return output(musha::cli::runThunder(thunderCommand, std::cout, std::cerr));
         }
         const musha::cli::SearchRun run = musha::cli::runSearch(command, std::cout, std::cerr);
         if (run.workersLeft) {
             // A worker past every bound may still be using what static destructors would tear down.
-            std::cout.flush();
+            const int status = output(run.status);
             std::cerr.flush();
-            std::_Exit(run.status);
+            std::_Exit(status);
         }
-        return run.status;
+        return output(run.status);
     } catch (const musha::ConfigError& e) {
         std::cerr << "musha-cli: " << e.what() << "\n";
         return kUsageError;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bounds every HTTP call of musha works within, so a silent, trickling or endless server can never
-// hold a worker or eat the machine's memory; and the two things besides them that end or trust a call.
+// hold a worker or eat the machine's memory; and the things besides them that end, trust or confine a call.
 //
 //   HttpLimits limits;                      // 18 s to connect, 18 s of silence, 60 s in all, 64 MiB
 //   WebClient(withStop(limits, worker.get_stop_token()))   // its calls also end when the worker is stopped
@@ -26,6 +26,10 @@ struct HttpLimits {
     // A PEM file of certificates to trust for https instead of the system's bundle; empty: the system's.
     // Tests name the certificate of their own https server here; the programs never set it.
     std::string trustedCertificates{};
+    // The address carries a secret (an API key in its query): the Referer names the address without its
+    // query, and a redirect to another host (another host[:port], or from https to http) ends the call,
+    // with TransferFailureKind::RedirectRefused, before anything is sent there.
+    bool addressHoldsSecret = false;
 };
 
 // `limits` whose calls also end as soon as `stop` is asked to stop.

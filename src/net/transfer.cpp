@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -58,6 +59,31 @@ curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
 
 int onCloseSocket(void* user, curl_socket_t socket) { return static_cast<ExchangeSockets*>(user)->close(socket); }
 
+// Where a request goes: its scheme and its "host[:port]" (with any user part), lower-cased, as libcurl
+// writes the address it is about to ask.
+struct Origin {
+    std::string scheme;
+    std::string authority;
+};
+
+Origin originOf(std::string_view url) {
+    const auto lower = [](std::string_view text) {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return out;
+    };
+    const std::size_t separator = url.find("://");
+    if (separator == std::string_view::npos) return {};
+    const std::string_view rest = url.substr(separator + 3);
+    return {lower(url.substr(0, separator)), lower(rest.substr(0, rest.find_first_of("/?#")))};
+}
+
+// A request carrying a secret may be sent on to the same host[:port] only, never from https to http.
+bool staysWithOrigin(const Origin& first, const Origin& next) {
+    if (next.authority != first.authority) return false;
+    return next.scheme == first.scheme || (first.scheme == "http" && next.scheme == "https");
+}
+
 // What the callbacks of one exchange share.
 struct TransferState {
     explicit TransferState(const HttpLimits& bounds) : limits(bounds) {}
@@ -65,6 +91,9 @@ struct TransferState {
     void sawBytes() { lastByte = Clock::now(); }
 
     const HttpLimits& limits;
+    CURL* easy = nullptr;
+    std::optional<Origin> firstOrigin;  // of the first request, once it is about to be sent
+    bool leftOrigin = false;            // a redirect would have taken a secret to another host
     Bytes body;
     std::string headers;
     bool connected = false;
@@ -118,10 +147,29 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
+// True when the request about to be sent may go where it goes: always, but for an address holding a
+// secret, which only its own origin may receive (libcurl has already written a redirect's address as
+// the effective one when it asks before sending it).
+bool mayBeSent(TransferState& state) {
+    if (!state.limits.addressHoldsSecret) return true;
+    char* url = nullptr;
+    if (curlLibrary()->easyGetinfo(state.easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || url == nullptr) return false;
+    const Origin origin = originOf(url);
+    if (!state.firstOrigin) {
+        state.firstOrigin = origin;
+        return true;
+    }
+    return staysWithOrigin(*state.firstOrigin, origin);
+}
+
 int onConnected(void* user, char*, char*, int, int) {
     auto& state = *static_cast<TransferState*>(user);
     state.connected = true;
     state.sawBytes();
+    if (!mayBeSent(state)) {
+        state.leftOrigin = true;
+        return CURL_PREREQFUNC_ABORT;  // nothing of the request has been written yet
+    }
     return CURL_PREREQFUNC_OK;
 }
 
@@ -204,6 +252,7 @@ TransferFailureKind failureKind(CURLcode code, const TransferState& state) {
     if (code == CURLE_OK) return TransferFailureKind::None;
     // What musha itself ended comes first: a stop shuts the sockets down, which libcurl sees as any error.
     if (state.limits.stop.stop_requested()) return TransferFailureKind::Stopped;
+    if (state.leftOrigin) return TransferFailureKind::RedirectRefused;
     if (state.stalled) return TransferFailureKind::Stalled;
     if (state.capped) return TransferFailureKind::BodyCapped;
     switch (code) {
@@ -275,6 +324,7 @@ Bytes performExchange(const Exchange& exchange, const HttpLimits& limits, std::s
     const std::stop_callback stopNow(limits.stop, [&sockets] { sockets.stop(); });
     const EasyHandle easy = newEasyHandle();
     if (!easy) return unusable("libcurl cannot be used");
+    state.easy = easy.get();
     if (!configure(easy.get(), exchange, headers, proxy, state, sockets)) return unusable("an option was refused");
     // A refused connection, a time-out or a cut transfer all leave the body read so far, which is the
     // result; the failure is only said to a caller who asks.

@@ -13,7 +13,9 @@
 // - total: libcurl's overall time-out, redirects included;
 // - size: the body is kept up to maxBodyBytes, then reading stops;
 // - stop: a stop request of HttpLimits::stop (from any thread) shuts the exchange's sockets down, which
-//   ends the transfer at once; one made before the call starts means no connection at all.
+//   ends the transfer at once; one made before the call starts means no connection at all;
+// - secret: with HttpLimits::addressHoldsSecret, a redirect to another origin ends the exchange before
+//   its request is written (RedirectRefused).
 // Whatever ends the exchange, the body read so far is the result; `failure`, when given, receives how it
 // ended (TransferFailureKind::None when it ran to its end).
 #pragma once

@@ -20,6 +20,8 @@ std::string_view whatHappened(TransferFailureKind kind) {
         case TransferFailureKind::Stalled: return "stalled";
         case TransferFailureKind::Stopped: return "stopped";
         case TransferFailureKind::BodyCapped: return "answer cut at the size cap";
+        case TransferFailureKind::RedirectRefused:
+            return "redirect to another host refused (a request carrying a key goes to its own host only)";
         case TransferFailureKind::Other: break;
     }
     return "failed";

@@ -27,6 +27,7 @@ enum class TransferFailureKind {
     Stalled,      // no byte for HttpLimits::stallTimeout
     Stopped,      // a stop request of HttpLimits::stop
     BodyCapped,   // reading stopped at HttpLimits::maxBodyBytes: the body is cut there
+    RedirectRefused,  // a call whose address holds a secret was redirected to another host (HttpLimits)
     Other,        // anything else: a reset, a malformed answer, an address that cannot be fetched, no libcurl
 };
 

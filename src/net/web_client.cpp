@@ -20,6 +20,11 @@ std::string requestMethod(std::string_view method) {
     return upper == "POST" ? std::string(method) : std::string("GET");
 }
 
+// What the Referer names: the address, without its query when that holds a secret.
+std::string_view refererAddress(std::string_view address, const HttpLimits& limits) {
+    return limits.addressHoldsSecret ? address.substr(0, address.find_first_of("?#")) : address;
+}
+
 }  // namespace
 
 WebClient::WebClient(HttpLimits limits) : limits_(limits) {}
@@ -46,7 +51,7 @@ Bytes WebClient::fetchBytes(std::string_view address, std::string_view method,
     exchange.method = requestMethod(method);
     if (exchange.method != "GET") exchange.body = body;  // GET never carries a body
     exchange.userAgent = std::string(kUserAgent);
-    exchange.headerLines = curlHeaderLines(headerBlockOf(address, extraHeaders));
+    exchange.headerLines = curlHeaderLines(headerBlockOf(refererAddress(address, limits_), extraHeaders));
     exchange.proxy = proxy;
     return performExchange(exchange, limits_, responseHeaders, failure);
 }

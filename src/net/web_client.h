@@ -7,14 +7,16 @@
 //
 // The request: the method as the caller wrote it when it is "POST" in any letter case, else "GET"; the
 // path of pathOf(address); HTTP/1.1; the user agent "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// the header block = the caller's lines, then Accept, Referer (the whole address) and Accept-Language,
-// each unless the block already has it, then the form headers of a POST with a body ("Content-Length",
+// the header block = the caller's lines, then Accept, Referer (the whole address, or the address without
+// its query when HttpLimits::addressHoldsSecret says the query holds a key) and Accept-Language, each
+// unless the block already has it, then the form headers of a POST with a body ("Content-Length",
 // then "Content-Type: application/x-www-form-urlencoded"). No caching, no Accept-Encoding, no Expect.
 // A GET never carries a body. On the request line a blank, control characters, "#" and bytes of 0x80 or
 // more are percent-encoded; the Referer line and the body keep the caller's text.
 //
-// Redirects are followed (http and https only, at most 10). A POST written "POST" becomes a GET after a
-// 301, 302 or 303, as in a browser; written in any other letter case it stays a POST with its body.
+// Redirects are followed (http and https only, at most 10; to the same host[:port] only for an address
+// that holds a secret). A POST written "POST" becomes a GET after a 301, 302 or 303, as in a browser;
+// written in any other letter case it stays a POST with its body.
 // Cookies are kept in one in-memory store shared by every call of the process.
 //
 // Every failure (no connection, a time-out, a reset, a body past the cap) ends in an empty or shortened

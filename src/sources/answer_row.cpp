@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "sources/row_cells.h"
 #include "text/cell_text.h"
 #include "text/hex_hash.h"
 #include "text/published_date.h"
@@ -121,7 +122,28 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
         appendUtf8Cell(row.detail, detailText);
     }
     if (const auto& infoHash = values[AnswerValues::InfoHash]) row.infoHash = lowerHexHash(trimmed(infoHash->text));
-    return true;
+    if (keepRowCells(row, AddressKinds::DownloadOnly)) return true;
+    rows.pop_back();
+    return false;
+}
+
+RowReadingClock::RowReadingClock(std::chrono::milliseconds bound)
+    : deadline_(std::chrono::steady_clock::now() + bound), bound_(bound) {}
+
+bool RowReadingClock::passed() {
+    if (++calls_ % kRowsBetweenReadings != 0) return false;
+    return std::chrono::steady_clock::now() >= deadline_;
+}
+
+std::string RowReadingClock::failure(std::size_t rowsRead, std::size_t rowsFound) const {
+    return "rows: reading the answer's rows took longer than " + std::to_string(bound_.count()) +
+           " ms (stopped after " + std::to_string(rowsRead) + " of " + std::to_string(rowsFound) + " rows)";
+}
+
+PageReading failedReading(std::string why) {
+    PageReading reading;
+    reading.failure = std::move(why);
+    return reading;
 }
 
 bool AnswerRowBuilder::isNoResults(const AnswerValues& values) const {

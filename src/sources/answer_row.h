@@ -10,13 +10,14 @@
 //   build.appendRow(values, rows);             // size "1.5 GB"; false, and no row, without title or address
 //
 // Cells: text (title, address, detail, a size text) becomes GBK with its control characters blanked
-// (cell_text.h); a size that is a number of bytes, as a number or a text of digits, is written as a size
+// (cell_text.h), bounded as row_cells.h says; a size that is a number of bytes, as a number or a text of digits, is written as a size
 // text (size_text.h), a missing one is "未知"; seeders and leechers are counts (a number or a text of
 // digits), anything else none; a date is Unix seconds (a number or a text), RFC 822 or ISO 8601
 // (published_date.h); an info-hash is 40 hexadecimal digits, written in lower case, anything else none.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 
 #include "sources/result_row.h"
 #include "sources/source_definition.h"
+#include "sources/source_reader.h"
 
 namespace musha {
 
@@ -51,7 +53,8 @@ class AnswerRowBuilder {
 public:
     explicit AnswerRowBuilder(const SourceDefinition& definition) : definition_(definition) {}
     // Appends the row to `rows` (made where it stays), or appends nothing and answers false when the
-    // answer gives it no title or no address (a row that cannot be shown or used).
+    // answer gives it no title or no address (a row that cannot be shown or used), or one that
+    // keepRowCells refuses (row_cells.h: an address too long or of another kind).
     bool appendRow(const AnswerValues& values, std::vector<ResultRow>& rows) const;
     // True when the row's no-results field reads the definition's sentinel.
     bool isNoResults(const AnswerValues& values) const;
@@ -59,6 +62,32 @@ public:
 private:
     const SourceDefinition& definition_;
 };
+
+// How long reading an answer's rows may take once it is parsed; past it the source fails with a line
+// saying so, as one whose pattern matches too long does (regex::Budget::totalTime). The path readers
+// read in time linear in the answer: this bounds what a machine under load, or a fault, could make of it.
+inline constexpr std::chrono::milliseconds kMaxRowReadingTime{10'000};
+
+// The time bound of one answer's rows. The clock is read once every kRowsBetweenReadings rows, so that
+// bounding costs nearly nothing.
+class RowReadingClock {
+public:
+    explicit RowReadingClock(std::chrono::milliseconds bound = kMaxRowReadingTime);
+    // True once `bound` has passed since the clock was made (checked at every kRowsBetweenReadings-th call).
+    bool passed();
+    // The line that fails the source: "rows: reading the answer's rows took longer than 10000 ms
+    // (stopped after 12000 of 80000 rows)".
+    std::string failure(std::size_t rowsRead, std::size_t rowsFound) const;
+
+private:
+    static constexpr unsigned kRowsBetweenReadings = 256;
+    std::chrono::steady_clock::time_point deadline_;
+    std::chrono::milliseconds bound_;
+    unsigned calls_ = 0;
+};
+
+// A reading that failed with `why`: no rows.
+PageReading failedReading(std::string why);
 
 // A count or a number of seconds written as a number or as a text of digits (blanks around ignored; a
 // number with a fraction is cut to its whole part); nullopt for anything else or a negative number.

@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include "sources/answer_row.h"
+#include "sources/json_numbers.h"
 #include "sources/pattern_reader.h"
 #include "sources/xml_answer.h"
 
@@ -43,10 +44,12 @@ std::vector<PathStep> stepsOf(std::string_view path) {
     return steps;
 }
 
-// A row and the object its list stands in (none for a list at the answer's root).
+// A row and the object its list stands in (none for a list at the answer's root), and which of the
+// lists found it stands in (the rows of one list follow each other).
 struct FoundRow {
     element row;
     std::optional<element> parent;
+    std::size_t list = 0;
 };
 
 class RowFinder {
@@ -64,9 +67,10 @@ public:
                 return;
             }
             rows_.reserve(std::min(rows_.size() + list.size(), kMaxRowsPerPage));  // the tape keeps each array's size
+            ++lists_;
             for (element row : list) {
                 if (rows_.size() >= kMaxRowsPerPage) return;
-                rows_.push_back({row, parent});
+                rows_.push_back({row, parent, lists_});
             }
             return;
         }
@@ -87,6 +91,7 @@ public:
 private:
     const std::vector<PathStep>& steps_;
     std::vector<FoundRow>& rows_;
+    std::size_t lists_ = 0;
 };
 
 // Room for the text of a number (to_chars writes at most 24 characters for a double).
@@ -168,9 +173,16 @@ public:
         }
     }
 
-    // The value of each field in `found` into `values`; numbers are written into `digits`, one for each field.
-    void read(const FoundRow& found, AnswerValues& values, std::array<NumberDigits, kFields>& digits) const {
-        for (std::optional<AnswerValue>& value : values.of) value.reset();
+    // The value of each field in `found` into `values`; numbers are written into `digits`, one for each
+    // field. `parentList` is the list whose parent the fields read from the parent ("^field") were last
+    // read for: the rows of one list share them, so they are looked up once a list, not once a row (a
+    // parent of many members that lacks one would otherwise be searched through for every row).
+    void read(const FoundRow& found, AnswerValues& values, std::array<NumberDigits, kFields>& digits,
+              std::size_t& parentList) const {
+        const bool parentRead = found.list == parentList && parentList != 0;
+        parentList = found.list;
+        for (std::size_t i = 0; i < kFields; ++i)
+            if (!(parentRead && fields_[i]->fromParent)) values.of[i].reset();
         simdjson::dom::object members;
         unsigned looking = (1u << keyCount_) - 1;  // a bit for each key not met yet
         if (looking != 0 && found.row.get_object().get(members) == simdjson::SUCCESS) {
@@ -188,10 +200,11 @@ public:
                 if (looking == 0) break;
             }
         }
-        for (std::size_t i = 0; i < kFields; ++i)
-            if ((byPath_ & (1u << i)) != 0)
-                readValueAt(fields_[i]->fromParent ? found.parent : std::optional<element>(found.row), fields_[i]->path,
-                            digits[i], values.of[i]);
+        for (std::size_t i = 0; i < kFields; ++i) {
+            if ((byPath_ & (1u << i)) == 0 || (parentRead && fields_[i]->fromParent)) continue;
+            readValueAt(fields_[i]->fromParent ? found.parent : std::optional<element>(found.row), fields_[i]->path,
+                        digits[i], values.of[i]);
+        }
     }
 
 private:
@@ -239,7 +252,10 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     element root;
     // The parser reads past the end of what it is given: the answer is copied into its padded buffer unless
     // the fetch left room for the padding.
-    const auto error = parser == nullptr ? simdjson::MEMALLOC : parser->parse(fetched).get(root);
+    auto error = parser == nullptr ? simdjson::MEMALLOC : parser->parse(fetched).get(root);
+    // A number no machine number holds fails the whole parse: it is made null, and the answer read again.
+    if ((error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) && nullUnreadableNumbers(fetched))
+        error = parser->parse(fetched).get(root);
     if (error != simdjson::SUCCESS) {
         reading.failure = error == simdjson::MEMALLOC ? "the answer is too large to read"
                           : error == simdjson::DEPTH_ERROR
@@ -262,11 +278,14 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     const RowFields fields(rowMap);
     AnswerValues values;
     std::array<NumberDigits, kFields> digits;
+    std::size_t parentList = 0;
     bool sentinel = false;
     reading.rows.reserve(found.size());
-    for (const FoundRow& row : found) {
+    RowReadingClock clock;
+    for (std::size_t read = 0; read < found.size(); ++read) {
         if (stop.stop_requested()) break;
-        fields.read(row, values, digits);
+        if (clock.passed()) return failedReading(clock.failure(read, found.size()));
+        fields.read(found[read], values, digits, parentList);
         if (builder.isNoResults(values))
             sentinel = true;
         else

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "sources/answer_row.h"
+#include "sources/row_cells.h"
 #include "text/cell_text.h"
 #include "text/published_date.h"
 #include "text/consuming_cut.h"
@@ -138,7 +139,7 @@ void appendSourceRows(const SourceDefinition& source, const Text& page, const Ma
         }
         // A page's line breaks, tabs and escape sequences never reach a list, a clipboard or a terminal.
         for (Text* cell : {&row.title, &row.size, &row.address, &row.source, &row.detail}) blankControlCharacters(*cell);
-        rows.push_back(std::move(row));
+        if (keepRowCells(row, AddressKinds::OrSchemeless)) rows.push_back(std::move(row));
     }
 }
 

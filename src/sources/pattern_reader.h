@@ -72,8 +72,9 @@ PageMatches processSourcePage(const SourceDefinition& source, std::string_view f
 // them (a count is digits, a date as published_date.h reads it; anything else leaves the cell empty).
 // A size group of digits alone is a number of bytes, kept exactly and written as a size text
 // (size_text.h); any other size is shown as the site wrote it, and the row's bytes are read from it
-// (size_bytes.h). An empty page gives no rows, whatever its matches. Cells are text: their control characters (tab, line
-// breaks, escape, DEL) become blanks (cell_text.h).
+// (size_bytes.h). An empty page gives no rows, whatever its matches. Cells are text: their control
+// characters (tab, line breaks, escape, DEL) become blanks (cell_text.h); they are bounded, and a row
+// whose address is of another kind is left out, as row_cells.h says.
 void appendSourceRows(const SourceDefinition& source, const Text& page, const MatchList& matches,
                       std::vector<ResultRow>& rows);
 

@@ -46,10 +46,15 @@ std::string withSecret(std::string address, const Source& source) {
     });
 }
 
-SourceRequest sentRequest(const SourceRequest& request, const Source& source) {
+// The page of `request` with the source's secret written into its address. An address that holds it
+// names no query in its Referer and follows no redirect to another host (http_limits.h).
+Bytes fetchWithSecret(const Source& source, const SourceRequest& request, const FetchSettings& settings,
+                      TransferFailure* failure) {
     SourceRequest sent = request;
-    sent.address = withSecret(std::move(sent.address), source);
-    return sent;
+    sent.address = withSecret(request.address, source);
+    FetchSettings confined = settings;
+    confined.limits.addressHoldsSecret = sent.address != request.address;
+    return fetchSourcePage(*source.definition, sent, confined, failure);
 }
 
 // `request` asking as many rows as the source's endpoint allows: asked now when nobody has asked it yet
@@ -86,6 +91,7 @@ std::optional<SourceOutcome> transferOutcome(const Source& source, const Transfe
         case TransferFailureKind::None:
         case TransferFailureKind::BodyCapped: return std::nullopt;
         case TransferFailureKind::Certificate:
+        case TransferFailureKind::RedirectRefused:
         case TransferFailureKind::Tls: return outcomeOf(OutcomeKind::Failed, failure.summary(), failure);
         case TransferFailureKind::Resolve:
             if (isPlaceholderHost(source.host))
@@ -159,8 +165,9 @@ CapsReading askCaps(const Source& source, const FetchSettings& settings) {
     limits.totalTimeout = std::min(limits.totalTimeout, limits.stallTimeout);
     limits.maxBodyBytes = kMaxCapsBytes + 1;  // one byte more than is read: a larger answer shows itself
     TransferFailure failure;
-    const Bytes answer = WebClient(limits).fetchBytes(withSecret(address, source), "GET", settings.proxy, "", "",
-                                                      nullptr, &failure);
+    const std::string sent = withSecret(address, source);
+    limits.addressHoldsSecret = sent != address;
+    const Bytes answer = WebClient(limits).fetchBytes(sent, "GET", settings.proxy, "", "", nullptr, &failure);
     if (failure.kind == TransferFailureKind::Stopped || settings.limits.stop.stop_requested()) {
         reading.stopped = true;
         return reading;
@@ -197,15 +204,16 @@ SourceResult runSourceWorker(const SourceRequest& request, const Source& source,
     // answers, the search goes on (with the definition's pageRows when it said nothing).
     const std::optional<SourceRequest> sized = sizedRequest(request, source, settings);
     TransferFailure failure;
-    Bytes fetched = sized ? fetchSourcePage(*source.definition, sentRequest(*sized, source), settings, &failure) : Bytes{};
+    Bytes fetched = sized ? fetchWithSecret(source, *sized, settings, &failure) : Bytes{};
     SourceResult result{request.source, {}, {}};
     if (!sized || stop.stop_requested()) {  // nobody waits for it any more
         result.outcome = outcomeOf(OutcomeKind::Stopped, "stopped", failure);
         return finished(std::move(result));
     }
     const std::optional<SourceOutcome> cut = transferOutcome(source, failure);
-    // Only a refused certificate fails the source; any other page, whole, cut or empty, is read.
-    if (failure.kind == TransferFailureKind::Certificate) {
+    // Only a refused certificate or a refused redirect fails the source; any other page, whole, cut or
+    // empty, is read.
+    if (failure.kind == TransferFailureKind::Certificate || failure.kind == TransferFailureKind::RedirectRefused) {
         result.failure = failure.summary();
         result.outcome = *cut;
         return finished(std::move(result));

@@ -10,7 +10,8 @@
 // No connection, a time-out or an empty answer give no rows; a certificate the source's https host
 // presents and nobody vouches for is a failure, as is a page its reader refuses (pattern_reader.h bounds
 // what a hostile page or definition can cost). The source's secret fills the {apikey} place of the
-// request's address here, as it is fetched, and nowhere else (source_definition.h). A source with a caps
+// request's address here, as it is fetched, and nowhere else (source_definition.h); such a request sends
+// no Referer holding the key and is never redirected to another host. A source with a caps
 // address whose endpoint has not yet said how many rows a request may ask for (settings.pageSizes) is
 // asked that first (askCaps); the search then asks that many, or the definition's pageRows when the
 // endpoint did not say, and its outcome is the search's alone. The functions keep no state but what

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "sources/pattern_reader.h"
+#include "sources/row_cells.h"
 #include "sources/xml_answer.h"
 #include "text/cell_text.h"
 #include "text/hex_hash.h"
@@ -172,7 +173,8 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     if (!bytes) bytes = f.sizeAttribute;
     if (bytes) row.bytes = static_cast<std::uint64_t>(*bytes);
     row.size = row.bytes ? sizeTextOfBytes(*row.bytes) : Text(kUnknownSize);
-    appendUtf8Cell(row.address, !f.magnet.empty() ? f.magnet : f.link);
+    // The magnet address when it is one, else the link: a "javascript:" magneturl gives way to a good link.
+    appendUtf8Cell(row.address, isDownloadAddress(f.magnet) ? f.magnet : f.link);
     row.source = sources.of(f.indexer);
     row.seeders = f.seeders;
     if (f.leechers) row.leechers = f.leechers;
@@ -180,27 +182,7 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     if (!f.pubDate.empty()) row.published = parsePublishedDate(f.pubDate);
     appendUtf8Cell(row.detail, !f.comments.empty() ? f.comments : f.guid);
     row.infoHash = lowerHexHash(f.infoHash);
-}
-
-// The number of '<' in `text`, sixteen bytes at a time (a byte-by-byte count costs more than the parse's
-// own pass over a large answer): a block compared with "<<<…" gives -1 in each byte that is one, which,
-// taken away, counts one in that byte's column; each column counts up to 255 blocks before the columns
-// are added up. The compiler makes each block a few vector instructions where the machine has them.
-std::size_t tagCount(std::string_view text) {
-    using Block = unsigned char __attribute__((vector_size(16)));
-    std::size_t count = 0;
-    std::size_t at = 0;
-    while (text.size() - at >= sizeof(Block)) {
-        Block columns{};
-        for (int blocks = 0; blocks < 255 && text.size() - at >= sizeof(Block); ++blocks, at += sizeof(Block)) {
-            Block block;
-            std::memcpy(&block, text.data() + at, sizeof block);
-            columns -= reinterpret_cast<Block>(block == '<');
-        }
-        for (std::size_t column = 0; column < sizeof(Block); ++column) count += columns[column];
-    }
-    for (; at < text.size(); ++at) count += text[at] == '<' ? 1 : 0;
-    return count;
+    if (!keepRowCells(row, AddressKinds::DownloadOnly)) rows.pop_back();
 }
 
 PageReading failed(std::string why, std::string_view secret) {
@@ -222,7 +204,7 @@ std::string torznabFailureLine(std::string text, std::string_view secret) {
 
 PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::string_view secret, std::stop_token stop) {
     if (answer.empty()) return {};  // nothing came: a transfer that failed gives no rows, as for every source
-    if (tagCount(answer) > kMaxTorznabTags)
+    if (xmlTagCount(answer) > kMaxTorznabTags)
         return failed("the answer holds more than " + std::to_string(kMaxTorznabTags) + " tags", secret);
     pugi::xml_document document;
     // An element's first text is held in the element (child_value reads it there): nearly every element

@@ -11,12 +11,14 @@
 // pubDate (RFC 822); comments, else guid, as the detail page; jackettindexer or prowlarrindexer as the
 // indexer's name. The address is magneturl when there is one, else link. The attributes are the elements "<p>:attr" where
 // <p> is the prefix the root binds to the torznab namespace's URI; with no such binding, "torznab:attr"
-// (answers that forget the declaration still read).
+// (answers that forget the declaration still read). A magneturl that is no download address gives way
+// to the link; an item whose address is no magnet: or http(s):// one, or too long, gives no row
+// (row_cells.h).
 //
 // A root <error code description/> fails the source with its description, whatever the HTTP status;
 // so does anything that is not RSS. Bounds: at most kMaxTorznabTags tags (what the parsed tree costs
 // grows with them), kMaxTorznabDepth levels of elements, kMaxRowsPerPage rows; a stop request ends the
-// reading between items. Cells are text (cell_text.h); the endpoint's secret, should an error quote it,
+// reading between items. Cells are text (cell_text.h), bounded (row_cells.h); the endpoint's secret, should an error quote it,
 // is never repeated in a failure.
 #pragma once
 
@@ -26,11 +28,12 @@
 #include <string_view>
 
 #include "sources/source_reader.h"
+#include "sources/xml_answer.h"
 #include "text/gbk_text.h"
 
 namespace musha {
 
-inline constexpr std::size_t kMaxTorznabTags = 4'000'000;
+inline constexpr std::size_t kMaxTorznabTags = kMaxAnswerTags;  // xml_answer.h
 inline constexpr std::size_t kMaxTorznabDepth = 64;
 
 // The namespace that marks a Torznab answer's attributes.

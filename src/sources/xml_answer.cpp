@@ -2,6 +2,7 @@
 #include "sources/xml_answer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace musha {
 
@@ -48,6 +49,8 @@ private:
 // nearly every element of an answer holds one text, so the tree has half the nodes to make and to walk.
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                                    pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
+
+std::string tooManyTags() { return "the answer holds more than " + std::to_string(kMaxAnswerTags) + " tags"; }
 
 // "" or why the parsed answer is refused (and the document emptied).
 std::string checkedAnswer(const pugi::xml_parse_result& result, pugi::xml_document& document, std::size_t maxDepth) {
@@ -97,6 +100,27 @@ pugi::xml_node firstElementFrom(pugi::xml_node from, const XmlPath& path, std::s
 
 }  // namespace
 
+// Sixteen bytes at a time (a byte-by-byte count costs more than the parse's own pass over a large
+// answer): a block compared with "<<<…" gives -1 in each byte that is one, which, taken away, counts one
+// in that byte's column; each column counts up to 255 blocks before the columns are added up. The
+// compiler makes each block a few vector instructions where the machine has them.
+std::size_t xmlTagCount(std::string_view text) {
+    using Block = unsigned char __attribute__((vector_size(16)));
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (text.size() - at >= sizeof(Block)) {
+        Block columns{};
+        for (int blocks = 0; blocks < 255 && text.size() - at >= sizeof(Block); ++blocks, at += sizeof(Block)) {
+            Block block;
+            std::memcpy(&block, text.data() + at, sizeof block);
+            columns -= reinterpret_cast<Block>(block == '<');
+        }
+        for (std::size_t column = 0; column < sizeof(Block); ++column) count += columns[column];
+    }
+    for (; at < text.size(); ++at) count += text[at] == '<' ? 1 : 0;
+    return count;
+}
+
 bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound) {
     DepthBound walker(bound);
     root.traverse(walker);
@@ -104,12 +128,14 @@ bool xmlNestsDeeperThan(pugi::xml_node root, std::size_t bound) {
 }
 
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document, std::size_t maxDepth) {
+    if (xmlTagCount(bytes) > kMaxAnswerTags) return tooManyTags();
     return checkedAnswer(document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto), document,
                          maxDepth);
 }
 
 std::string parseXmlAnswerInPlace(std::string& bytes, pugi::xml_document& document, std::size_t maxDepth) {
     if (!surelyUtf8(bytes)) return parseXmlAnswer(bytes, document, maxDepth);
+    if (xmlTagCount(bytes) > kMaxAnswerTags) return tooManyTags();
     // A copy would end with a zero byte that pugixml reads as the end of the text; the string's own
     // terminator is that byte here (pugixml writes only a zero over it), so the parse and any error's
     // offset are the copy's.

@@ -26,8 +26,18 @@ namespace musha {
 // Deeper than this, an answer is refused: nothing a site answers nests so deep.
 inline constexpr std::size_t kMaxAnswerDepth = 64;
 
+// An answer with more tags than this is refused before it is parsed: the parsed tree costs memory and
+// time for each, and 4 million are some 80,000 rows of fifty elements.
+inline constexpr std::size_t kMaxAnswerTags = 4'000'000;
+
+// The number of '<' in `text`: the tags, comments, CDATA sections and declarations an answer holds, at
+// most (counted before a parse, so a '<' of an attribute value counts too, and of a UTF-16 answer any
+// byte 0x3C).
+std::size_t xmlTagCount(std::string_view text);
+
 // Parses `bytes` into `document` (text is UTF-8 afterwards, whatever encoding the answer declared that
-// pugixml knows). Gives "" or one line saying why the answer is no XML, or nests deeper than `maxDepth`.
+// pugixml knows). Gives "" or one line saying why the answer is no XML, holds more than kMaxAnswerTags
+// tags (then it is not parsed), or nests deeper than `maxDepth`.
 // An element's text that comes first is held as the element's value, not as a child: read texts with
 // xmlPathText or xmlPathView.
 std::string parseXmlAnswer(std::string_view bytes, pugi::xml_document& document,

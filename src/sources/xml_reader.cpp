@@ -26,11 +26,19 @@ ParsedField parsedField(const AnswerField& field) {
 constexpr std::size_t kFields = AnswerValues::Count;
 using RowFields = std::array<ParsedField, kFields>;
 
+// The values of the fields read from a row's parent ("^field"), for the parent they were read in. Rows
+// of one parent follow each other, so each parent's fields are looked up once, not once for each of its
+// rows: a field the parent lacks would otherwise be looked for among all the rows, for every row.
+struct ParentValues {
+    pugi::xml_node parent;
+    std::array<std::optional<std::string_view>, kFields> text{};
+};
+
 // The value of each field in `row` into `values`: views into the document, or into `pieces` (see
 // xmlPathView). A row's children are walked once, each matched against every field's first step, rather
 // than walked again for each field: so each field finds the same element, the first child its step matches.
 void readValues(pugi::xml_node row, const RowFields& fields, std::array<std::string, kFields>& pieces,
-                AnswerValues& values) {
+                ParentValues& parentValues, AnswerValues& values) {
     const auto inRow = [&fields](std::size_t i) {
         return fields[i].path && !fields[i].fromParent && !fields[i].path->steps.empty();
     };
@@ -51,6 +59,9 @@ void readValues(pugi::xml_node row, const RowFields& fields, std::array<std::str
         }
     }
     const unsigned found = ~looking;
+    const pugi::xml_node parent = row.parent();
+    const bool newParent = parent != parentValues.parent;
+    parentValues.parent = parent;
     for (std::size_t i = 0; i < kFields; ++i) {
         const ParsedField& field = fields[i];
         values.of[i].reset();
@@ -58,8 +69,11 @@ void readValues(pugi::xml_node row, const RowFields& fields, std::array<std::str
         std::optional<std::string_view> text;
         if (inRow(i)) {
             if ((found & (1u << i)) != 0) text = xmlPathView(first[i], *field.path, pieces[i], 1);
+        } else if (field.fromParent) {
+            if (newParent) parentValues.text[i] = xmlPathView(parent, *field.path, pieces[i]);
+            text = parentValues.text[i];
         } else {
-            text = xmlPathView(field.fromParent ? row.parent() : row, *field.path, pieces[i]);
+            text = xmlPathView(row, *field.path, pieces[i]);
         }
         if (text) values.of[i] = AnswerValue{*text, false};
     }
@@ -111,10 +125,13 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
     bool sentinel = false;
     reading.rows.reserve(rows.size());
     std::array<std::string, kFields> pieces;  // one for each field's text
+    ParentValues parentValues;
     AnswerValues values;
-    for (const pugi::xml_node row : rows) {
+    RowReadingClock clock;
+    for (std::size_t read = 0; read < rows.size(); ++read) {
         if (stop.stop_requested()) break;
-        readValues(row, fields, pieces, values);
+        if (clock.passed()) return failedReading(clock.failure(read, rows.size()));
+        readValues(rows[read], fields, pieces, parentValues, values);
         if (builder.isNoResults(values))
             sentinel = true;
         else

@@ -6,9 +6,11 @@
 //   seeders = "torrent:attr[@name=seeders]/@value", detail = "^link"      (^: the element holding the row)
 //
 // Bounds: the answer's size is the fetch's; it may nest at most kMaxAnswerDepth elements (deeper, it is
-// refused before any row is read), give at most kMaxRowsPerPage rows (the rest are left), and a stop
-// request ends the reading between two rows. An answer that is no XML, or whose root element is not the
-// row path's first step, fails with a line saying so.
+// refused before any row is read), give at most kMaxRowsPerPage rows (the rest are left), its rows are
+// read within kMaxRowReadingTime (past it the source fails: answer_row.h), and a stop request ends the
+// reading between two rows. Rows are read in time linear in the answer: the fields of a row's parent are
+// looked up once for each parent. An answer that is no XML, or whose root element is not the row path's
+// first step, fails with a line saying so.
 #pragma once
 
 #include "sources/source_reader.h"

@@ -187,5 +187,32 @@ TEST(CliConfig, HostWithSchemeIsRejectedNamingFileLineAndKey) {
     EXPECT_NE(run.err.find(path + ":2: sites.lesou"), std::string::npos) << run.err;
 }
 
+// Output that cannot be written (a closed standard output, a full device) is never a success: the
+// command exits 1 with one line saying so, whatever it printed before.
+struct LostOutputCase {
+    const char* name;
+    std::string arguments;
+};
+
+void PrintTo(const LostOutputCase& c, std::ostream* os) { *os << c.arguments; }
+
+class CliLostOutput : public ::testing::TestWithParam<LostOutputCase> {};
+
+TEST_P(CliLostOutput, ExitsOneWithOneLine) {
+    for (const std::string redirection : {">&-", ">/dev/full"}) {
+        const CliRun run = runCli(GetParam().arguments + " " + redirection);
+        EXPECT_EQ(run.status, 1) << redirection << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("musha-cli: cannot write standard output", 0), 0u) << redirection << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << redirection << ": " << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliLostOutput,
+    ::testing::Values(LostOutputCase{"Search", "--demo search abc"}, LostOutputCase{"SearchJson", "--demo search --json abc"},
+                      LostOutputCase{"Sources", "sources"},
+                      LostOutputCase{"Preview", "--demo preview 乐搜 magnet:?xt=urn:btih:" + std::string(40, 'a')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace musha

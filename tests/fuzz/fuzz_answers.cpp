@@ -2,8 +2,9 @@
 // The answer readers over any fetched answer: JSON (a bare array, and rows nested in objects with fields of
 // their parent), XML (RSS with namespaced elements and attributes) and Torznab. Whatever the answer, a
 // reader fails with a line and no rows, or gives at most a page of rows whose cells are text (no control
-// byte, no zero byte), a path reader's rows each with a title and an address, and an info-hash that is
-// 40 lower-case hexadecimal digits or none. A cell made of the answer's text is that text in GBK with its
+// byte, no zero byte) of at most kMaxCellBytes, each row with a magnet or web address (a path reader's
+// with a title too), a detail page that is a web address or none, and an info-hash that is 40
+// lower-case hexadecimal digits or none. A cell made of the answer's text is that text in GBK with its
 // control characters blanked, byte for byte.
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "../sources/answer_rows_text.h"
 #include "fuzz_check.h"
 #include "sources/pattern_reader.h"
+#include "sources/row_cells.h"
 #include "sources/torznab_reader.h"
 #include "text/cell_text.h"
 #include "text/encoding.h"
@@ -56,7 +58,11 @@ void checkReading(const PageReading& reading, bool pathReader) {
                        isText(row.detail),
                    "a cell holds a control byte");
         FUZZ_CHECK(isHash(row.infoHash), "an info-hash that is not 40 lower-case hexadecimal digits");
-        if (pathReader) FUZZ_CHECK(!row.title.empty() && !row.address.empty(), "a row without title or address");
+        FUZZ_CHECK(std::max({row.title.size(), row.address.size(), row.size.size(), row.detail.size()}) <= kMaxCellBytes,
+                   "a cell longer than the bound");
+        FUZZ_CHECK(isDownloadAddress(row.address), "an address that is no magnet or web address");
+        FUZZ_CHECK(row.detail.empty() || isWebAddress(row.detail), "a detail page that is no web address");
+        if (pathReader) FUZZ_CHECK(!row.title.empty(), "a row without title");
     }
 }
 

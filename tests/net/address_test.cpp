@@ -9,6 +9,7 @@
 
 #include "net/address_rules.h"
 #include "net/header_block.h"
+#include "net/local_hosts.h"
 #include "net/request_url.h"
 #include "net/web_client.h"
 
@@ -86,6 +87,21 @@ TEST(AddressRules, PlainHosts) {
     for (const char* good : {"a", "a.b", "a-b.c", "127.0.0.1", "x.invalid:1", "x:65535"}) EXPECT_TRUE(isPlainHost(good)) << good;
     for (const char* bad : {"", ":80", "a:", "a:0", "a:+1", "-a.b", "a..b", "a b", "a/b", "a@b", "[::1]", "a.b.", "http://a"})
         EXPECT_FALSE(isPlainHost(bad)) << bad;
+}
+
+// The hosts a preview picture may never come from: this machine and its network, however written.
+TEST(LocalNetworkHost, TellsThisMachineAndItsNetworkFromTheWeb) {
+    for (const char* local : {"127.0.0.1", "127.9.9.9", "0x7f.1", "2130706433", "0177.0.0.1", "0.0.0.0", "10.1.2.3",
+                              "172.16.0.1", "172.31.255.255", "192.168.1.1", "169.254.169.254", "100.64.0.1",
+                              "224.0.0.1", "255.255.255.255", "[::1]", "::", "[::ffff:127.0.0.1]", "::ffff:10.0.0.1",
+                              "[::ffff:7f00:1]", "fe80::1", "fe80::1%eth0", "fd00::5", "fc00::1", "fec0::1", "ff02::1",
+                              "64:ff9b::c0a8:101", "localhost", "LOCALHOST.", "a.localhost", "printer.local",
+                              "nas.lan", "db.internal", "router.home.arpa", "intranet", "", "[]", "[::1"})
+        EXPECT_TRUE(isLocalNetworkHost(local)) << local;
+    for (const char* remote : {"img.example.org", "8.8.8.8", "172.32.0.1", "100.128.0.1", "192.169.0.1", "1.1.1.1.",
+                               "[2606:4700::1111]", "2001:db8::1", "::ffff:8.8.8.8", "localhost.example.com",
+                               "xn--fiqs8s.example"})
+        EXPECT_FALSE(isLocalNetworkHost(remote)) << remote;
 }
 
 }  // namespace

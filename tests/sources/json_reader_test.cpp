@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "answer_rows_text.h"
+#include "sources/row_cells.h"
 
 namespace musha {
 namespace {
@@ -56,6 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Film A | https://films.test/t/1 | 1.2 GiB | 7 | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
                   "Film A | https://films.test/t/2 | 700 MB | - | - | 2023-11-14T22:13:20Z | https://films.test/m/film-a | -",
                   "Film B | https://films.test/t/3 | 未知 | - | - | - | - | -"}},
+        // A parent's fields are its own: a film without a page gives its torrents none, the next film's
+        // page is found for its torrents.
+        JsonCase{"EachRowReadsItsOwnParentsFields", kNested,
+                 R"({"data":{"movies":[
+                     {"title":"Film X","torrents":[{"url":"https://films.test/t/1"},{"url":"https://films.test/t/2"}]},
+                     {"title":"Film Y","slug":"film-y","torrents":[{"url":"https://films.test/t/3"}]},
+                     {"slug":"film-z","torrents":[{"url":"https://films.test/t/4"}]}]}})",
+                 {"Film X | https://films.test/t/1 | 未知 | - | - | - | - | -",
+                  "Film X | https://films.test/t/2 | 未知 | - | - | - | - | -",
+                  "Film Y | https://films.test/t/3 | 未知 | - | - | - | https://films.test/m/film-y | -"}},
         // A row without title or address cannot be shown or used: it is left out, the others stay. A cell
         // ends at a zero byte, so a title or address that starts with one is none.
         JsonCase{"RowsMissingTitleOrAddressAreLeftOut", kBareArray,
@@ -66,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"TheFirstMemberOfAKeyCounts", kBareArray,
                  R"([{"nome":"x","name":"First","info_hasx":"h0","name":"Second","info_hash":"h1","info_hash":"h2"}])",
                  {"First | magnet:?xt=urn:btih:h1 | 未知 | - | - | - | - | -"}},
+        // Only magnet and web addresses become rows, and no cell is longer than the bound: a longer
+        // address leaves its row out, a longer title is cut.
+        JsonCase{"AddressesOfOtherKindsAndOverlongOnesAreLeftOut", kNested,
+                 R"json({"data":{"movies":[{"title":"F","slug":"f","torrents":[
+                     {"url":"javascript:alert(1)"},{"url":"FILE:///etc/passwd"},{"url":" data:text/html,x"},
+                     {"url":"vbscript:x"},{"url":"HTTPS://films.test/t/9"},{"url":"magnet:?xt=urn:btih:ab"},
+                     {"url":"https://films.test/)json" + std::string(kMaxCellBytes, 'x') + R"json("}]},
+                     {"title":")json" + std::string(kMaxCellBytes + 1, 'T') + R"json(","torrents":[{"url":"https://films.test/t/10"}]}]}})json",
+                 {"F | HTTPS://films.test/t/9 | 未知 | - | - | - | https://films.test/m/f | -",
+                  "F | magnet:?xt=urn:btih:ab | 未知 | - | - | - | https://films.test/m/f | -",
+                  std::string(kMaxCellBytes, 'T') + " | https://films.test/t/10 | 未知 | - | - | - | - | -"}},
+        // A number no machine number holds is no value, wherever it stands (in a string it is text).
+        JsonCase{"NumbersTooBigForAnyMachineNumberAreNoValue", kBareArray,
+                 R"([{"name":"Big","info_hash":"h1","size":1e999999,"seeders":18446744073709551616,"leechers":-1E+999999,
+                      "unread":[-1e999999, 123456789012345678901234567890, {"x":1.0e-999999}]},
+                     {"name":"1e999999","info_hash":"h2","size":"1e999999","seeders":18446744073709551615,"leechers":2.5e3}])",
+                 {"Big | magnet:?xt=urn:btih:h1 | 未知 | - | - | - | - | -",
+                  "1e999999 | magnet:?xt=urn:btih:h2 | 1e999999 | - | 2500 | - | - | -"}},
         JsonCase{"AnEmptyListIsNoRows", kBareArray, "[]", {}},
         JsonCase{"AMissingKeyOnThePathIsNoRows", kNested, R"({"status":"ok","data":{"movie_count":0}})", {}},
         JsonCase{"NotJson", kBareArray, "<html>busy</html>", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},

@@ -13,6 +13,7 @@
 #include "config/site_config.h"
 #include "sources/builtin_sources.h"
 #include "sources/definition_reader.h"
+#include "sources/row_cells.h"
 #include "sources/source_reader.h"
 #include "sources/source_pipeline.h"
 #include "text/encoding.h"
@@ -161,6 +162,40 @@ detail_prefix = "https://groups.test/t/"
               std::tuple(std::optional<std::int64_t>(), std::optional<std::int64_t>(), std::optional<std::int64_t>(1700000000)));
     EXPECT_EQ(reading.rows[2].published, 1700000000);
     EXPECT_EQ(reading.rows[2].seeders, 0);
+}
+
+// A pattern source's address may be a site's own identifier (no scheme), but never an address of a kind
+// that a clipboard or a browser would run (a script, a file); its detail page is a web page or none; an
+// address or detail past the bound leaves the row out, a title past it is cut.
+TEST(PatternReader, KeepsOnlyAddressesThatAreSafeToHandOnAndBoundsTheCells) {
+    Source source;
+    source.definition = std::make_shared<const SourceDefinition>(parseSourceDefinition(R"toml(id = "kinds"
+name = "Kinds"
+[new_search]
+address = "{site}/s?q={keyword}"
+[pattern]
+regex = '<a href="(.*?)" rel="(.*?)">(.*?)</a>'
+[cells]
+title = 3
+address = 1
+detail = 2
+)toml", "kinds.toml"));
+    const std::string longAddress = "http://kinds.test/" + std::string(kMaxCellBytes, 'x');
+    const std::string page = R"page(<a href="12345" rel="http://kinds.test/d/1">seed number</a>
+<a href="javascript:alert(1)" rel="">script</a>
+<a href="file:///etc/passwd" rel="">file</a>
+<a href="magnet:?xt=urn:btih:ab" rel="file:///etc/passwd">file detail</a>
+<a href=")page" + longAddress + R"page(" rel="">long address</a>
+<a href="http://kinds.test/2" rel="http://kinds.test/)page" + std::string(kMaxCellBytes, 'd') + R"page(">long detail</a>
+<a href="http://kinds.test/3" rel="">)page" + std::string(kMaxCellBytes + 10, 't') + "</a>";
+    const PageReading reading = readerOf(*source.definition).read(page, source, {});
+    std::vector<std::string> kept;
+    for (const ResultRow& row : reading.rows) kept.push_back(row.title.substr(0, 12) + " | " + row.address + " | " + row.detail);
+    EXPECT_EQ(kept, (std::vector<std::string>{"seed number | 12345 | http://kinds.test/d/1",
+                                              "file detail | magnet:?xt=urn:btih:ab | ",
+                                              "tttttttttttt | http://kinds.test/3 | "}));
+    ASSERT_EQ(reading.rows.size(), 3u);
+    EXPECT_EQ(reading.rows[2].title.size(), kMaxCellBytes);
 }
 
 }  // namespace

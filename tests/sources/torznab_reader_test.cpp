@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/row_cells.h"
 #include "text/encoding.h"
 
 namespace musha {
@@ -141,6 +142,35 @@ TEST(TorznabAnswers, MoreTagsThanTheBoundFailBeforeAnyParse) {
     answer += "<";
     EXPECT_EQ(readTorznabAnswer(answer, "Jackett", "").failure,
               "the answer holds more than " + std::to_string(kMaxTorznabTags) + " tags");
+}
+
+// What a hostile endpoint writes into an item: a cell of megabytes (which would stall the list that lays
+// it out), an address or a detail page that is a script or a file. A long title is cut at a character's
+// start; an address that is too long or no download address leaves the item out (a bad magneturl gives
+// way to a good link); a detail page that is no web page is left out of the row.
+TEST(TorznabAnswers, HostileCellsAreBoundedOrLeftOut) {
+    const std::string tenMegabytes = "magnet:?xt=urn:btih:" + kHash + "&amp;dn=" + std::string(10u << 20, 'x');
+    std::string longTitle = "a";
+    while (longTitle.size() < (10u << 20)) longTitle += "中";  // three bytes of UTF-8, two of GBK
+    const std::string answer =
+        kOpen + item("huge magnet", "", attr("magneturl", tenMegabytes)) +
+        item(longTitle, "<link>http://j.test/dl/1</link>") +
+        item("script magnet", "<link>http://j.test/dl/2</link>", attr("magneturl", "javascript:alert(1)")) +
+        item("data magnet", "", attr("magneturl", "data:text/html,x")) +
+        item("file link", "<link>file:///etc/passwd</link>") +
+        item("script page", "<comments>JavaScript:alert(1)</comments><link>MAGNET:?xt=urn:btih:" + kHash + "</link>") +
+        item("huge page", "<comments>http://j.test/" + std::string(kMaxCellBytes, 'p') + "</comments><link>http://j.test/dl/3</link>") +
+        kClose;
+    const PageReading reading = readTorznabAnswer(answer, "Jackett", "");
+    std::vector<std::string> kept;
+    for (const ResultRow& row : reading.rows) kept.push_back(gbkAsUtf8(row.title.substr(0, 15)) + " | " + row.address + " | " + row.detail);
+    EXPECT_EQ(kept, (std::vector<std::string>{"a中中中中中中中 | http://j.test/dl/1 | ",
+                                              "script magnet | http://j.test/dl/2 | ",
+                                              "script page | MAGNET:?xt=urn:btih:" + kHash + " | "}));
+    ASSERT_EQ(reading.rows.size(), 3u);
+    // "a" and 2047 characters of two bytes: one more would pass the bound.
+    EXPECT_EQ(reading.rows[0].title, utf8ToGbk(longTitle.substr(0, 1 + 3 * 2047)));
+    EXPECT_EQ(reading.rows[0].title.size(), kMaxCellBytes - 1);
 }
 
 TEST(TorznabAnswers, AStopRequestEndsTheReadingWithNothing) {

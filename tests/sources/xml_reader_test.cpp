@@ -23,6 +23,13 @@ detail = "^link"
 
 const std::string kHash = "abcdef0123456789abcdef0123456789abcdef01";
 
+// Rows in groups, each row's detail page its group's link.
+const std::string kGroups = R"(path = "feed/group/entry"
+title = "title"
+address = "@url"
+detail = "^link"
+)";
+
 std::string rss(const std::string& items) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <rss version="2.0" xmlns:t="http://tracker.test/ns"><channel><title>Tracker</title>)" +
@@ -76,10 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
                    </feed>)",
                 {"One | https://feed.test/1.torrent | 1 KB | - | - | 2023-11-14T22:13:20Z | https://feed.test/ | -",
                  "Two | https://feed.test/2.torrent | 未知 | - | - | - | https://feed.test/ | -"}},
+        // A parent's field is its own: a group without a link gives its rows none, the next group's link
+        // (written after its rows) is found for its rows, and a link inside a row is not its parent's.
+        XmlCase{"EachRowReadsItsOwnParentsFields", kGroups,
+                R"(<feed><group><link>https://a.test/</link><entry url="http://x/1"><title>A1</title></entry>
+                     <entry url="http://x/2"><title>A2</title></entry></group>
+                   <group><entry url="http://x/3"><title>B1</title><link>https://row.test/</link></entry>
+                     <entry url="http://x/4"><title>B2</title></entry></group>
+                   <group><entry url="http://x/5"><title>C1</title></entry><link>https://c.test/</link></group></feed>)",
+                {"A1 | http://x/1 | 未知 | - | - | - | https://a.test/ | -",
+                 "A2 | http://x/2 | 未知 | - | - | - | https://a.test/ | -",
+                 "B1 | http://x/3 | 未知 | - | - | - | - | -",
+                 "B2 | http://x/4 | 未知 | - | - | - | - | -",
+                 "C1 | http://x/5 | 未知 | - | - | - | https://c.test/ | -"}},
         // An element's text is its character data and CDATA in order, the elements inside it left out.
         XmlCase{"TextInPieces", kParent,
-                R"(<feed><entry><title>Part <![CDATA[two]]> and <b>bold</b>three</title><enclosure url="u"/></entry></feed>)",
-                {"Part two and three | u | 未知 | - | - | - | - | -"}},
+                R"(<feed><entry><title>Part <![CDATA[two]]> and <b>bold</b>three</title><enclosure url="http://u"/></entry></feed>)",
+                {"Part two and three | http://u | 未知 | - | - | - | - | -"}},
         XmlCase{"AnEmptyChannelIsNoRows", kRss, rss(""), {}},
         XmlCase{"NotXml", kRss, R"({"error":"json"})", {"failure: the answer is no XML: No document element found at byte 16"}},
         XmlCase{"Truncated", kRss, rss("<item><title>cut").substr(0, 120), {"failure: the answer is no XML: Start-end tags mismatch at byte 116"}},
@@ -117,6 +137,19 @@ TEST(XmlAnswer, FindsTheNamespacesPrefixAsTheAnswerDeclaresIt) {
     EXPECT_EQ(prefixOfNamespace(attr, "http://d.test/"), "");
     EXPECT_EQ(prefixOfNamespace(attr, "http://other.test/"), std::nullopt);
     EXPECT_EQ(localXmlName(attr), "attr");
+}
+
+// The bound on tags counts every '<' before any parse, as the Torznab reader's does: one more than the
+// bound fails the answer, whatever it holds.
+TEST(XmlAnswers, MoreTagsThanTheBoundFailBeforeAnyParse) {
+    const Source source = answerSource("xml", kRss);
+    std::string answer = rss("<item><title>t</title><t:magnet>magnet:?xt=urn:btih:ab</t:magnet></item>");
+    const std::size_t tags = xmlTagCount(answer);
+    answer.insert(answer.size() - std::string("</channel></rss>").size(), std::string(kMaxAnswerTags - tags, '<'));
+    EXPECT_FALSE(readerOf(*source.definition).read(answer, source, {}).failure.starts_with("the answer holds more than"));
+    answer.insert(answer.size() - std::string("</channel></rss>").size(), "<");
+    EXPECT_EQ(readerOf(*source.definition).read(answer, source, {}).failure,
+              "the answer holds more than " + std::to_string(kMaxAnswerTags) + " tags");
 }
 
 }  // namespace

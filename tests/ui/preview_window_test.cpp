@@ -144,11 +144,39 @@ TEST(PreviewWindow, FetchesNothingRemoteByDefault) {
     EXPECT_EQ(pathsAsked(server), std::vector<std::string>{});
 }
 
-// With pictures allowed, the picture arrives (so the fragment above had its chance too), and only pictures.
-TEST(PreviewWindow, FetchesOnlyPicturesWhenAllowed) {
+// A host name of the web that the helper's engine takes to the loopback test server, for as long as it
+// lives: pictures of this machine are never loaded, so the allowed ones come from a name of the web.
+class WebNameOfTheServer {
+public:
+    static constexpr const char* kName = "pictures.test";
+    WebNameOfTheServer() : saved_(qgetenv(kFlags)) {
+        qputenv(kFlags, saved_ + " --host-resolver-rules=\"MAP " + kName + " 127.0.0.1\"");
+    }
+    ~WebNameOfTheServer() { qputenv(kFlags, saved_); }
+
+private:
+    static constexpr const char* kFlags = "QTWEBENGINE_CHROMIUM_FLAGS";
+    QByteArray saved_;
+};
+
+std::string onHost(std::string fragment, const std::string& host) {
+    for (std::size_t at = fragment.find("127.0.0.1"); at != std::string::npos; at = fragment.find("127.0.0.1", at))
+        fragment.replace(at, 9, host);
+    return fragment;
+}
+
+// With pictures allowed, the picture arrives (so the fragment above had its chance too), and only pictures,
+// and never from this machine or its network (here the same server, named by its loopback address and
+// as localhost).
+TEST(PreviewWindow, FetchesOnlyPicturesOfTheWebWhenAllowed) {
+    const WebNameOfTheServer webName;
     const testing::RawHttpServer server(kRemoteRoutes);
-    auto preview = std::make_unique<PreviewWindow>(std::make_shared<const Text>(utf8ToGbk(remoteResources(server))),
-                                                   PreviewOptions{.allowImages = true});
+    const std::string local = "<img src=\"" + server.address("/loopback.png") + "\"><img src=\"" +
+                              onHost(server.address("/localhost.png"), "localhost") + "\"><img src=\"" +
+                              onHost(server.address("/zero.png"), "0.0.0.0") + "\">";
+    auto preview = std::make_unique<PreviewWindow>(
+        std::make_shared<const Text>(utf8ToGbk(local + onHost(remoteResources(server), WebNameOfTheServer::kName))),
+        PreviewOptions{.allowImages = true});
     const PreviewState state = settledStateWith(preview.get(), "remote things end", {});
     ASSERT_TRUE(state.html.contains("remote things end"));
     ASSERT_TRUE(waitFor([&] { return std::ranges::count(pathsAsked(server), "/picture.png") > 0; }));

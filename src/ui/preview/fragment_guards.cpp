@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/preview/fragment_guards.h"
 
+#include "net/local_hosts.h"
 #include "ui/preview/fragment_view.h"
 
 namespace musha {
@@ -17,7 +18,9 @@ void FragmentRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
     if (scheme == fragmentScheme() || scheme == QLatin1String("about") || scheme == QLatin1String("data")) return;
     const bool remotePicture = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage &&
                                (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (allowImages_ && remotePicture) return;
+    // A picture's address is the page author's choice: never one of this machine or its network.
+    const bool remote = !isLocalNetworkHost(info.requestUrl().host(QUrl::EncodeUnicode).toStdString());
+    if (allowImages_ && remotePicture && remote) return;
     info.block(true);
 }
 

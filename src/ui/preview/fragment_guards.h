@@ -31,7 +31,8 @@ private:
 };
 
 // Refuses every request but those the fragment is served by (its own scheme, about: and data:), and
-// remote pictures (http and https, type image) when `allowImages` is set.
+// remote pictures (http and https, type image) when `allowImages` is set: pictures of hosts that are not
+// of this machine or its local network (net/local_hosts.h).
 class FragmentRequestFilter : public QWebEngineUrlRequestInterceptor {
 public:
     FragmentRequestFilter(bool allowImages, QObject* parent);

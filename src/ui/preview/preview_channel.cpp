@@ -46,14 +46,28 @@ PreviewChannel::PreviewChannel(OwnedFd socket) : socket_(std::move(socket)) {
 
 PreviewChannel::~PreviewChannel() = default;
 
-void PreviewChannel::send(const PreviewMessage& message) {
-    if (!isOpen()) return;
+bool PreviewMessage::isKind(char byte) {
+    switch (byte) {
+        case ShowFragment:
+        case ShowLoading:
+        case BringBack:
+        case ReadState:
+        case State:
+        case Shown:
+        case FragmentShown: return true;
+        default: return false;
+    }
+}
+
+bool PreviewChannel::send(const PreviewMessage& message) {
+    if (!isOpen() || message.payload.size() > kMaxPreviewMessageBytes) return false;
     QByteArray header(kHeaderSize, '\0');
     qToBigEndian(static_cast<quint32>(message.payload.size()), header.data());
     header[4] = message.kind;
     pending_ += header;
     pending_ += message.payload;
     writePending();
+    return true;
 }
 
 void PreviewChannel::writePending() {
@@ -72,26 +86,35 @@ void PreviewChannel::writePending() {
 
 void PreviewChannel::readAvailable() {
     char buffer[64 * 1024];
-    bool ended = false;
-    for (;;) {
+    while (isOpen()) {
         const ssize_t got = ::recv(socket_.get(), buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        if (got <= 0) {
-            ended = true;
-            break;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (got <= 0) {  // every whole message that came before the end has been handed on
+            close();
+            return;
         }
         received_.append(buffer, static_cast<qsizetype>(got));
+        // Each piece is read into messages as it comes, so no more than one message is ever held.
+        if (!deliverWholeMessages()) {
+            received_.clear();
+            close();
+            return;
+        }
     }
-    // Whole messages first: the other end may have written its last one just before it went.
-    while (received_.size() >= kHeaderSize) {
-        const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(received_.constData()));
-        if (received_.size() < kHeaderSize + length) break;
-        PreviewMessage message{static_cast<PreviewMessage::Kind>(received_[4]), received_.mid(kHeaderSize, length)};
-        received_.remove(0, kHeaderSize + length);
+}
+
+bool PreviewChannel::deliverWholeMessages() {
+    while (received_.size() >= kHeaderSize && isOpen()) {
+        const quint32 length = qFromBigEndian<quint32>(received_.constData());
+        const char kind = received_[4];
+        if (length > static_cast<quint32>(kMaxPreviewMessageBytes) || !PreviewMessage::isKind(kind)) return false;
+        if (received_.size() < kHeaderSize + static_cast<qsizetype>(length)) break;
+        PreviewMessage message{static_cast<PreviewMessage::Kind>(kind), received_.mid(kHeaderSize, length)};
+        received_.remove(0, kHeaderSize + static_cast<qsizetype>(length));
         if (onMessage) onMessage(message);
     }
-    if (ended) close();
+    return true;
 }
 
 void PreviewChannel::close() {

@@ -7,6 +7,10 @@
 //   channel.onMessage = [](const PreviewMessage& m) { ... };
 //   channel.onClosed = [] { ... };                         // the other end is gone
 //   channel.send({PreviewMessage::ShowFragment, html.toUtf8()});
+//
+// The other end is another program, so what arrives is checked before it is believed: a message whose
+// length passes kMaxPreviewMessageBytes, or whose kind is none of PreviewMessage's, ends the channel at
+// once (nothing after it could be read right), without waiting for or keeping its payload.
 #pragma once
 
 #include <functional>
@@ -23,6 +27,10 @@
 
 namespace musha {
 
+// The longest payload a message may carry: a fragment of a detail page, or the state with the view's
+// document, is far shorter.
+inline constexpr qsizetype kMaxPreviewMessageBytes = qsizetype{16} << 20;  // 16 MiB
+
 struct PreviewMessage {
     enum Kind : char {
         ShowFragment = 'F',  // musha -> helper: the fragment (UTF-8 HTML) that becomes the page
@@ -35,6 +43,9 @@ struct PreviewMessage {
     };
     Kind kind;
     QByteArray payload;
+
+    // True for a byte that is one of the kinds above.
+    static bool isKind(char byte);
 };
 
 // What the helper's window shows, as the window system and the view have it.
@@ -61,7 +72,9 @@ public:
     PreviewChannel(const PreviewChannel&) = delete;
     PreviewChannel& operator=(const PreviewChannel&) = delete;
 
-    void send(const PreviewMessage& message);
+    // Sends `message`, or nothing and false when its payload is longer than kMaxPreviewMessageBytes
+    // (the other end would refuse it) or the channel is closed.
+    bool send(const PreviewMessage& message);
     bool isOpen() const { return socket_.get() >= 0; }
     // Closes this end at once (the other end sees it closed); onClosed is called.
     void close();
@@ -71,6 +84,8 @@ public:
 
 private:
     void readAvailable();
+    // Hands on every whole message received; false when what arrived breaks the bounds above.
+    bool deliverWholeMessages();
     void writePending();
 
     OwnedFd socket_;
