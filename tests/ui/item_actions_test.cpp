@@ -240,13 +240,15 @@ TEST(ItemRequests, ThePreviewWindowShowsTheNoteAtOnceAndTheFragmentFollows) {
     select(sim::Site::Lesou, hit.link);
     f.window->previewResource();
     // The bound leaves room for a cold engine's first page on a loaded machine.
+    PreviewState last;
     EXPECT_TRUE(waitFor(
         [&] {
-            const PreviewState state = stateOf(window);
-            return state.note.isEmpty() && state.html.contains(hashOf(hit.link));
+            last = stateOf(window);
+            return last.note.isEmpty() && last.html.contains(hashOf(hit.link));
         },
         std::chrono::seconds(60)))
-        << "the fragment did not replace the note";
+        << "the fragment did not replace the note; the window shows the note \"" << last.note.toStdString()
+        << "\" over " << last.html.left(300).toStdString();
 
     select(sim::Site::Cili, silentAddress);
     f.window->previewResource();

@@ -67,19 +67,35 @@ FragmentView::FragmentView(QWidget* parent, bool allowImages) : QWebEngineView(p
     page_->profile()->installUrlSchemeHandler(kScheme, source_);
     page_->profile()->setUrlRequestInterceptor(new FragmentRequestFilter(allowImages, this));
     connect(page_, &QWebEnginePage::loadStarted, this, [this] { loading_ = true; });
-    connect(page_, &QWebEnginePage::loadFinished, this, [this] { loading_ = false; });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this] {
+        loading_ = false;
+        // After every other handler of this load's end has seen the page it ended on.
+        QMetaObject::invokeMethod(this, &FragmentView::showWaitingFragment, Qt::QueuedConnection);
+    });
     navigate(QUrl("about:blank"));
 }
 
 FragmentView::~FragmentView() { page_->profile()->setUrlRequestInterceptor(nullptr); }
 
 void FragmentView::showFragment(const QString& html) {
+    waiting_ = html.toUtf8();
+    if (!loading_) {
+        showWaitingFragment();
+        return;
+    }
+    // A load whose end never comes does not keep the fragment from showing.
+    QTimer::singleShot(kAnswerBound, this, &FragmentView::showWaitingFragment);
+}
+
+void FragmentView::showWaitingFragment() {
+    if (!waiting_) return;
     // Served from memory rather than through setHtml, whose data: address cannot carry more than 2 MB.
-    source_->setFragment(html.toUtf8());
+    source_->setFragment(*std::exchange(waiting_, std::nullopt));
     navigate(QUrl(fragmentScheme() + ":/preview/" + QString::number(++shown_)));
 }
 
 void FragmentView::navigate(const QUrl& address) {
+    loading_ = true;  // at once: the engine's loadStarted comes later
     page_->expect(address);
     load(address);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
@@ -47,16 +48,21 @@ public:
     // How often the view shows `text` in all its frames, delivered to `done` once, later: 0 at once for "",
     // before the first fragment and while a page loads; -1 when the engine does not answer in 10 s.
     void countText(const QString& text, std::function<void(int)> done);
-    // Between the page's loadStarted and its loadFinished.
+    // From a navigation's start (asked, or the page's loadStarted) to the page's loadFinished.
     bool isLoading() const { return loading_; }
 
 private:
     void navigate(const QUrl& address);  // the one way the page is sent anywhere
+    void showWaitingFragment();
+
 
     FragmentPage* page_ = nullptr;      // owned by the view
     FragmentSource* source_ = nullptr;  // owned by the view
     int shown_ = 0;                     // each fragment gets an address of its own, so none is taken from a cache
     bool loading_ = false;
+    // A fragment sent while a page loads: the engine reports overlapping navigations as one load, finished
+    // before the newer page has come, so a fragment waits for the load before it (at most 10 s).
+    std::optional<QByteArray> waiting_;
 };
 
 }  // namespace musha
