@@ -23,33 +23,33 @@ ParsedField parsedField(const AnswerField& field) {
     return {parseXmlPath(field.path), field.fromParent};
 }
 
-constexpr std::size_t kFields = AnswerValues::Count;
-using RowFields = std::array<ParsedField, kFields>;
+constexpr std::size_t kXmlFields = AnswerValues::Count;
+using XmlRowFields = std::array<ParsedField, kXmlFields>;
 
 // The values of the fields read from a row's parent ("^field"), for the parent they were read in. Rows
 // of one parent follow each other, so each parent's fields are looked up once, not once for each of its
 // rows: a field the parent lacks would otherwise be looked for among all the rows, for every row.
 struct ParentValues {
     pugi::xml_node parent;
-    std::array<std::optional<std::string_view>, kFields> text{};
+    std::array<std::optional<std::string_view>, kXmlFields> text{};
 };
 
 // The value of each field in `row` into `values`: views into the document, or into `pieces` (see
 // xmlPathView). A row's children are walked once, each matched against every field's first step, rather
 // than walked again for each field: so each field finds the same element, the first child its step matches.
-void readValues(pugi::xml_node row, const RowFields& fields, std::array<std::string, kFields>& pieces,
+void readValues(pugi::xml_node row, const XmlRowFields& fields, std::array<std::string, kXmlFields>& pieces,
                 ParentValues& parentValues, AnswerValues& values) {
     const auto inRow = [&fields](std::size_t i) {
         return fields[i].path && !fields[i].fromParent && !fields[i].path->steps.empty();
     };
-    std::array<pugi::xml_node, kFields> first{};  // the child each field's first step found
+    std::array<pugi::xml_node, kXmlFields> first{};  // the child each field's first step found
     unsigned looking = 0;                          // a bit for each field still looking (pugixml's tests of a
                                                    // node are calls into the library: a bit is cheaper)
-    for (std::size_t i = 0; i < kFields; ++i) looking |= inRow(i) ? 1u << i : 0u;
+    for (std::size_t i = 0; i < kXmlFields; ++i) looking |= inRow(i) ? 1u << i : 0u;
     for (pugi::xml_node child = row.first_child(); child && looking != 0; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         const char* name = child.name();
-        for (std::size_t i = 0; i < kFields; ++i) {
+        for (std::size_t i = 0; i < kXmlFields; ++i) {
             if ((looking & (1u << i)) == 0) continue;
             const XmlStep& step = fields[i].path->steps.front();
             // Most names differ in their first character: that much is compared here, without a call.
@@ -62,7 +62,7 @@ void readValues(pugi::xml_node row, const RowFields& fields, std::array<std::str
     const pugi::xml_node parent = row.parent();
     const bool newParent = parent != parentValues.parent;
     parentValues.parent = parent;
-    for (std::size_t i = 0; i < kFields; ++i) {
+    for (std::size_t i = 0; i < kXmlFields; ++i) {
         const ParsedField& field = fields[i];
         values.of[i].reset();
         if (!field.path) continue;
@@ -118,13 +118,13 @@ PageReading XmlReader::read(Bytes fetched, const Source& source, std::stop_token
     else
         collect(document.document_element(), rowPath->steps, 1, rows, kMaxRowsPerPage);
 
-    RowFields fields;
+    XmlRowFields fields;
     const auto definitionFields = answerFieldsOf(rowMap);
-    for (std::size_t i = 0; i < kFields; ++i) fields[i] = parsedField(*definitionFields[i]);
+    for (std::size_t i = 0; i < kXmlFields; ++i) fields[i] = parsedField(*definitionFields[i]);
     const AnswerRowBuilder builder(definition);
     bool sentinel = false;
     reading.rows.reserve(rows.size());
-    std::array<std::string, kFields> pieces;  // one for each field's text
+    std::array<std::string, kXmlFields> pieces;  // one for each field's text
     ParentValues parentValues;
     AnswerValues values;
     RowReadingClock clock;
