@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace musha {
 namespace {
 
 constexpr int kHelperChannelFd = 3;  // where musha-preview expects its end of the channel
+constexpr std::chrono::seconds kHelperEndBound{5};  // given to a helper whose window went, to end
+constexpr char kFragmentTooLarge[] = "<p>预览内容超过 16 MiB，无法显示。</p>";
 
 // Where the helper is: named by MUSHA_PREVIEW_HELPER, installed beside the program, or in the build tree.
 QString helperProgram() {
@@ -74,6 +77,11 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const Text> previewHtml, PreviewOpt
     channel_->onClosed = [this] {
         const Unconfirmed lost = std::exchange(unconfirmed_, Unconfirmed::Nothing);
         if (lost != Unconfirmed::Nothing) emit previewLost(lost == Unconfirmed::LoadingAndFragment);
+        // The helper's window went and the helper ends, its engine's teardown first. One that hangs there
+        // would keep this program running with no window: it is killed after a while.
+        QTimer::singleShot(kHelperEndBound, this, [this] {
+            if (helper_.state() != QProcess::NotRunning) helper_.kill();
+        });
     };
     const int theirFd = theirs.get();
     helper_.setChildProcessModifier([theirFd] {
@@ -146,7 +154,10 @@ void PreviewWindow::fillPreview() {
     时钟1.stop();
     if (!channel_) return;
     if (unconfirmed_ == Unconfirmed::Loading) unconfirmed_ = Unconfirmed::LoadingAndFragment;
-    channel_->send({PreviewMessage::ShowFragment, fromGbk(*previewHtml_).toUtf8()});
+    if (!channel_->send({PreviewMessage::ShowFragment, fromGbk(*previewHtml_).toUtf8()})) {
+        // Past what the channel carries: the window says so rather than keep its loading note.
+        channel_->send({PreviewMessage::ShowFragment, QString::fromUtf8(kFragmentTooLarge).toUtf8()});
+    }
 }
 
 void PreviewWindow::showLoading() {

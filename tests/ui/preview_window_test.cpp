@@ -55,6 +55,15 @@ TEST(PreviewWindow, ShowsFragmentsLargerThanTwoMegabytes) {
     EXPECT_TRUE(html.contains("<p>first</p>"));
 }
 
+// A fragment past what the channel to the helper carries shows why, not the loading note for ever.
+TEST(PreviewWindow, AFragmentTooLargeToSendSaysSo) {
+    std::string fragment;
+    while (fragment.size() <= (17u << 20)) fragment += "<p>a line of the file list, 0123456789 abcdefghij</p>";
+    auto preview = std::make_unique<PreviewWindow>(std::make_shared<const Text>(utf8ToGbk(fragment)));
+    const QString html = waitForDocumentWith(preview.get(), testing::u8("无法显示"));
+    EXPECT_TRUE(html.contains(testing::u8("预览内容超过 16 MiB")));
+}
+
 TEST(PreviewWindow, ScriptsOfTheFragmentNeverRun) {
     const std::string fragment = "<p id=\"x\">as sent</p><script>document.getElementById('x').textContent = 'ran'"
                                  "</script><p>after the script</p>";

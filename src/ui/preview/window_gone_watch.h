@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <QAbstractNativeEventFilter>
+#include <QPointer>
 #include <QWidget>
 
 namespace musha {
@@ -31,7 +32,12 @@ public:
     bool windowExists() const;
 
 private:
-    quint32 window_ = 0;  // the X window, 0 off X11
+    // The window's X window now: Qt makes a widget's native window anew at times (its surface changing),
+    // and the watch follows; 0 off X11 and once the widget has none.
+    quint32 nativeWindow() const;
+
+    QPointer<QWidget> window_;  // null off X11
+    bool installed_ = false;
     std::function<void()> gone_;
 };
 
