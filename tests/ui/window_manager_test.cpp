@@ -266,6 +266,9 @@ TEST_F(DemoProgram, APreviewWindowDestroyedFromOutsideEndsItsHelperAndTheProgram
         chooseOnFirstRow(window, 2);
         QString preview;
         ASSERT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
+        SCOPED_TRACE(("the window destroyed: " + runTool("xprop", {"-id", preview, "_NET_WM_PID"}).trimmed() +
+                      "; musha is " + QString::number(musha.processId()))
+                         .toStdString());
         runTool("xdotool", {"windowclose", preview});
         EXPECT_TRUE(waitFor([&] { return visibleWindowNamed(u8("预览")).isEmpty(); }));
         EXPECT_TRUE(waitFor([&] { return previewHelpersOf(musha.processId()).isEmpty(); }));  // the helper ended
