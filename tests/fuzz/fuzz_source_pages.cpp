@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(matched.page.find('\0') == npos, "a cleaned page holds a zero byte");
         std::vector<ResultRow> rows;
         appendSourceRows(*source.definition, matched.page, matched.matches, rows);
-        FUZZ_CHECK(rows.size() == (matched.page.empty() ? 0 : static_cast<std::size_t>(matched.matches.count())),
-                   "the rows are not one per match");
+        // One row per match at most: a match whose address is of another kind, or whose address or detail
+        // is longer than a cell holds, gives none (row_cells.h).
+        FUZZ_CHECK(rows.size() <= (matched.page.empty() ? 0 : static_cast<std::size_t>(matched.matches.count())),
+                   "more rows than matches");
         for (const ResultRow& row : rows) FUZZ_CHECK(row.source == source.name(), "a row carries the wrong source");
         bySource.push_back(std::move(rows));
     }
