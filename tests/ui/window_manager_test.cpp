@@ -209,6 +209,18 @@ protected:
         runTool("xdotool", {"key", "Return"});
     }
 
+    // Searches "abc" from the keyword box; true once the rows are in, which copying the first row's
+    // address tells (it gives a magnet address).
+    bool searchUntilRowsShow(const QString& window) {
+        click(window, {200, 52});  // the keyword box
+        runTool("xdotool", {"type", "abc"});
+        runTool("xdotool", {"key", "Return"});
+        return waitFor([&] {
+            chooseOnFirstRow(window, 1);
+            return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
+        });
+    }
+
     static QString visibleWindowNamed(const QString& title) {
         const QString found = runTool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
         const QString first = found.section('\n', 0, 0);
@@ -220,14 +232,7 @@ TEST_F(DemoProgram, ClosingTheMainWindowLeavesThePreviewAndTheProgramEndsWithIt)
     ASSERT_TRUE(windowManagerRunning());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty());
-    click(window, {200, 52});  // the keyword box
-    runTool("xdotool", {"type", "abc"});
-    runTool("xdotool", {"key", "Return"});
-    // The rows are in once copying the first row's address gives a magnet address.
-    ASSERT_TRUE(waitFor([&] {
-        chooseOnFirstRow(window, 1);
-        return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
-    }));
+    ASSERT_TRUE(searchUntilRowsShow(window));
     chooseOnFirstRow(window, 2);
     // The helper's window, once it has taken the place of musha's stand-in.
     QString preview;
@@ -254,13 +259,7 @@ TEST_F(DemoProgram, APreviewWindowDestroyedFromOutsideEndsItsHelperAndTheProgram
     ASSERT_TRUE(windowManagerRunning());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty());
-    click(window, {200, 52});  // the keyword box
-    runTool("xdotool", {"type", "abc"});
-    runTool("xdotool", {"key", "Return"});
-    ASSERT_TRUE(waitFor([&] {
-        chooseOnFirstRow(window, 1);
-        return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
-    }));
+    ASSERT_TRUE(searchUntilRowsShow(window));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "the first preview" : "a preview after the first was destroyed");
         chooseOnFirstRow(window, 2);
@@ -285,13 +284,7 @@ TEST_F(DemoProgram, AStandInDestroyedAsTheHelpersWindowShowsEndsThePreview) {
     ASSERT_TRUE(windowManagerRunning());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty());
-    click(window, {200, 52});  // the keyword box
-    runTool("xdotool", {"type", "abc"});
-    runTool("xdotool", {"key", "Return"});
-    ASSERT_TRUE(waitFor([&] {
-        chooseOnFirstRow(window, 1);
-        return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
-    }));
+    ASSERT_TRUE(searchUntilRowsShow(window));
     chooseOnFirstRow(window, 2);
     QString standIn;
     ASSERT_TRUE(waitFor([&] {
