@@ -22,7 +22,7 @@ namespace musha::report {
 
 namespace {
 
-constexpr const char* kKeyword = "abc";
+constexpr const char* kCliKeyword = "abc";
 
 struct Run {
     double wallMs;
@@ -39,7 +39,7 @@ Run runCli(const std::string& cliPath, const std::string& configPath) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     const char* args[] = {"/usr/bin/time", "-f", "%M", "-o", peakFile.c_str(), cliPath.c_str(), "--config",
-                          configPath.c_str(), "search", "--json", kKeyword, nullptr};
+                          configPath.c_str(), "search", "--json", kCliKeyword, nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     Run run{0, 0};
@@ -68,7 +68,7 @@ CliFigure measureCliSearch(const std::string& cliPath, int hits, int runs) {
         // What the site sends for this search: its first page, rendered as the simulator renders it.
         const std::string host = sites.host(id);
         figure.bytesReceived +=
-            sim::renderSearchPage(id, {host, kKeyword, 1}, sim::generateHits(id, kKeyword, 1, hits)).size();
+            sim::renderSearchPage(id, {host, kCliKeyword, 1}, sim::generateHits(id, kCliKeyword, 1, hits)).size();
     }
     const std::string configPath = "/tmp/musha-report-" + std::to_string(getpid()) + ".toml";
     std::ofstream(configPath) << sites.configToml();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../text/gbk_literal.h"
+
 #include "config/site_config.h"
 #include "sim/site_id.h"
 #include "sources/source_catalog.h"
@@ -13,7 +15,7 @@
 namespace musha {
 namespace {
 
-Text gbk(std::string_view utf8) { return utf8ToGbk(utf8); }
+using testing::gbk;
 
 SiteConfig testSites() {
     SiteConfig c;

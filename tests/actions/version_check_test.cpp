@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../text/gbk_literal.h"
+
 #include "text/encoding.h"
 
 namespace musha {
 namespace {
 
-Text gbk(std::string_view utf8) { return utf8ToGbk(utf8); }
+using testing::gbk;
 
 struct SplitCase {
     const char* name;

@@ -169,8 +169,11 @@ TEST_F(CliSizeBytes, TsvAndItsSortBySizeUseTheExactBytes) {
         }
         EXPECT_EQ(sizes.size(), 180u) << order;
         // Rows whose size cells read alike ("700 MB") still sort by their bytes.
-        if (order == "--sort -size ") EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend())) << order;
-        if (order == "--sort size ") EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end())) << order;
+        if (order == "--sort -size ") {
+            EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend())) << order;
+        } else if (order == "--sort size ") {
+            EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end())) << order;
+        }
     }
 }
 

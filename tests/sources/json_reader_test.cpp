@@ -11,7 +11,7 @@
 namespace musha {
 namespace {
 
-const std::string kHash = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+const std::string kJsonHash = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
 const std::string kZero = "0000000000000000000000000000000000000000";
 
 struct JsonCase {
@@ -38,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, JsonAnswers,
     ::testing::Values(
         JsonCase{"BareArray", kBareArray,
-                 R"([{"name":"Film 1080p","info_hash":")" + kHash +
+                 R"([{"name":"Film 1080p","info_hash":")" + kJsonHash +
                      R"(","size":"1610612736","seeders":"12","leechers":3,"added":"1700000000"},
                      {"name":"电影","info_hash":"x1","size":731906048,"seeders":0,"leechers":null,"added":1700000000.0}])",
-                 {"Film 1080p | magnet:?xt=urn:btih:" + kHash + " | 1.5 GB | 12 | 3 | 2023-11-14T22:13:20Z | - | " +
+                 {"Film 1080p | magnet:?xt=urn:btih:" + kJsonHash + " | 1.5 GB | 12 | 3 | 2023-11-14T22:13:20Z | - | " +
                       "abcdef0123456789abcdef0123456789abcdef01",
                   "电影 | magnet:?xt=urn:btih:x1 | 698 MB | 0 | - | 2023-11-14T22:13:20Z | - | -"}},
         JsonCase{"SentinelRowSaysNoResults", kBareArray,

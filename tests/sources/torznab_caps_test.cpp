@@ -16,7 +16,7 @@ std::string caps(const std::string& limits) {
            "<searching><search available=\"yes\" supportedParams=\"q\"/></searching></caps>\n";
 }
 
-std::string nested(int depth) {
+std::string capsNestedDeep(int depth) {
     std::string answer = "<caps>";
     for (int i = 0; i < depth; ++i) answer += "<a>";
     for (int i = 0; i < depth; ++i) answer += "</a>";
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "the endpoint answered error 100: Invalid API Key …"},
         CapsCase{"AFeedInstead", "<rss version=\"2.0\"><channel/></rss>", std::nullopt,
                  "the answer is no capabilities: its root is no <caps>"},
-        CapsCase{"DeepNesting", nested(100), std::nullopt, "the answer nests deeper than 16 elements"},
+        CapsCase{"DeepNesting", capsNestedDeep(100), std::nullopt, "the answer nests deeper than 16 elements"},
         CapsCase{"Oversized", caps("<limits max=\"50\"/>") + std::string(kMaxCapsBytes, ' '), std::nullopt,
                  "the answer is larger than 1048576 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });

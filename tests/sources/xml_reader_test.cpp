@@ -21,7 +21,7 @@ published = "@date"
 detail = "^link"
 )";
 
-const std::string kHash = "abcdef0123456789abcdef0123456789abcdef01";
+const std::string kRssHash = "abcdef0123456789abcdef0123456789abcdef01";
 
 // Rows in groups, each row's detail page its group's link.
 const std::string kGroups = R"(path = "feed/group/entry"
@@ -54,7 +54,7 @@ TEST_P(XmlAnswers, BecomeRowsOrSayWhyNot) {
     EXPECT_EQ(readingLines(reading), c.lines);
 }
 
-std::string nested(int depth) {
+std::string elementsNested(int depth) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += "<a>";
     for (int i = 0; i < depth; ++i) text += "</a>";
@@ -66,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         XmlCase{"NamespacedElementsAndAttributes", kRss,
                 rss(R"(<item><title>Film &amp; more</title><link>https://tracker.test/t/1</link>
-                       <pubDate>Tue, 14 Nov 2023 22:13:20 GMT</pubDate><t:magnet>magnet:?xt=urn:btih:)" + kHash + R"(</t:magnet>
+                       <pubDate>Tue, 14 Nov 2023 22:13:20 GMT</pubDate><t:magnet>magnet:?xt=urn:btih:)" + kRssHash + R"(</t:magnet>
                        <t:attr name="seeders" value="12"/><t:attr name="leechers" value="3"/>
-                       <t:attr name="size" value="1.2 GiB"/><t:attr name="infohash" value=")" + kHash + R"("/></item>
+                       <t:attr name="size" value="1.2 GiB"/><t:attr name="infohash" value=")" + kRssHash + R"("/></item>
                      <item><title><![CDATA[电影 <2023>]]></title><t:magnet>magnet:?xt=urn:btih:x2</t:magnet>
                        <pubDate>2023-11-14T22:13:20Z</pubDate><t:attr name="size" value="731906048"/></item>)"),
-                {"Film & more | magnet:?xt=urn:btih:" + kHash + " | 1.2 GiB | 12 | 3 | 2023-11-14T22:13:20Z | " +
-                     "https://tracker.test/t/1 | " + kHash,
+                {"Film & more | magnet:?xt=urn:btih:" + kRssHash + " | 1.2 GiB | 12 | 3 | 2023-11-14T22:13:20Z | " +
+                     "https://tracker.test/t/1 | " + kRssHash,
                  "电影 <2023> | magnet:?xt=urn:btih:x2 | 698 MB | - | - | 2023-11-14T22:13:20Z | - | -"}},
         XmlCase{"SentinelItemSaysNoResults", kRss,
                 rss("<item><title>No results</title><t:magnet>none</t:magnet></item>"), {"no results"}},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"Truncated", kRss, rss("<item><title>cut").substr(0, 120), {"failure: the answer is no XML: Start-end tags mismatch at byte 116"}},
         XmlCase{"AnotherRoot", kRss, "<html><body>busy</body></html>",
                 {"failure: rows.path: the answer's root element is <html>, not <rss>"}},
-        XmlCase{"TooDeep", kRss, nested(200), {"failure: the answer nests deeper than 64 elements"}}),
+        XmlCase{"TooDeep", kRss, elementsNested(200), {"failure: the answer nests deeper than 64 elements"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The nesting bound at its edge: the root's children are level 0, and an element's own text counts one
