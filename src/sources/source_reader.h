@@ -26,6 +26,8 @@ struct PageReading {
     // The answer says, in the site's own words, that it has no hit (a definition's "no results" text, an
     // answer's sentinel row): no rows, and no sign that the definition is at fault.
     bool siteSaidNoResults = false;
+    // The endpoint said the key the source sent is wrong, not the definition (a Torznab error 100 to 102).
+    bool keyRefused = false;
 };
 
 class SourceReader {
