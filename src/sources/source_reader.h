@@ -28,6 +28,12 @@ struct PageReading {
     bool siteSaidNoResults = false;
     // The endpoint said the key the source sent is wrong, not the definition (a Torznab error 100 to 102).
     bool keyRefused = false;
+    // An answer read by paths, for `sources check` to say which path found nothing: the elements its row
+    // path found (rows without title or address among them), a bit for each field (AnswerValues,
+    // answer_row.h) that some row had a value of, and, when the path found none, where it stopped.
+    std::size_t pathRows = 0;
+    unsigned fieldsFound = 0;
+    std::string pathStop{};
 };
 
 class SourceReader {
