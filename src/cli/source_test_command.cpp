@@ -27,8 +27,11 @@ bool namesASecret(std::string_view field) {
     return false;
 }
 
-std::string_view hintFor(OutcomeKind kind) {
-    switch (kind) {
+std::string_view hintFor(const SourceOutcome& outcome) {
+    if (outcome.keyRefused)
+        return "the endpoint refused the API key: check the key (apikey of its [torznab.NAME] in config.toml) "
+               "against the one the endpoint's settings show";
+    switch (outcome.kind) {
         case OutcomeKind::Rows: return "";
         case OutcomeKind::NotConfigured: return "set the site's host under [sites] in config.toml";
         case OutcomeKind::NotResolved: return "the host name is unknown: check its spelling, the network and the proxy";
@@ -136,7 +139,7 @@ int runSourcesTest(const SourcesTest& test, std::ostream& out, std::ostream& err
             out << "  " << capsLine(*caps, config.sources[place].definition->pageRows) << "\n";
         if (outcome.gaveRows()) continue;
         allGaveRows = false;
-        out << "  error: " << outcome.error << "\n  hint: " << hintFor(outcome.kind) << "\n";
+        out << "  error: " << outcome.error << "\n  hint: " << hintFor(outcome) << "\n";
     }
     return allGaveRows ? 0 : 1;
 }

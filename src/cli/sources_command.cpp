@@ -2,11 +2,13 @@
 #include "cli/sources_command.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "files/bounded_file.h"
 #include "files/toml_bounds.h"
 #include "net/http_limits.h"
+#include "sources/answer_row.h"
 #include "sources/definition_reader.h"
 #include "sources/pattern_reader.h"
 #include "sources/source_reader.h"
@@ -84,6 +86,44 @@ void sayWhereThePatternWouldStart(const Source& source, const std::string& pageP
     out << "first stands at byte " << at << " (line " << line << "): the pattern fails after it\n";
 }
 
+// The key of [rows] that names each field of AnswerValues (answer_row.h), up to Count.
+constexpr std::array<std::string_view, AnswerValues::Count> kFieldKeys = {
+    "no_results.field", "title", "address", "size", "seeders", "leechers", "published", "detail", "infohash"};
+
+std::string fieldText(const AnswerField& field) { return (field.fromParent ? "^" : "") + field.path; }
+
+// The keys whose template names the template field `index` ("title", "title and detail").
+std::string keysNaming(const AnswerRows& rows, std::size_t index) {
+    std::string keys;
+    for (const auto& [key, cell] : {std::pair<std::string_view, const AnswerTemplate*>{"title", &rows.titleTemplate},
+                                    {"address", &rows.addressTemplate}, {"detail", &rows.detailTemplate}})
+        for (const AnswerTemplate::Piece& piece : cell->pieces)
+            if (piece.field == static_cast<int>(index)) {
+                keys += (keys.empty() ? "" : " and ") + std::string(key);
+                break;
+            }
+    return keys;
+}
+
+// For an answer read by paths: what its row path found, and each field that no row had, so that a
+// misspelt path shows which one it is. The sentinel's field is left out: most answers have no sentinel.
+void sayWhatThePathsFound(const AnswerRows& rows, const PageReading& reading, std::ostream& out) {
+    out << "rows " << (rows.path.empty() ? "(the answer itself)" : "`" + rows.path + "`") << ": " << reading.pathRows
+        << (reading.pathRows == 1 ? " match" : " matches");
+    if (!reading.pathStop.empty()) out << ": " << reading.pathStop;
+    out << "\n";
+    if (reading.pathRows == 0) return;
+    const AnswerFieldList fields = answerFieldsOf(rows);
+    for (std::size_t i = AnswerValues::Title; i < fields.count; ++i) {
+        if (!fields.at[i]->given() || (reading.fieldsFound & (1u << i)) != 0) continue;
+        if (i < AnswerValues::Count)
+            out << kFieldKeys[i] << " `" << fieldText(*fields.at[i]) << "`";
+        else
+            out << keysNaming(rows, i - AnswerValues::Count) << " `{" << fieldText(*fields.at[i]) << "}`";
+        out << ": found in no row\n";
+    }
+}
+
 }  // namespace
 
 int runSourcesList(const SiteConfig& config, std::ostream& out) {
@@ -135,6 +175,7 @@ int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& 
         err << "musha-cli: " << check.definitionPath << ": " << reading.failure << "\n";
         return 1;
     }
+    if (source.definition->answer != AnswerKind::Pattern) sayWhatThePathsFound(source.definition->rows, reading, out);
     out << reading.rows.size() << " rows" << (reading.siteSaidNoResults ? " (the site says it has no results)" : "")
         << "\n";
     if (reading.rows.empty() && source.definition->answer == AnswerKind::Pattern)

@@ -65,6 +65,35 @@ std::optional<std::int64_t> shortDigits(std::string_view text) {
     return value;
 }
 
+// `text` appended to `made`, cut where `made` would pass maxTemplateBytes, at a UTF-8 character's start.
+void appendBounded(std::string& made, std::string_view text) {
+    const std::size_t room = maxTemplateBytes() - std::min(made.size(), maxTemplateBytes());
+    if (text.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut);
+    }
+    made.append(text);
+}
+
+// The value `cell` makes of the row's values, written into `made`; none when no field of it has one.
+std::optional<AnswerValue> templateValue(const AnswerTemplate& cell, const AnswerValues& values, std::string& made) {
+    made.clear();
+    bool anyField = false;
+    for (const AnswerTemplate::Piece& piece : cell.pieces) {
+        if (piece.field < 0) {
+            appendBounded(made, piece.text);
+            continue;
+        }
+        const std::optional<AnswerValue>& value = values.of[AnswerValues::Count + static_cast<std::size_t>(piece.field)];
+        if (!value) continue;
+        anyField = true;
+        appendBounded(made, shownText(value->text));
+    }
+    if (!anyField) return std::nullopt;
+    return AnswerValue{trimmed(made), false};
+}
+
 }  // namespace
 
 std::optional<std::int64_t> answerCount(const AnswerValue& value) {
@@ -88,15 +117,35 @@ std::optional<std::int64_t> answerCount(const AnswerValue& value) {
     return count;
 }
 
-std::array<const AnswerField*, AnswerValues::Count> answerFieldsOf(const AnswerRows& rows) {
-    return {&rows.noResultsField, &rows.title,     &rows.address, &rows.size,    &rows.seeders,
-            &rows.leechers,       &rows.published, &rows.detail,  &rows.infoHash};
+AnswerFieldList answerFieldsOf(const AnswerRows& rows) {
+    AnswerFieldList fields;
+    fields.at = {&rows.noResultsField, &rows.title,     &rows.address, &rows.size,    &rows.seeders,
+                 &rows.leechers,       &rows.published, &rows.detail,  &rows.infoHash};
+    fields.count = AnswerValues::Count;
+    for (const AnswerField& field : rows.templateFields)
+        if (fields.count < fields.at.size()) fields.at[fields.count++] = &field;
+    return fields;
 }
+
+unsigned givenFields(const AnswerFieldList& fields) {
+    unsigned given = 0;
+    for (std::size_t i = 0; i < fields.count; ++i)
+        if (fields.at[i]->given()) given |= 1u << i;
+    return given;
+}
+
+std::size_t maxTemplateBytes() { return 4 * kMaxCellBytes + 4; }
 
 bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultRow>& rows) const {
     const AnswerRows& rowMap = definition_.rows;
-    const std::optional<AnswerValue>& title = values[AnswerValues::Title];
-    const std::optional<AnswerValue>& address = values[AnswerValues::Address];
+    // A cell a template makes stands in `made` while the row is made.
+    std::string madeTitle, madeAddress, madeDetail;
+    const std::optional<AnswerValue> title = rowMap.titleTemplate.given()
+                                                 ? templateValue(rowMap.titleTemplate, values, madeTitle)
+                                                 : values[AnswerValues::Title];
+    const std::optional<AnswerValue> address = rowMap.addressTemplate.given()
+                                                   ? templateValue(rowMap.addressTemplate, values, madeAddress)
+                                                   : values[AnswerValues::Address];
     if (!title || shownText(title->text).empty()) return false;
     if (!address || shownText(address->text).empty()) return false;
     ResultRow& row = rows.emplace_back();
@@ -115,7 +164,10 @@ bool AnswerRowBuilder::appendRow(const AnswerValues& values, std::vector<ResultR
     if (const auto& leechers = values[AnswerValues::Leechers]) row.leechers = answerCount(*leechers);
     if (const auto& published = values[AnswerValues::Published])
         row.published = published->number ? answerCount(*published) : parsePublishedDate(published->text);
-    if (const auto& detail = values[AnswerValues::Detail]; detail && !shownText(detail->text).empty()) {
+    const std::optional<AnswerValue> detail = rowMap.detailTemplate.given()
+                                                  ? templateValue(rowMap.detailTemplate, values, madeDetail)
+                                                  : values[AnswerValues::Detail];
+    if (detail && !shownText(detail->text).empty()) {
         const std::string_view detailText = trimmed(detail->text);
         row.detail.reserve(rowMap.detailPrefix.size() + detailText.size());
         row.detail = rowMap.detailPrefix;
@@ -144,6 +196,10 @@ PageReading failedReading(std::string why) {
     PageReading reading;
     reading.failure = std::move(why);
     return reading;
+}
+
+bool answerHolds(std::string_view answer, std::string_view words) {
+    return !words.empty() && answer.find(words) != std::string_view::npos;
 }
 
 bool AnswerRowBuilder::isNoResults(const AnswerValues& values) const {

@@ -9,6 +9,9 @@
 //   values.of[AnswerValues::Size] = AnswerValue{"1610612736", true};
 //   build.appendRow(values, rows);             // size "1.5 GB"; false, and no row, without title or address
 //
+// Title, address and detail may be made by a template of fields (AnswerTemplate): each field's value as
+// its cell would show it (up to a zero byte, blanks around it left out; nothing for a field the row
+// lacks), the text between as written; a template none of whose fields the row has gives no value.
 // Cells: text (title, address, detail, a size text) becomes GBK with its control characters blanked
 // (cell_text.h), bounded as row_cells.h says; a size that is a number of bytes, as a number or a text of digits, is written as a size
 // text (size_text.h), a missing one is "未知"; seeders and leechers are counts (a number or a text of
@@ -38,16 +41,39 @@ struct AnswerValue {
     bool number = false;
 };
 
-// The value of each of a row's fields, by AnswerValues::Field; a reader reuses one for all its rows.
+// The value of each of a row's fields, by AnswerValues::Field, then of each field the definition's
+// templates name (AnswerRows::templateFields, from Count on); a reader reuses one for all its rows.
 struct AnswerValues {
     enum Field : std::size_t { NoResults, Title, Address, Size, Seeders, Leechers, Published, Detail, InfoHash, Count };
-    std::array<std::optional<AnswerValue>, Count> of;
+    static constexpr std::size_t kMost = Count + kMaxTemplateFields;
+    std::array<std::optional<AnswerValue>, kMost> of;
 
     const std::optional<AnswerValue>& operator[](Field field) const { return of[field]; }
 };
 
-// The definition's field for each AnswerValues::Field (an empty path for one it does not give).
-std::array<const AnswerField*, AnswerValues::Count> answerFieldsOf(const AnswerRows& rows);
+// The definition's field for each value of AnswerValues (an empty path for one it does not give): the
+// first `count` of `at`.
+struct AnswerFieldList {
+    std::array<const AnswerField*, AnswerValues::kMost> at{};
+    std::size_t count = 0;
+};
+AnswerFieldList answerFieldsOf(const AnswerRows& rows);
+
+// A bit for each field of `fields` that the definition gives.
+unsigned givenFields(const AnswerFieldList& fields);
+
+// Adds to `found` a bit for each of the first `count` values that `values` holds, unless `found` is
+// `given` already (then nothing is left to learn: one comparison a row).
+inline void noteFoundFields(const AnswerValues& values, std::size_t count, unsigned given, unsigned& found) {
+    if (found == given) return;
+    for (std::size_t i = 0; i < count; ++i)
+        if (values.of[i]) found |= 1u << i;
+}
+
+// How long a cell made by a template may grow, in UTF-8: a character is at most 4 bytes of UTF-8 and at
+// least one of GBK, so a made cell cut here is still longer than kMaxCellBytes (row_cells.h) once it is
+// GBK whenever the whole one would be. A template cannot make a cell of many fields' megabytes.
+std::size_t maxTemplateBytes();
 
 class AnswerRowBuilder {
 public:
@@ -88,6 +114,9 @@ private:
 
 // A reading that failed with `why`: no rows.
 PageReading failedReading(std::string why);
+
+// True when `words` (a definition's no_results text, UTF-8) is not empty and stands in `answer` as it came.
+bool answerHolds(std::string_view answer, std::string_view words);
 
 // A count or a number of seconds written as a number or as a text of digits (blanks around ignored; a
 // number with a fraction is cut to its whole part); nullopt for anything else or a negative number.

@@ -252,13 +252,10 @@ std::optional<std::string> jsonPathProblem(std::string_view path, bool each) {
     }
 }
 
-// A field of an answer's row: a path relative to the row, or "^path" relative to its parent, checked as
-// the answer's kind writes paths.
-AnswerField readField(TableReader& r, std::string_view name, AnswerKind kind, bool required = false) {
-    std::optional<std::string> text = required ? std::optional(r.requiredString(name)) : r.string(name);
+// The field `path` names (the value of `name`): a path relative to the row, or "^path" relative to its
+// parent, checked as the answer's kind writes paths.
+AnswerField fieldOf(TableReader& r, std::string_view name, std::string_view path, AnswerKind kind) {
     AnswerField field;
-    if (!text) return field;
-    std::string_view path = *text;
     if (path.starts_with("^")) {
         field.fromParent = true;
         path.remove_prefix(1);
@@ -272,10 +269,60 @@ AnswerField readField(TableReader& r, std::string_view name, AnswerKind kind, bo
     return field;
 }
 
+// A field of an answer's row, the value of `name`.
+AnswerField readField(TableReader& r, std::string_view name, AnswerKind kind, bool required = false) {
+    std::optional<std::string> text = required ? std::optional(r.requiredString(name)) : r.string(name);
+    if (!text) return {};
+    return fieldOf(r, name, *text, kind);
+}
+
+// The template `text` (the value of `name`): its text and its "{field}"s, each field added to `fields`
+// unless it is there already.
+AnswerTemplate templateOf(TableReader& r, std::string_view name, std::string_view text, AnswerKind kind,
+                          std::vector<AnswerField>& fields) {
+    AnswerTemplate cell;
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = std::min(text.find('{', at), text.size());
+        const std::string_view between = text.substr(at, open - at);
+        if (between.find('}') != std::string_view::npos) r.problem(name, quoted + ": a } closes no {");
+        if (!between.empty()) cell.pieces.push_back({std::string(between), -1});
+        if (open == text.size()) break;
+        const std::size_t close = text.find('}', open);
+        if (close == std::string_view::npos) r.problem(name, quoted + ": a { is not closed");
+        const std::string_view path = text.substr(open + 1, close - open - 1);
+        if (path.find('{') != std::string_view::npos) r.problem(name, quoted + ": a { inside a {field}");
+        const AnswerField field = fieldOf(r, name, path, kind);
+        const auto same = std::find_if(fields.begin(), fields.end(), [&](const AnswerField& f) {
+            return f.path == field.path && f.fromParent == field.fromParent;
+        });
+        const auto index = static_cast<std::size_t>(same - fields.begin());
+        if (index == fields.size()) {
+            if (fields.size() == kMaxTemplateFields)
+                r.problem(name, "the templates name more than " + std::to_string(kMaxTemplateFields) + " fields together");
+            fields.push_back(field);
+        }
+        cell.pieces.push_back({"", static_cast<int>(index)});
+        at = close + 1;
+    }
+    return cell;
+}
+
+// A field of an answer's row that may instead be a template of fields ("{^title} {quality}"): a value
+// holding "{" is one, filling `cell`.
+AnswerField readFieldOrTemplate(TableReader& r, std::string_view name, AnswerKind kind, bool required,
+                                AnswerTemplate& cell, std::vector<AnswerField>& fields) {
+    std::optional<std::string> text = required ? std::optional(r.requiredString(name)) : r.string(name);
+    if (!text) return {};
+    if (text->find('{') == std::string::npos) return fieldOf(r, name, *text, kind);
+    cell = templateOf(r, name, *text, kind, fields);
+    return {};
+}
+
 AnswerRows readRows(TableReader& root, AnswerKind kind) {
     TableReader r(root.file(), root.requiredTable("rows"), "rows.");
     r.expectKeys({"path", "title", "address", "address_prefix", "size", "seeders", "leechers", "published", "detail",
-                  "detail_prefix", "infohash", "no_results"});
+                  "detail_prefix", "infohash", "no_results", "empty_means_no_results"});
     AnswerRows rows;
     rows.path = r.requiredString("path");
     if (kind == AnswerKind::Xml) {
@@ -287,14 +334,14 @@ AnswerRows readRows(TableReader& root, AnswerKind kind) {
     } else if (const auto problem = jsonPathProblem(rows.path, true)) {
         r.problem("path", *problem);
     }
-    rows.title = readField(r, "title", kind, true);
-    rows.address = readField(r, "address", kind, true);
+    rows.title = readFieldOrTemplate(r, "title", kind, true, rows.titleTemplate, rows.templateFields);
+    rows.address = readFieldOrTemplate(r, "address", kind, true, rows.addressTemplate, rows.templateFields);
     rows.addressPrefix = utf8ToGbk(r.string("address_prefix").value_or(""));
     rows.size = readField(r, "size", kind);
     rows.seeders = readField(r, "seeders", kind);
     rows.leechers = readField(r, "leechers", kind);
     rows.published = readField(r, "published", kind);
-    rows.detail = readField(r, "detail", kind);
+    rows.detail = readFieldOrTemplate(r, "detail", kind, false, rows.detailTemplate, rows.templateFields);
     rows.detailPrefix = utf8ToGbk(r.string("detail_prefix").value_or(""));
     rows.infoHash = readField(r, "infohash", kind);
     if (const toml::table* sentinel = r.subtable("no_results")) {
@@ -304,6 +351,7 @@ AnswerRows readRows(TableReader& root, AnswerKind kind) {
         rows.noResultsEquals = n.requiredString("equals");
         n.finish();
     }
+    rows.emptyMeansNoResults = r.boolean("empty_means_no_results").value_or(false);
     r.finish();
     return rows;
 }
@@ -378,6 +426,9 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
         for (std::string_view key : {"clean", "pattern", "cells"})
             if (r.table().contains(key)) r.problem(key, "is for answer = \"pattern\"; a JSON or XML answer fills [rows]");
         d.rows = readRows(r, d.answer);
+        // The site's words are looked for in the answer as it came, which is UTF-8 (not the GBK of a page).
+        d.rows.noResultsText = noResults;
+        d.noResults.clear();
     }
     d.preview = readPreview(r);
     r.finish();

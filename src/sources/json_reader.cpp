@@ -61,6 +61,7 @@ public:
         if (rows_.size() >= kMaxRowsPerPage) return;
         if (index == steps_.size()) {
             simdjson::dom::array list;
+            if (at.is_null()) return;  // no list, as a missing key is
             if (at.get_array().get(list) != simdjson::SUCCESS) {
                 if (!failure.empty()) return;
                 failure = "rows.path: leads to no array of rows";
@@ -93,6 +94,90 @@ private:
     std::vector<FoundRow>& rows_;
     std::size_t lists_ = 0;
 };
+
+// Where a row path that found no row stopped: the step it got furthest to, and what it met there.
+struct PathStop {
+    enum class Met { Nothing, NoObject, NoKey, NoList, EmptyList };
+    std::size_t step = 0;  // the steps taken before it stopped
+    Met met = Met::Nothing;
+    element at;            // the value it stopped at
+    bool inside = true;    // within the elements of the last step's list, when that step is "key[]"
+};
+
+const char* kindOf(element value) {
+    switch (value.type()) {
+        case element_type::ARRAY: return "a list";
+        case element_type::OBJECT: return "an object";
+        case element_type::STRING: return "a text";
+        case element_type::NULL_VALUE: return "null";
+        case element_type::BOOL: return "true or false";
+        default: return "a number";
+    }
+}
+
+// Follows the steps as RowFinder does, keeping in `stop` the furthest place where one could not go on.
+void followToStop(element at, const std::vector<PathStep>& steps, std::size_t index, PathStop& stop) {
+    const auto stopped = [&](std::size_t step, PathStop::Met met, element where, bool inside = true) {
+        if (stop.met == PathStop::Met::Nothing || step > stop.step) stop = {step, met, where, inside};
+    };
+    if (index == steps.size()) {
+        simdjson::dom::array list;
+        if (at.get_array().get(list) != simdjson::SUCCESS) return stopped(index, PathStop::Met::NoList, at);
+        if (list.size() == 0) stopped(index, PathStop::Met::EmptyList, at);
+        return;
+    }
+    element next;
+    if (at.type() != element_type::OBJECT) return stopped(index, PathStop::Met::NoObject, at);
+    if (at[steps[index].key].get(next) != simdjson::SUCCESS) return stopped(index, PathStop::Met::NoKey, at);
+    if (!steps[index].each) return followToStop(next, steps, index + 1, stop);
+    simdjson::dom::array each;
+    if (next.get_array().get(each) != simdjson::SUCCESS) return stopped(index + 1, PathStop::Met::NoList, next, false);
+    if (each.size() == 0) return stopped(index + 1, PathStop::Met::EmptyList, next, false);
+    for (element item : each) followToStop(item, steps, index + 1, stop);
+}
+
+// The keys of `object`, "`a`, `b`", at most eight of them.
+std::string keysOf(element object) {
+    std::string keys;
+    simdjson::dom::object members;
+    if (object.get_object().get(members) != simdjson::SUCCESS) return keys;
+    int shown = 0;
+    for (const simdjson::dom::key_value_pair member : members) {
+        if (shown++ == 8) return keys + ", ...";
+        keys += (keys.empty() ? "`" : ", `") + std::string(member.key.substr(0, 40)) + "`";
+    }
+    return keys;
+}
+
+// Where a row path that found no row stopped, said for a person: "`data.movies` is a list: write
+// `movies[]` to go into its elements".
+std::string whereThePathStops(element root, const std::vector<PathStep>& steps) {
+    PathStop stop;
+    followToStop(root, steps, 0, stop);
+    if (stop.met == PathStop::Met::Nothing) return {};
+    std::string taken;
+    for (std::size_t i = 0; i < stop.step; ++i)
+        taken += (i == 0 ? "" : ".") + std::string(steps[i].key) +
+                 (steps[i].each && (i + 1 < stop.step || stop.inside) ? "[]" : "");
+    const std::string subject = taken.empty() ? "the answer" : "`" + taken + "`";
+    switch (stop.met) {
+        case PathStop::Met::NoObject:
+            if (stop.at.type() == element_type::ARRAY && stop.step > 0 && !steps[stop.step - 1].each)
+                return subject + " is a list: write `" + std::string(steps[stop.step - 1].key) +
+                       "[]` to go into its elements";
+            return subject + " is " + kindOf(stop.at) + ", not an object with a key `" +
+                   std::string(steps[stop.step].key) + "`";
+        case PathStop::Met::NoKey: {
+            const std::string keys = keysOf(stop.at);
+            return subject + " has no key `" + std::string(steps[stop.step].key) + "`" +
+                   (keys.empty() ? " (it has no key)" : " (its keys: " + keys + ")");
+        }
+        case PathStop::Met::NoList: return subject + " is " + kindOf(stop.at) + ", not a list";
+        case PathStop::Met::EmptyList: return subject + " is an empty list";
+        case PathStop::Met::Nothing: break;
+    }
+    return {};
+}
 
 // Room for the text of a number (to_chars writes at most 24 characters for a double).
 using NumberDigits = std::array<char, 32>;
@@ -139,7 +224,7 @@ void readValueAt(std::optional<element> from, std::string_view path, NumberDigit
     readText(at, digits, out);
 }
 
-constexpr std::size_t kFields = AnswerValues::Count;
+constexpr std::size_t kFields = AnswerValues::kMost;
 
 // True when `key` is `wanted`: compared here, without a call, as keys are short and most differ in length
 // or in their first character.
@@ -155,9 +240,9 @@ bool sameKey(std::string_view key, std::string_view wanted) {
 // compare keys from the first member on, for each); the others follow their paths.
 class RowFields {
 public:
-    explicit RowFields(const AnswerRows& rowMap) : fields_(answerFieldsOf(rowMap)) {
-        for (std::size_t i = 0; i < kFields; ++i) {
-            const AnswerField& field = *fields_[i];
+    explicit RowFields(const AnswerRows& rowMap) : list_(answerFieldsOf(rowMap)) {
+        for (std::size_t i = 0; i < list_.count; ++i) {
+            const AnswerField& field = *list_.at[i];
             if (!field.given()) continue;
             if (field.fromParent || field.path.find('.') != std::string::npos) {
                 byPath_ |= 1u << i;
@@ -181,8 +266,8 @@ public:
               std::size_t& parentList) const {
         const bool parentRead = found.list == parentList && parentList != 0;
         parentList = found.list;
-        for (std::size_t i = 0; i < kFields; ++i)
-            if (!(parentRead && fields_[i]->fromParent)) values.of[i].reset();
+        for (std::size_t i = 0; i < list_.count; ++i)
+            if (!(parentRead && list_.at[i]->fromParent)) values.of[i].reset();
         simdjson::dom::object members;
         unsigned looking = (1u << keyCount_) - 1;  // a bit for each key not met yet
         if (looking != 0 && found.row.get_object().get(members) == simdjson::SUCCESS) {
@@ -193,22 +278,25 @@ public:
                     if ((candidates & (1u << k)) == 0 || !sameKey(member.key, keys_[k])) continue;
                     // The first member of a key counts, as a lookup by key finds it.
                     looking &= ~(1u << k);
-                    for (std::size_t i = 0; i < kFields; ++i)
+                    for (std::size_t i = 0; i < list_.count; ++i)
                         if ((fieldsOfKey_[k] & (1u << i)) != 0) readText(member.value, digits[i], values.of[i]);
                     break;
                 }
                 if (looking == 0) break;
             }
         }
-        for (std::size_t i = 0; i < kFields; ++i) {
-            if ((byPath_ & (1u << i)) == 0 || (parentRead && fields_[i]->fromParent)) continue;
-            readValueAt(fields_[i]->fromParent ? found.parent : std::optional<element>(found.row), fields_[i]->path,
+        for (std::size_t i = 0; i < list_.count; ++i) {
+            if ((byPath_ & (1u << i)) == 0 || (parentRead && list_.at[i]->fromParent)) continue;
+            readValueAt(list_.at[i]->fromParent ? found.parent : std::optional<element>(found.row), list_.at[i]->path,
                         digits[i], values.of[i]);
         }
     }
 
+    // The number of fields read: AnswerValues' own and the templates'.
+    std::size_t count() const { return list_.count; }
+
 private:
-    std::array<const AnswerField*, kFields> fields_;
+    AnswerFieldList list_;
     std::array<std::string_view, kFields> keys_{};  // each key named once
     std::array<unsigned, kFields> fieldsOfKey_{};   // a bit for each field that names the key
     static constexpr std::size_t kLongKey = 32;      // keys this long or longer share one length
@@ -247,6 +335,8 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
         reading.failure = "the answer is no JSON: it is empty";
         return reading;
     }
+    // Looked for before the parse, which may be the last use of the answer as it came.
+    const bool saysNoResults = answerHolds(fetched, rowMap.noResultsText);
     std::optional<simdjson::dom::parser> own;
     simdjson::dom::parser* parser = parserFor(length, own);
     element root;
@@ -281,17 +371,22 @@ PageReading JsonReader::read(Bytes fetched, const Source& source, std::stop_toke
     std::size_t parentList = 0;
     bool sentinel = false;
     reading.rows.reserve(found.size());
+    reading.pathRows = found.size();
+    if (found.empty()) reading.pathStop = whereThePathStops(root, steps);
+    const unsigned given = givenFields(answerFieldsOf(rowMap));
     RowReadingClock clock;
     for (std::size_t read = 0; read < found.size(); ++read) {
         if (stop.stop_requested()) break;
         if (clock.passed()) return failedReading(clock.failure(read, found.size()));
         fields.read(found[read], values, digits, parentList);
+        noteFoundFields(values, fields.count(), given, reading.fieldsFound);
         if (builder.isNoResults(values))
             sentinel = true;
         else
             builder.appendRow(values, reading.rows);
     }
-    reading.siteSaidNoResults = sentinel && reading.rows.empty();
+    reading.siteSaidNoResults =
+        reading.rows.empty() && (sentinel || saysNoResults || (found.empty() && rowMap.emptyMeansNoResults));
     return reading;
 }
 

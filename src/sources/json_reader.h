@@ -10,7 +10,9 @@
 // read within kMaxRowReadingTime (past it the source fails: answer_row.h), and a stop request ends the
 // reading between two rows. The fields of a row's parent ("^field") are looked up once for each list of
 // rows, not once a row. An answer that is no JSON, or whose row path leads to no
-// array, fails with a line saying so; a row path that meets a missing key gives no rows. A number that
+// array, fails with a line saying so; a row path that meets a missing key or null gives no rows. Those,
+// an empty list, a sentinel row or the definition's no_results words in the answer make the site's "no
+// results" as [rows] says (source_definition.h: AnswerRows). A number that
 // fits neither a 64-bit integer nor a double ("1e999999") is no value, as null is (json_numbers.h).
 //
 // Each thread keeps the buffers of one parser for answers up to 4 MiB (a larger answer gets buffers of its

@@ -98,6 +98,21 @@ struct AnswerField {
     bool given() const { return !path.empty(); }
 };
 
+// A cell made of several fields, written "{^title} {quality}" in a definition: the text between the
+// braces as it stands, each "{path}" the value of a field (templateFields of AnswerRows, by index).
+struct AnswerTemplate {
+    struct Piece {
+        std::string text;  // UTF-8, written as it stands (field < 0)
+        int field = -1;    // the field whose value is written here, an index into AnswerRows::templateFields
+    };
+    std::vector<Piece> pieces;
+    bool given() const { return !pieces.empty(); }
+};
+
+// The most fields the templates of one definition may name together (each named once however often it
+// is used): what a reader looks up for every row stays small.
+inline constexpr std::size_t kMaxTemplateFields = 16;
+
 // How a JSON or XML answer becomes rows.
 struct AnswerRows {
     // JSON: keys joined by "." that lead to the array of rows ("" the answer itself); a key followed by
@@ -114,9 +129,21 @@ struct AnswerRows {
     AnswerField detail;       // written after detailPrefix
     Text detailPrefix;
     AnswerField infoHash;     // 40 hexadecimal digits
+    // Title, address and detail may each be a template instead of a field (then that field's path is
+    // empty); templateFields are the fields the templates name.
+    AnswerTemplate titleTemplate;
+    AnswerTemplate addressTemplate;
+    AnswerTemplate detailTemplate;
+    std::vector<AnswerField> templateFields;
     // A row whose noResultsField reads noResultsEquals is no hit: the site's way of saying it has none.
     AnswerField noResultsField;
     std::string noResultsEquals;
+    // True: a row path that finds no row (a key on it missing or null, an empty list, no element at its
+    // end) is the site saying it has no hit, not a path at fault.
+    bool emptyMeansNoResults = false;
+    // The definition's top-level no_results (UTF-8): when no row came and the answer's bytes, as they
+    // came, hold it, the site said it has no hit. "": none.
+    std::string noResultsText;
 };
 
 // One step of a preview recipe, writing the named value `as`. Values: "page" (the detail page) and what
@@ -165,6 +192,7 @@ struct SourceDefinition {
     AnswerRows rows;                   // how a JSON or XML answer is read (answer Json, Xml)
     PreviewRecipe preview;
     // The site's own words for "no hit" (GBK), looked for in the decoded page when no row matched; "": none.
+    // A JSON or XML answer looks for them in its bytes instead (AnswerRows::noResultsText).
     Text noResults;
     std::string action;                // a site action bound by name ("thunder"; "" for none)
     std::string origin;                // "built in", or the file it was read from

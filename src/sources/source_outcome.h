@@ -40,6 +40,9 @@ struct SourceOutcome {
     std::optional<long long> retryAfterSeconds{};  // an HTTP 429's (or 503's) Retry-After
     std::int64_t ms = 0;              // the time the worker took, in milliseconds
     std::string error{};              // one line of English; "" for Rows
+    // The endpoint refused the key the source sent (a Torznab error 100 to 102, or HTTP 401 to a source that
+    // sends one): the key is to be checked, not the definition. Never set for Rows.
+    bool keyRefused = false;
 
     bool gaveRows() const { return kind == OutcomeKind::Rows; }
 };

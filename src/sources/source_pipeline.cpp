@@ -235,6 +235,9 @@ SourceResult runSourceWorker(const SourceRequest& request, const Source& source,
     } else {
         result.outcome = emptyReadingOutcome(*source.definition, reading, failure, bytes, undecodable);
     }
+    // An endpoint that turns its key away says so in its answer, or with 401 whatever it answers.
+    result.outcome.keyRefused = !result.outcome.gaveRows() &&
+                                (reading.keyRefused || (failure.httpStatus == 401 && !source.secret.empty()));
     return finished(std::move(result));
 }
 

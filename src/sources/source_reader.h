@@ -26,6 +26,14 @@ struct PageReading {
     // The answer says, in the site's own words, that it has no hit (a definition's "no results" text, an
     // answer's sentinel row): no rows, and no sign that the definition is at fault.
     bool siteSaidNoResults = false;
+    // The endpoint said the key the source sent is wrong, not the definition (a Torznab error 100 to 102).
+    bool keyRefused = false;
+    // An answer read by paths, for `sources check` to say which path found nothing: the elements its row
+    // path found (rows without title or address among them), a bit for each field (AnswerValues,
+    // answer_row.h) that some row had a value of, and, when the path found none, where it stopped.
+    std::size_t pathRows = 0;
+    unsigned fieldsFound = 0;
+    std::string pathStop{};
 };
 
 class SourceReader {

@@ -185,6 +185,10 @@ void appendRow(const pugi::xml_node& item, const std::string& attributeName, Sou
     if (!keepRowCells(row, AddressKinds::DownloadOnly)) rows.pop_back();
 }
 
+// Torznab's codes for a key the endpoint does not take: 100 wrong credentials, 101 an account suspended,
+// 102 a key without the right to search.
+bool refusesTheKey(std::string_view code) { return code == "100" || code == "101" || code == "102"; }
+
 PageReading failed(std::string why, std::string_view secret) {
     PageReading reading;
     reading.failure = torznabFailureLine(std::move(why), secret);
@@ -222,7 +226,9 @@ PageReading readTorznabAnswer(Bytes answer, const Text& endpointName, std::strin
     if (rootName == "error" || rootName.ends_with(":error")) {
         const std::string code = root.attribute("code").value();
         const std::string description = root.attribute("description").value();
-        return failed("the endpoint answered error " + code + (description.empty() ? "" : ": " + description), secret);
+        PageReading reading = failed("the endpoint answered error " + code + (description.empty() ? "" : ": " + description), secret);
+        reading.keyRefused = refusesTheKey(code);
+        return reading;
     }
     if (rootName != "rss") return failed("the answer is no Torznab feed: its root is <" + std::string(cutUtf8(rootName, 40)) + ">", secret);
 

@@ -15,7 +15,8 @@
 // to the link; an item whose address is no magnet: or http(s):// one, or too long, gives no row
 // (row_cells.h).
 //
-// A root <error code description/> fails the source with its description, whatever the HTTP status;
+// A root <error code description/> fails the source with its description, whatever the HTTP status (and
+// codes 100 to 102, a key the endpoint does not take, mark the reading keyRefused);
 // so does anything that is not RSS. Bounds: at most kMaxTorznabTags tags (what the parsed tree costs
 // grows with them), kMaxTorznabDepth levels of elements, kMaxRowsPerPage rows; a stop request ends the
 // reading between items. Cells are text (cell_text.h), bounded (row_cells.h); the endpoint's secret, should an error quote it,

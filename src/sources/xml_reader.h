@@ -10,7 +10,9 @@
 // read within kMaxRowReadingTime (past it the source fails: answer_row.h), and a stop request ends the
 // reading between two rows. Rows are read in time linear in the answer: the fields of a row's parent are
 // looked up once for each parent. An answer that is no XML, or whose root element is not the row path's
-// first step, fails with a line saying so.
+// first step, fails with a line saying so. No element at the row path's end, a sentinel row or the
+// definition's no_results words in the answer make the site's "no results" as [rows] says
+// (source_definition.h: AnswerRows).
 #pragma once
 
 #include "sources/source_reader.h"

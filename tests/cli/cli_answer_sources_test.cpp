@@ -153,6 +153,99 @@ TEST_F(CliAnswerSources, SavedAnswersAreReadOfflineByTheirDefinitions) {
     std::filesystem::remove(saved);
 }
 
+// A definition of a JSON site of films and their torrents, its [rows] the lines given.
+std::string filmsDefinition(const std::string& rowsLines) {
+    return "id = \"films\"\nname = \"Films\"\nanswer = \"json\"\n[new_search]\naddress = \"{site}/q.php?q={keyword}&page=1\"\n"
+           "[rows]\n" + rowsLines;
+}
+
+const std::string kFilms = R"({"data":{"movie_count":1,"movies":[{"title":"Film","torrents":[
+    {"quality":"720p","hash":"h1"},{"quality":"1080p","hash":"h2"}]}]}})";
+
+TEST(CliSourcesCheck, NamesThePathThatFoundNothing) {
+    struct Case {
+        std::string definition;
+        std::string answer;
+        std::string said;  // the output from the line after the requests on
+    };
+    const std::string films = "address = \"{hash}\"\naddress_prefix = \"magnet:?xt=urn:btih:\"\ntitle = \"{^title} {quality}\"\n";
+    const std::string feed = "answer = \"xml\"\n[new_search]\naddress = \"{site}/rss?q={keyword}\"\n[rows]\ntitle = \"title\"\n"
+                             "address = \"feed:infoHash\"\naddress_prefix = \"magnet:?xt=urn:btih:\"\n";
+    const std::string rss = sim::renderRssSiteAnswer("feed.test", "abc", sim::answerSiteHits(sim::AnswerSite::Rss, "abc", 1));
+    const std::string rssHead = "id = \"feed\"\nname = \"Feed\"\n";
+    for (const Case& c : {
+             // A list followed on without [], a parent's field read from the row, a template's field
+             // that no row has.
+             Case{filmsDefinition("path = \"data.movies.torrents\"\n" + films), kFilms,
+                  "rows `data.movies.torrents`: 0 matches: `data.movies` is a list: write `movies[]` to go into its "
+                  "elements\n0 rows\n"},
+             Case{filmsDefinition("path = \"data.movies[].torrents\"\naddress = \"hash\"\ntitle = \"title\"\n"), kFilms,
+                  "rows `data.movies[].torrents`: 2 matches\ntitle `title`: found in no row\n0 rows\n"},
+             Case{filmsDefinition("path = \"data.movies[].torrents\"\naddress = \"{hash}\"\n"
+                                  "address_prefix = \"magnet:?xt=urn:btih:\"\ntitle = \"{^title} {quality} {^year}\"\nsize = \"size\"\n"),
+                  kFilms,
+                  "rows `data.movies[].torrents`: 2 matches\nsize `size`: found in no row\ntitle `{^year}`: found in no "
+                  "row\n2 rows\nFilm 720p\t未知\tmagnet:?xt=urn:btih:h1\t-\t-\t-\t-\t-\n"
+                  "Film 1080p\t未知\tmagnet:?xt=urn:btih:h2\t-\t-\t-\t-\t-\n"},
+             Case{filmsDefinition("path = \"data.films[].torrents\"\n" + films), kFilms,
+                  "rows `data.films[].torrents`: 0 matches: `data` has no key `films` (its keys: `movie_count`, "
+                  "`movies`)\n0 rows\n"},
+             // A site that leaves its list out when it has no hit, and says so.
+             Case{filmsDefinition("path = \"data.movies[].torrents\"\nempty_means_no_results = true\n" + films),
+                  R"({"data":{"movie_count":0}})",
+                  "rows `data.movies[].torrents`: 0 matches: `data` has no key `movies` (its keys: `movie_count`)\n"
+                  "0 rows (the site says it has no results)\n"},
+             // An element named without its prefix, and a path that misses an element.
+             Case{rssHead + feed + "path = \"rss/channel/item\"\nseeders = \"seeders\"\n", rss,
+                  "rows `rss/channel/item`: 20 matches\nseeders `seeders`: found in no row\n20 rows\n"},
+             Case{rssHead + feed + "path = \"rss/channel/entry\"\n", rss,
+                  "rows `rss/channel/entry`: 0 matches: `rss/channel` holds no <entry> (its children: <title>, <link>, <item>)\n0 rows\n"},
+         }) {
+        const std::string definition = tempPath("check-paths.toml");
+        const std::string answer = tempPath("check-paths-answer");
+        std::ofstream(definition) << c.definition;
+        std::ofstream(answer) << c.answer;
+        const CliRun run = runCli("sources check " + definition + " --page " + answer);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::size_t at = run.out.find("\nrows ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::string said = run.out.substr(at + 1);
+        // The rows of the feed are the example's own: only their count is compared here.
+        EXPECT_EQ(said.substr(0, std::min(said.size(), c.said.size())), c.said) << c.definition;
+        std::filesystem::remove(definition);
+        std::filesystem::remove(answer);
+    }
+}
+
+// A site that leaves its list out when it has no hit: with empty_means_no_results its outcome is the
+// site's "no results", not a markup that changed. The simulator's JSON server answers a bare array,
+// in which the films' path finds nothing.
+TEST(CliSourcesTest, AListLeftOutIsNoResultsWhenTheDefinitionSaysSo) {
+    struct Case {
+        std::string rowsLines;
+        std::string outcome;
+        std::string hint;
+    };
+    sim::SiteSimulator sites;
+    const std::string folder = tempPath("films-sources");
+    const std::string config = tempPath("films-sources.toml");
+    for (const Case& c : {Case{"empty_means_no_results = true\n", "\tno_results\t0\t",
+                               "  hint: the site has no hit for this keyword: try another with --keyword\n"},
+                          Case{"", "\tnothing_matched\t0\t", "  hint: page received, pattern matched nothing: "}}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/films.toml")
+            << filmsDefinition("path = \"data.movies[].torrents\"\ntitle = \"{^title} {quality}\"\naddress = \"{hash}\"\n" + c.rowsLines);
+        std::ofstream(config) << *sites.configToml({.sourcesDir = folder, .addedSiteIds = {"films"}});
+        const CliRun run = runCli("--config " + config + " sources test films --keyword abc");
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.out.find("\nfilms" + c.outcome), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.hint), std::string::npos) << run.out;
+    }
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(config);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Columns, CliUsage,
     ::testing::Values(UsageCase{"ColumnUnknown", "search --columns title,colour abc",

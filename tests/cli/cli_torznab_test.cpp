@@ -120,6 +120,10 @@ TEST_F(CliTorznab, AnEndpointThatGivesFiftyRowsIsAskedFiftyAPageWithoutGapOrRepe
     }
 }
 
+const std::string kKeyHint =
+    "the endpoint refused the API key: check the key (apikey of its [torznab.NAME] in config.toml) against the one "
+    "the endpoint's settings show\n";
+
 TEST_F(CliTorznab, SourcesTestSaysWhatEachEndpointAllowsARequest) {
     struct Case {
         std::string key;
@@ -130,10 +134,13 @@ TEST_F(CliTorznab, SourcesTestSaysWhatEachEndpointAllowsARequest) {
     for (const Case& c :
          {Case{kKey, 0, {"\ntorznab-jackett\trows\t100\t", "\n  caps: 100 rows a request\n",
                          "\ntorznab-beta\trows\t50\t", beta + "50&offset=0&apikey=\xE2\x80\xA6\n  caps: 50 rows a request\n"}},
+          // Jackett's way (error 100 with status 200) and Prowlarr's (status 401) are both told as the key.
           Case{"wrong-key", 1,
                {"\n  caps: not read (the endpoint answered error 100: Invalid API Key), 100 rows a request\n  error: ",
                 beta + "100&offset=0&apikey=\xE2\x80\xA6\n  caps: not read (HTTP status 401: the endpoint answered "
-                       "error 100: Invalid API Key), 100 rows a request\n  error: "}}}) {
+                       "error 100: Invalid API Key), 100 rows a request\n  error: ",
+                "\n  error: the endpoint answered error 100: Invalid API Key\n  hint: " + kKeyHint,
+                "\n  error: HTTP status 401: the endpoint answered error 100: Invalid API Key\n  hint: " + kKeyHint}}}) {
         configure(c.key);
         addBeta(c.key);
         const CliRun run = cli("sources test torznab-jackett torznab-beta --keyword abc");

@@ -52,10 +52,11 @@ infohash = "t:attr[@name=infohash]/@value"
 no_results = { field = "title", equals = "No results" }
 )";
 
-// A source whose definition has `answer` ("json" or "xml") and the [rows] lines given.
-inline Source answerSource(const std::string& answer, const std::string& rowsLines) {
-    const std::string text = "id = \"answers\"\nname = \"Answers\"\nanswer = \"" + answer +
-                             "\"\n[new_search]\naddress = \"{site}/q?{keyword}\"\n[rows]\n" + rowsLines;
+// A source whose definition has `answer` ("json" or "xml"), the [rows] lines given, and `topLines` (keys
+// of the top level) before them.
+inline Source answerSource(const std::string& answer, const std::string& rowsLines, const std::string& topLines = "") {
+    const std::string text = "id = \"answers\"\nname = \"Answers\"\nanswer = \"" + answer + "\"\n" + topLines +
+                             "[new_search]\naddress = \"{site}/q?{keyword}\"\n[rows]\n" + rowsLines;
     Source source;
     source.definition = std::make_shared<const SourceDefinition>(parseSourceDefinition(text, "answers.toml"));
     source.host = "answers.test";

@@ -315,6 +315,17 @@ TEST(DefinitionReader, ReadsTheRowsOfJsonAndXmlAnswers) {
     EXPECT_EQ(json.rows.detailPrefix, "https://json.test/film/");
     EXPECT_EQ(json.rows.noResultsField.path, "hash");
     EXPECT_EQ(json.rows.noResultsEquals, "0000");
+    EXPECT_FALSE(json.rows.emptyMeansNoResults);
+    EXPECT_EQ(json.rows.noResultsText, "");
+
+    // The site's own words of a JSON or XML answer are looked for in it as it came: UTF-8, not GBK.
+    for (const std::string& good : {kGoodJson, goodXml()}) {
+        const SourceDefinition saying = parseSourceDefinition(
+            replaced(good, "[new_search]", "no_results = '没有 \\u6ca1'\n[new_search]") + "empty_means_no_results = true\n",
+            "my.toml");
+        EXPECT_EQ(saying.rows.noResultsText, "没有 \\u6ca1");
+        EXPECT_TRUE(saying.rows.emptyMeansNoResults);
+    }
 
     const SourceDefinition xml =
         parseSourceDefinition(replaced(goodXml(), "\"peers.seeds\"", "\"t:attr[@name=seeders]/@value\""), "my.toml");
@@ -331,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.toml:4: answer: \"yaml\" is not one of pattern, json, xml"},
         BadCase{"MisspeltRowKey", replaced(kGoodJson, "seeders =", "seeds ="),
                 "bad.toml:15: rows.seeds: unknown key (did you mean seeders?); rows takes path, title, address, "
-                "address_prefix, size, seeders, leechers, published, detail, detail_prefix, infohash, no_results"},
+                "address_prefix, size, seeders, leechers, published, detail, detail_prefix, infohash, no_results, "
+                "empty_means_no_results"},
         BadCase{"MissingRows", kGoodJson.substr(0, kGoodJson.find("[rows]")), "bad.toml:1: rows: is missing"},
         BadCase{"MissingTitle", replaced(kGoodJson, "title = \"^title\"\n", ""), "bad.toml:9: rows.title: is missing"},
         BadCase{"PatternBesideRows", kGoodJson + "[pattern]\nregex = 'x'\n",
@@ -352,7 +364,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"XmlRowPathOfNothing", replaced(kGoodJson, "\"json\"", "\"xml\""),
                 "bad.toml:10: rows.path: \"data.films[].torrents\": a condition is [@attribute=value]"},
         BadCase{"SentinelWithoutValue", replaced(kGoodJson, ", equals = \"0000\"", ""),
-                "bad.toml:20: rows.no_results.equals: is missing"}),
+                "bad.toml:20: rows.no_results.equals: is missing"},
+        BadCase{"TemplateNotClosed", replaced(kGoodJson, "\"^title\"", "\"{^title} {quality\""),
+                "bad.toml:11: rows.title: \"{^title} {quality\": a { is not closed"},
+        BadCase{"TemplateCloseWithoutOpen", replaced(kGoodJson, "\"^title\"", "\"{^title} quality}\""),
+                "bad.toml:11: rows.title: \"{^title} quality}\": a } closes no {"},
+        BadCase{"TemplateOfNoField", replaced(kGoodJson, "\"^title\"", "\"{^title} {}\""),
+                "bad.toml:11: rows.title: names no field"},
+        BadCase{"TemplateFieldOfAList", replaced(kGoodJson, "\"^id\"", "\"{^id}/{files[].name}\""),
+                "bad.toml:17: rows.detail: \"files[].name\": a field names one value, no [] in it"},
+        BadCase{"TemplatesOfTooManyFields",
+                replaced(replaced(kGoodJson, "\"^title\"", "\"{a}{b}{c}{d}{e}{f}{g}{h}{i}{j}{k}{l}{m}{n}{o}{p}{a}\""),
+                         "\"hash\"", "\"magnet:?xt=urn:btih:{q}\""),
+                "bad.toml:12: rows.address: the templates name more than 16 fields together"},
+        BadCase{"EmptyMeansNoResultsNotABoolean", kGoodJson + "empty_means_no_results = \"yes\"\n",
+                "bad.toml:21: rows.empty_means_no_results: must be true or false"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,6 +19,7 @@ struct JsonCase {
     const std::string& rows;
     std::string answer;
     std::vector<std::string> lines;
+    std::string top = "";  // top-level keys of the definition
 };
 
 void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
@@ -27,12 +28,29 @@ class JsonAnswers : public ::testing::TestWithParam<JsonCase> {};
 
 TEST_P(JsonAnswers, BecomeRowsOrSayWhyNot) {
     const JsonCase& c = GetParam();
-    const Source source = answerSource("json", c.rows);
+    const Source source = answerSource("json", c.rows, c.top);
     const PageReading reading = readerOf(*source.definition).read(c.answer, source, {});
     EXPECT_EQ(readingLines(reading), c.lines);
 }
 
 const std::string kDeep = std::string(65, '[') + std::string(65, ']');
+
+// Torrents nested in films, each titled by its film's title and its own quality, its address and its
+// film's page made of several fields.
+const std::string kMadeCells = R"toml(path = "data.movies[].torrents"
+title = "{^title} {quality} ({type})"
+address = "magnet:?xt=urn:btih:{hash}&dn={^title}"
+detail = "https://films.test/m/{^id}/{quality}"
+)toml";
+// A title of one field five times over: what a template makes is bounded before it becomes a cell.
+const std::string kFiveTitles = R"(path = "data.movies[].torrents"
+title = "{^title}{^title}{^title}{^title}{^title}"
+address = "{url}"
+)";
+
+// The nested films of a site that leaves its list out, or empties it, when it has no hit.
+const std::string kNestedOrNone = kNested + "empty_means_no_results = true\n";
+const std::string kNoMovies = "no_results = \"No movies found\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonAnswers,
@@ -97,6 +115,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "1e999999 | magnet:?xt=urn:btih:h2 | 1e999999 | - | 2500 | - | - | -"}},
         JsonCase{"AnEmptyListIsNoRows", kBareArray, "[]", {}},
         JsonCase{"AMissingKeyOnThePathIsNoRows", kNested, R"({"status":"ok","data":{"movie_count":0}})", {}},
+        JsonCase{"ANullListIsNoRows", kBareArray, "null", {}},
+        // A template writes each field's value (a number as written, nothing for one the row lacks) and
+        // its text between; a template none of whose fields the row has gives no cell.
+        JsonCase{"CellsMadeOfSeveralFields", kMadeCells,
+                 R"({"data":{"movies":[{"title":" Film A ","id":7,"torrents":[
+                     {"quality":"720p","type":"web","hash":"h1"},{"quality":"1080p","type":"bluray","hash":"h2"},
+                     {"quality":2160,"hash":"h3"}]},
+                    {"id":8,"torrents":[{"hash":"h4"}]}]}})",
+                 {"Film A 720p (web) | magnet:?xt=urn:btih:h1&dn=Film A | 未知 | - | - | - | https://films.test/m/7/720p | -",
+                  "Film A 1080p (bluray) | magnet:?xt=urn:btih:h2&dn=Film A | 未知 | - | - | - | https://films.test/m/7/1080p | -",
+                  "Film A 2160 () | magnet:?xt=urn:btih:h3&dn=Film A | 未知 | - | - | - | https://films.test/m/7/2160 | -"}},
+        JsonCase{"ATemplateOfNoFieldTheRowHasIsNoCell", kMadeCells,
+                 R"({"data":{"movies":[{"torrents":[{"hash":"h1"},{"type":"web"}]}]}})", {}},
+        JsonCase{"ACellMadeLongIsBoundedAsAnyCell", kFiveTitles,
+                 R"json({"data":{"movies":[{"title":")json" + std::string(1000, 'T') + R"json(","torrents":[{"url":"https://films.test/t/1"}]},
+                     {"title":")json" + std::string(kMaxCellBytes, 'T') + R"json(","torrents":[{"url":"https://films.test/t/2"}]}]}})json",
+                 {std::string(kMaxCellBytes, 'T') + " | https://films.test/t/1 | 未知 | - | - | - | - | -",
+                  std::string(kMaxCellBytes, 'T') + " | https://films.test/t/2 | 未知 | - | - | - | - | -"}},
+        // The definition may say that a path finding no row is the site's "no results": a key left out,
+        // null or an empty list, at any step. A list of rows that are all left out is not.
+        JsonCase{"AMissingListIsNoResultsWhenTheDefinitionSaysSo", kNestedOrNone,
+                 R"({"status":"ok","data":{"movie_count":0}})", {"no results"}},
+        JsonCase{"ANullListIsNoResultsWhenTheDefinitionSaysSo", kNestedOrNone, R"({"data":{"movies":null}})", {"no results"}},
+        JsonCase{"AnEmptyListIsNoResultsWhenTheDefinitionSaysSo", kNestedOrNone,
+                 R"({"data":{"movies":[{"title":"F","torrents":[]}]}})", {"no results"}},
+        JsonCase{"RowsLeftOutAreNoNoResults", kNestedOrNone, R"({"data":{"movies":[{"torrents":[{"url":"https://films.test/t/1"}]}]}})", {}},
+        JsonCase{"ListedRowsStayRowsWhenTheDefinitionSaysSo", kNestedOrNone,
+                 R"({"data":{"movies":[{"title":"F","torrents":[{"url":"https://films.test/t/1"}]}]}})",
+                 {"F | https://films.test/t/1 | 未知 | - | - | - | - | -"}},
+        // The definition's no_results words, looked for in the answer as it came when it gives no row.
+        JsonCase{"TheSitesWordsInTheAnswerAreNoResults", kNested,
+                 R"({"status":"ok","status_message":"No movies found","data":{}})", {"no results"}, kNoMovies},
+        JsonCase{"TheSitesWordsBesideRowsChangeNothing", kNested,
+                 R"({"status_message":"No movies found","data":{"movies":[{"title":"F","torrents":[{"url":"https://films.test/t/1"}]}]}})",
+                 {"F | https://films.test/t/1 | 未知 | - | - | - | - | -"}, kNoMovies},
+        JsonCase{"OtherWordsAreNothingFound", kNested, R"({"status_message":"Busy","data":{}})", {}, kNoMovies},
         JsonCase{"NotJson", kBareArray, "<html>busy</html>", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
         JsonCase{"Truncated", kBareArray, R"([{"name":"a","info_hash":"b")", {"failure: the answer is no JSON: The JSON document has an improper structure: missing or superfluous commas, braces, missing keys, etc."}},
         JsonCase{"Empty", kBareArray, "", {"failure: the answer is no JSON: it is empty"}},

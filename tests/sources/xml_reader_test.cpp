@@ -36,11 +36,21 @@ std::string rss(const std::string& items) {
            items + "</channel></rss>";
 }
 
+// A title made of the item's title, an attribute's value and the channel's title.
+const std::string kMadeCells = R"toml(path = "rss/channel/item"
+title = "{title} {t:attr[@name=quality]/@value} ({^title})"
+address = "t:magnet"
+)toml";
+
+// The feed of a site that lists no item when it has no hit.
+const std::string kRssOrNone = kRss + "empty_means_no_results = true\n";
+
 struct XmlCase {
     const char* name;
     const std::string& rows;
     std::string answer;
     std::vector<std::string> lines;
+    std::string top = "";  // top-level keys of the definition
 };
 
 void PrintTo(const XmlCase& c, std::ostream* os) { *os << c.name; }
@@ -49,7 +59,7 @@ class XmlAnswers : public ::testing::TestWithParam<XmlCase> {};
 
 TEST_P(XmlAnswers, BecomeRowsOrSayWhyNot) {
     const XmlCase& c = GetParam();
-    const Source source = answerSource("xml", c.rows);
+    const Source source = answerSource("xml", c.rows, c.top);
     const PageReading reading = readerOf(*source.definition).read(c.answer, source, {});
     EXPECT_EQ(readingLines(reading), c.lines);
 }
@@ -101,6 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(<feed><entry><title>Part <![CDATA[two]]> and <b>bold</b>three</title><enclosure url="http://u"/></entry></feed>)",
                 {"Part two and three | http://u | 未知 | - | - | - | - | -"}},
         XmlCase{"AnEmptyChannelIsNoRows", kRss, rss(""), {}},
+        XmlCase{"CellsMadeOfSeveralFields", kMadeCells,
+                rss("<item><title>Film</title><t:attr name=\"quality\" value=\"1080p\"/><t:magnet>magnet:?xt=urn:btih:" + kHash +
+                    "</t:magnet></item><item><title>Film</title><t:magnet>magnet:?xt=urn:btih:h2</t:magnet></item>"),
+                {"Film 1080p (Tracker) | magnet:?xt=urn:btih:" + kHash + " | 未知 | - | - | - | - | -",
+                 "Film  (Tracker) | magnet:?xt=urn:btih:h2 | 未知 | - | - | - | - | -"}},
+        XmlCase{"AnEmptyChannelIsNoResultsWhenTheDefinitionSaysSo", kRssOrNone, rss(""), {"no results"}},
+        XmlCase{"NoChannelIsNoResultsWhenTheDefinitionSaysSo", kRssOrNone, "<rss version=\"2.0\"/>", {"no results"}},
+        XmlCase{"TheSitesWordsInTheAnswerAreNoResults", kRss,
+                rss("<description>Nothing matched &lt;abc&gt;</description>"), {"no results"}, "no_results = 'Nothing matched'\n"},
         XmlCase{"NotXml", kRss, R"({"error":"json"})", {"failure: the answer is no XML: No document element found at byte 16"}},
         XmlCase{"Truncated", kRss, rss("<item><title>cut").substr(0, 120), {"failure: the answer is no XML: Start-end tags mismatch at byte 116"}},
         XmlCase{"AnotherRoot", kRss, "<html><body>busy</body></html>",
