@@ -33,15 +33,29 @@ std::optional<OutputFormat> outputFormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::string> commandWord(const std::vector<std::string>& arguments) {
+std::vector<std::string> commandWords(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--config") {
             ++i;  // its value
             continue;
         }
-        if (!arguments[i].starts_with("-")) return arguments[i];
+        if (!arguments[i].starts_with("-")) words.push_back(arguments[i]);
     }
-    return std::nullopt;
+    return words;
+}
+
+PageNumber pageNumberOf(std::string_view value) {
+    const std::string quoted = ", not \"" + std::string(value) + "\"";
+    const std::size_t first = value.find_first_not_of('0');
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos ||
+        first == std::string_view::npos)
+        return {0, "must be a whole number of at least 1" + quoted};
+    const std::string_view digits = value.substr(first);  // leading zeros say nothing: "010" is 10
+    if (digits.size() > 9) return {0, "must be at most " + std::to_string(kLastPage) + quoted};
+    int page = 0;
+    for (const char digit : digits) page = page * 10 + (digit - '0');
+    return {page, ""};
 }
 
 std::string nearestCommand(std::string_view word, const std::vector<std::string>& commands) {

@@ -4,6 +4,7 @@
 //           [--filter WORDS] [--sources ID,ID] KEYWORD
 // musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS
 // musha-cli [--config FILE] [--demo] thunder SEED_ID
+// musha-cli [--config FILE] sources [check FILE [--page SAVED_PAGE] [--keyword K] | test [ID...] [--keyword K]]
 // musha-cli --version
 // musha-cli --help        (the options, then the licence)
 //
@@ -55,7 +56,7 @@ std::string usageOf(const std::string& command) {
     if (command == "thunder") return kThunderUsage;
     if (command == "sources") return kSourcesUsage;
     return std::string(kSearchUsage) + " | preview SOURCE_NAME ADDRESS | thunder SEED_ID | sources [check FILE "
-           "[--page SAVED_PAGE] [--keyword K]]";
+           "[--page SAVED_PAGE] [--keyword K] | test [ID...] [--keyword K]]";
 }
 
 // A validator that says what the value must be; no description, so that help shows the bare value name.
@@ -71,7 +72,7 @@ CLI::Validator mustBe(std::function<bool(const std::string&)> accepts, std::stri
 // --format, --sort, --columns, --unique, --filter and --sources of the search command.
 // The format's and the sources' words are kept as written: main reads them once the whole line is parsed.
 void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command, std::string& formatName,
-                           std::string& sourceList) {
+                           std::vector<std::string>& sourceLists) {
     search.add_option("--format", formatName, "table (the default), json or tsv")
         ->check(mustBe([](const std::string& name) { return musha::cli::outputFormatNamed(name).has_value(); },
                        "table, json or tsv"))
@@ -94,35 +95,52 @@ void addArrangementOptions(CLI::App& search, musha::cli::SearchCommand& command,
     search.add_option("--filter", command.filterUtf8,
                       "keep rows whose title holds every word; a word written -word must not stand in it")
         ->type_name("WORDS");
-    // One value each time, so that the keyword after it stays the keyword; given again, the lists join.
+    // Exactly one value each time, split at its commas by main and not by CLI11: CLI11 drops the empty
+    // pieces of "," and would then take the keyword after it as the value. Given again, the lists join.
     // The names are checked once the configuration is read: it may add sources to the six.
-    search.add_option("--sources", sourceList,
+    search.add_option("--sources", sourceLists,
                       "ask only these sources (comma-separated ids or names: octopus,lesou or 章鱼,乐搜 ...)")
-        ->multi_option_policy(CLI::MultiOptionPolicy::Join)
-        ->delimiter(',')
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("ID,ID");
+}
+
+// The names of the subcommands of `app`.
+std::vector<std::string> subcommandNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(sub->get_name());
+    return names;
+}
+
+// "unknown command 'serch' (did you mean search?)", or with the commands there are when none is near;
+// `prefix` is the command that holds them ("sources " for its check and test). Status 2.
+int reportUnknownCommand(const std::string& word, const std::vector<std::string>& commands, const std::string& prefix) {
+    const std::string nearest = musha::cli::nearestCommand(word, commands);
+    std::string known;
+    for (const std::string& command : commands) known += (known.empty() ? "" : ", ") + prefix + command;
+    std::cerr << "musha-cli: unknown command '" << prefix << word << "' ("
+              << (nearest.empty() ? "the commands: " + known : "did you mean " + prefix + nearest + "?") << ")\n";
+    return kUsageError;
 }
 
 // One line on stderr for a command line CLI11 refused; status 2.
 int reportParseError(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& arguments) {
-    std::vector<std::string> commands;
-    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
-        commands.push_back(sub->get_name());
+    const std::vector<std::string> commands = subcommandNames(app);
     const std::vector<CLI::App*> parsed = app.get_subcommands();
+    const std::vector<std::string> words = musha::cli::commandWords(arguments);
     if (parsed.empty()) {
-        const std::optional<std::string> word = musha::cli::commandWord(arguments);
-        if (word && std::find(commands.begin(), commands.end(), *word) == commands.end()) {
-            const std::string nearest = musha::cli::nearestCommand(*word, commands);
-            std::string known;
-            for (const std::string& command : commands) known += (known.empty() ? "" : ", ") + command;
-            std::cerr << "musha-cli: unknown command '" << *word << "' ("
-                      << (nearest.empty() ? "the commands: " + known : "did you mean " + nearest + "?") << ")\n";
-            return kUsageError;
-        }
-        if (!word && dynamic_cast<const CLI::RequiredError*>(&error)) {
+        if (!words.empty() && std::find(commands.begin(), commands.end(), words.front()) == commands.end())
+            return reportUnknownCommand(words.front(), commands, "");
+        if (words.empty() && dynamic_cast<const CLI::RequiredError*>(&error)) {
             std::cerr << "musha-cli: a command is required (usage: " << usageOf("") << ")\n";
             return kUsageError;
         }
+    } else if (const std::vector<std::string> inner = subcommandNames(*parsed.front());
+               !inner.empty() && parsed.front()->get_subcommands().empty() && words.size() >= 2 &&
+               dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        // A command with commands of its own was given a word that is none of them: "sources chek".
+        return reportUnknownCommand(words[1], inner, parsed.front()->get_name() + " ");
     }
     const musha::cli::CommandLineError readable = musha::cli::readableParseError(error);
     std::cerr << "musha-cli: " << readable.message;
@@ -147,20 +165,18 @@ int main(int argc, char** argv) {
     app.footer(musha::kLicence);
 
     CLI::App* search = app.add_subcommand("search", "search for KEYWORD");
-    search->add_option("--page", command.page, "page of the results (1: a new search)")
-        ->check(mustBe(
-            [](const std::string& value) {
-                const bool whole = !value.empty() && value.size() <= 9 &&
-                                   value.find_first_not_of("0123456789") == std::string::npos;
-                return whole && std::stoi(value) >= 1;
-            },
-            "a whole number of at least 1"))
+    // Read here in decimal: CLI11 would read "010" as octal.
+    search->add_option_function<std::string>(
+              "--page", [&command](const std::string& value) { command.page = musha::cli::pageNumberOf(value).page; },
+              "page of the results (1: a new search)")
+        ->check(CLI::Validator(
+            [](std::string& value) { return musha::cli::pageNumberOf(value).problem; }, ""))
         ->type_name("N");
     bool json = false;
     search->add_flag("--json", json, "print one JSON object instead of a table (as --format json)");
     std::string formatName;
-    std::string sourceList;
-    addArrangementOptions(*search, command, formatName, sourceList);
+    std::vector<std::string> sourceLists;
+    addArrangementOptions(*search, command, formatName, sourceLists);
     search->add_option("KEYWORD", command.keywordUtf8, "the keyword (UTF-8)")->required();
 
     CLI::App* preview = app.add_subcommand("preview", "print the preview fragment of a hit (HTML)");
@@ -174,7 +190,8 @@ int main(int argc, char** argv) {
     musha::cli::ThunderCommand thunderCommand;
     thunder->add_option("SEED_ID", thunderCommand.seedUtf8, "the hit's seed identifier")->required();
 
-    CLI::App* sources = app.add_subcommand("sources", "list the search sources, or check a definition file");
+    CLI::App* sources = app.add_subcommand("sources", "list the search sources; sources check: check a definition file; "
+                                                    "sources test: send each source one search");
     CLI::App* check = sources->add_subcommand("check", "validate a source definition, and run it over a saved page");
     musha::cli::SourcesCheck sourcesCheck;
     check->add_option("FILE", sourcesCheck.definitionPath, "the definition (TOML)")->required();
@@ -208,7 +225,8 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     if (json) command.format = musha::cli::OutputFormat::Json;
-    if (search->get_option("--sources")->count() > 0) command.sourcesUtf8 = musha::cli::sourceNamesOfList(sourceList);
+    for (const std::string& list : sourceLists)
+        for (std::string& name : musha::cli::sourceNamesOfList(list)) command.sourcesUtf8.push_back(std::move(name));
 
     // Every command's output is checked once it is written: one lost (a closed or full standard output)
     // fails the command with a line saying so.

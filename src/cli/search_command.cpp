@@ -80,7 +80,9 @@ void arrange(const SearchCommand& command, SearchOutcome& outcome) {
 SearchRun runSearch(const SearchCommand& command, std::ostream& out, std::ostream& err) {
     const std::optional<SiteSetup> sites = startSites(command.configPath, command.demo, err);
     if (!sites) return {1, false};
-    SessionSettings settings = pipelineSessionSettings(onlyAsked(sites->config, command.sourcesUtf8));
+    // A warning is one write of one whole line: workers may give one while the live status is drawn.
+    SessionSettings settings = pipelineSessionSettings(onlyAsked(sites->config, command.sourcesUtf8), {},
+                                                       [&err](const std::string& line) { err << "musha-cli: " + line + "\n"; });
     sayWhenNoSiteIsReached(sites->config, err);
 
     const Text keyword = utf8ToGbk(command.keywordUtf8);

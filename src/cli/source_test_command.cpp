@@ -7,6 +7,7 @@
 
 #include "cli/item_commands.h"
 #include "cli/site_setup.h"
+#include "net/request_url.h"
 #include "search/cycle_requests.h"
 #include "sources/source_pipeline.h"
 #include "text/ascii_words.h"
@@ -132,7 +133,8 @@ int runSourcesTest(const SourcesTest& test, std::ostream& out, std::ostream& err
         if (request.address.empty())
             out << "(no request)";
         else
-            out << (request.body.empty() ? "GET " : "POST ") << keyFree(gbkAsUtf8(request.address));
+            out << (request.body.empty() ? "GET " : "POST ")
+                << keyFree(curlUrlOf(request.address).value_or(gbkAsUtf8(request.address)));  // as sent
         if (!request.body.empty()) out << "\tbody " << keyFree(gbkAsUtf8(request.body));
         out << "\n";
         if (const std::optional<CapsReading> caps = pageSizes->known(config.sources[place]))

@@ -8,6 +8,7 @@
 #include "files/bounded_file.h"
 #include "files/toml_bounds.h"
 #include "net/http_limits.h"
+#include "net/request_url.h"
 #include "sources/answer_row.h"
 #include "sources/definition_reader.h"
 #include "sources/pattern_reader.h"
@@ -22,8 +23,10 @@ namespace musha::cli {
 
 namespace {
 
+// The address as it goes on the wire (a blank as %20), so that what is shown is what the site receives.
 void printRequest(const char* kind, const RequestRecipe& recipe, const SourceRequest& request, std::ostream& out) {
-    out << kind << "\t" << recipe.method << " " << (request.address.empty() ? "(no request)" : request.address);
+    out << kind << "\t" << recipe.method << " "
+        << (request.address.empty() ? "(no request)" : curlUrlOf(request.address).value_or(request.address));
     if (!request.body.empty()) out << "\tbody " << gbkAsUtf8(request.body);
     out << "\n";
 }

@@ -13,6 +13,7 @@
 #include "files/toml_errors.h"
 #include "files/toml_table.h"
 #include "net/address_rules.h"
+#include "net/secret_free_address.h"
 #include "sources/definition_reader.h"
 
 namespace musha {
@@ -36,7 +37,7 @@ void readSites(ConfigTable& sites, SiteConfig& config) {
             host = std::string(*bare);
         }
         if (!isPlainHost(host))
-            sites.problem(name.str(), "\"" + written + "\" is not a plain host[:port] or https://host[:port]");
+            sites.problem(name.str(), "\"" + secretFreeAddress(written) + "\" is not a plain host[:port] or https://host[:port]");
         source.host = std::move(host);
     }
 }
@@ -64,7 +65,7 @@ void readApp(ConfigTable& app, SiteConfig& config) {
     config.sourcesDir = app.string("sources_dir").value_or("");
     config.proxy = app.string("proxy").value_or("");
     if (!config.proxy.empty() && !isPlainHost(config.proxy))
-        app.problem("proxy", "\"" + config.proxy + "\" is not a plain host:port");
+        app.problem("proxy", "\"" + secretFreeAddress(config.proxy) + "\" is not a plain host:port");
     config.checkIn = app.boolean("check_in").value_or(true);
     config.checkInSource = app.string("check_in_source").value_or("octopus");
     config.globalEnterHotkey = app.boolean("global_enter_hotkey").value_or(false);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "files/toml_table.h"
+#include "net/secret_free_address.h"
 #include "sources/definition_reader.h"
 #include "sources/torznab_source.h"
 
@@ -36,20 +37,6 @@ std::vector<std::int64_t> readCategories(ConfigTable& endpoint) {
     return categories;
 }
 
-// `url` as a fault may quote it: what follows an "apikey=" (any letter case) masked, should a user have
-// written the key into it.
-std::string maskedUrl(std::string url) {
-    std::string lower = url;
-    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    for (std::size_t at = lower.find("apikey="); at != std::string::npos; at = lower.find("apikey=", at + 1)) {
-        const std::size_t start = at + 7;
-        const std::size_t end = std::min(url.find('&', start), url.size());
-        url.replace(start, end - start, "…");
-        lower.replace(start, end - start, "…");
-    }
-    return url;
-}
-
 Source readEndpoint(ConfigTable& endpoint, std::string_view key, std::string_view fileName) {
     endpoint.expectKeys({"url", "apikey", "name", "categories"});
     TorznabEndpoint read;
@@ -57,9 +44,9 @@ Source readEndpoint(ConfigTable& endpoint, std::string_view key, std::string_vie
     read.line = static_cast<int>(endpoint.table().source().begin.line);
     const std::string url = endpoint.requiredString("url");
     const auto address = endpointAddress(url);
-    // The url is the user's own address, shown as written; the key is never part of it.
+    // The url is the user's own address, shown as written but for any secret written into it.
     if (!address)
-        endpoint.problem("url", "\"" + maskedUrl(url) + "\" is not http(s)://host[:port]/path (the path without ? or #)");
+        endpoint.problem("url", "\"" + secretFreeAddress(url) + "\" is not http(s)://host[:port]/path (the path without ? or #)");
     read.apiKey = endpoint.requiredString("apikey");
     // Never quoted back: a fault of the key names the key, not its value.
     if (read.apiKey.empty() || read.apiKey.size() > 256 ||

@@ -45,6 +45,15 @@ std::string errorLine(const std::filesystem::path& path, int error) {
     return path.string() + ": " + std::generic_category().message(error);
 }
 
+std::string symbolicLinkLine(const std::filesystem::path& path) {
+    return path.string() + ": is a symbolic link; the search history is neither read nor written through it";
+}
+
+bool isSymbolicLink(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 // The keywords of the bytes read; when `cut`, the last line may be a part of one and is left out.
 std::vector<std::string> keywordsOf(std::string_view bytes, bool cut) {
     if (cut) bytes = bytes.substr(0, bytes.rfind('\n') + 1);  // npos + 1 == 0: no whole line at all
@@ -63,6 +72,8 @@ std::string writeHistoryFile(const std::filesystem::path& path, const std::vecto
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return path.parent_path().string() + ": " + error.message();
+    // The rename below would replace a link, never write through it; but the link is the user's.
+    if (isSymbolicLink(path)) return symbolicLinkLine(path);
     // A name of its own (mkostemp makes it, mode 0600), so two writers never share a temporary file.
     std::string temporary = path.string() + ".tmpXXXXXX";
     std::string text;
@@ -102,9 +113,11 @@ std::vector<std::string> rememberKeyword(std::vector<std::string> history, std::
     return history;
 }
 
-std::vector<std::string> readSearchHistory(const std::filesystem::path& path) {
-    // Not blocking: a FIFO put in the file's place must not hold the window at its start.
-    const OwnedFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+HistoryRead loadSearchHistory(const std::filesystem::path& path) {
+    // Not blocking: a FIFO put in the file's place must not hold the window at its start. Not following a
+    // link: the open fails on one, so no other file is read in its place.
+    const OwnedFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    if (!in.valid() && errno == ELOOP && isSymbolicLink(path)) return {{}, symbolicLinkLine(path)};
     struct stat status {};
     if (!in.valid() || ::fstat(in.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
     std::string bytes(kHistoryReadBytes, '\0');
@@ -116,8 +129,10 @@ std::vector<std::string> readSearchHistory(const std::filesystem::path& path) {
         read += static_cast<std::size_t>(got);
     }
     bytes.resize(read);
-    return keywordsOf(bytes, read == kHistoryReadBytes);
+    return {keywordsOf(bytes, read == kHistoryReadBytes), ""};
 }
+
+std::vector<std::string> readSearchHistory(const std::filesystem::path& path) { return loadSearchHistory(path).keywords; }
 
 bool writeSearchHistory(const std::filesystem::path& path, const std::vector<std::string>& history) {
     return writeHistoryFile(path, history).empty();
@@ -128,8 +143,11 @@ HistorySave updateSearchHistory(const std::filesystem::path& path,
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     const HistoryLock lock(path);
-    HistorySave save{change(readSearchHistory(path)), {}};
-    save.error = error ? path.parent_path().string() + ": " + error.message() : writeHistoryFile(path, save.keywords);
+    HistoryRead read = loadSearchHistory(path);
+    HistorySave save{change(std::move(read.keywords)), {}};
+    if (!read.problem.empty()) save.error = std::move(read.problem);
+    else if (error) save.error = path.parent_path().string() + ": " + error.message();
+    else save.error = writeHistoryFile(path, save.keywords);
     return save;
 }
 

@@ -13,6 +13,9 @@
 // never half of one. Several windows may share it: an update takes a lock beside the file
 // ("history.lock") and re-reads the file under it, so a keyword another window saved meanwhile stays.
 // The file may be anything (huge, one endless line, a directory): reading costs at most kHistoryReadBytes.
+// A symbolic link in the file's place is neither followed nor replaced: it could lead anywhere (another
+// file of the user's read into the list, and written over), so the history is then not kept, and
+// loadSearchHistory and updateSearchHistory say why.
 #pragma once
 
 #include <cstddef>
@@ -37,13 +40,21 @@ std::optional<std::filesystem::path> searchHistoryPath(const EnvironmentLookup& 
 // keyword become blanks; a keyword of blanks only leaves the history as it was.
 std::vector<std::string> rememberKeyword(std::vector<std::string> history, std::string keywordUtf8);
 
+struct HistoryRead {
+    std::vector<std::string> keywords;
+    std::string problem;  // "" unless the file cannot be kept ("/…/history: is a symbolic link; ...")
+};
+
 // The keywords in the file, at most kHistoryLength, from its first kHistoryReadBytes (a line cut there is
 // left out, as is a line longer than kHistoryLineBytes); none when the file is missing, unreadable or not
-// a regular file.
+// a regular file, and none with a problem when it is a symbolic link.
+HistoryRead loadSearchHistory(const std::filesystem::path& path);
+
+// loadSearchHistory's keywords.
 std::vector<std::string> readSearchHistory(const std::filesystem::path& path);
 
 // Writes `history` atomically (mode 0600), making the folder when needed; false when that failed (the
-// old file stays).
+// old file stays) or the file is a symbolic link.
 bool writeSearchHistory(const std::filesystem::path& path, const std::vector<std::string>& history);
 
 struct HistorySave {
@@ -53,7 +64,8 @@ struct HistorySave {
 
 // Under the lock beside the file: reads the file, applies `change` to its keywords and writes the
 // result. When the lock cannot be had within a short while (a stuck holder), the update goes ahead
-// without it. `change` gets the file's keywords, or none when there is no file yet.
+// without it. `change` gets the file's keywords, or none when there is no file yet (or it is a symbolic
+// link: then nothing is written and the error says so).
 HistorySave updateSearchHistory(const std::filesystem::path& path,
                                 const std::function<std::vector<std::string>(std::vector<std::string>)>& change);
 

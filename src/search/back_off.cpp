@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <system_error>
 #include <ctime>
 #include <sstream>
 
@@ -57,7 +59,8 @@ std::chrono::seconds backOffWait(int step) {
     return kWaits[static_cast<std::size_t>(std::clamp(step, 1, kLastStep) - 1)];
 }
 
-BackOff::BackOff(std::optional<std::filesystem::path> file, WallClock now) : file_(std::move(file)), now_(std::move(now)) {
+BackOff::BackOff(std::optional<std::filesystem::path> file, WallClock now, WarningSink warn)
+    : file_(std::move(file)), now_(std::move(now)), warn_(std::move(warn)) {
     if (!file_) return;
     const FileRead read = readBoundedFile(file_->string(), kBackOffReadBytes, "the back-off state");
     if (!read.text) return;  // none yet, or unreadable: every source is asked
@@ -123,26 +126,44 @@ void BackOff::record(const std::string& sourceId, const SourceOutcome& outcome) 
     save();
 }
 
-void BackOff::save() const {
+void BackOff::save() {
     if (!file_) return;
     std::string text;
     for (const auto& [id, entry] : entries_)
         text += id + " " + std::to_string(entry.step) + " " +
                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(entry.until.time_since_epoch()).count()) +
                 "\n";
+    // The state stays in memory either way; the next change tries again.
+    if (const std::string why = writeState(text); !why.empty()) sayOnce(why);
+}
+
+std::string BackOff::writeState(const std::string& text) const {
     std::error_code error;
     std::filesystem::create_directories(file_->parent_path(), error);
+    if (error) return error.message();
     std::string temporary = file_->string() + ".tmpXXXXXX";
     {
         const OwnedFd out(::mkostemp(temporary.data(), O_CLOEXEC));
-        if (!out.valid()) return;  // the state stays in memory; the next change tries again
+        if (!out.valid()) return std::generic_category().message(errno);
         if (!writeAll(out.get(), text)) {
+            const int why = errno;
             std::filesystem::remove(temporary, error);
-            return;
+            return std::generic_category().message(why);
         }
     }
     std::filesystem::rename(temporary, *file_, error);
-    if (error) std::filesystem::remove(temporary, error);
+    if (!error) return "";
+    const std::string why = error.message();
+    std::filesystem::remove(temporary, error);
+    return why;
+}
+
+// Once a run: a state that cannot be saved once will mostly not be saved the next time either.
+void BackOff::sayOnce(const std::string& why) {
+    if (failureSaid_ || !warn_) return;
+    failureSaid_ = true;
+    warn_("warning: " + file_->string() + ": cannot save the back-off state: " + why +
+          "; it is kept for this run only");
 }
 
 std::string askedAgainText(Clock::time_point until, Clock::time_point now) {

@@ -11,7 +11,9 @@
 //
 // The state is kept in a file, one line per source ("id step until", until in seconds since 1970), read
 // once at construction (at most kBackOffReadBytes; a line that does not read is left out) and written
-// after every change to a temporary file beside it that is then renamed over it. Thread-safe.
+// after every change to a temporary file beside it that is then renamed over it. A state that cannot be
+// written stays in memory, and the first such failure is said once, as one line to the warning sink
+// ("warning: /…/back-off: cannot save the back-off state: Permission denied; ..."). Thread-safe.
 #pragma once
 
 #include <chrono>
@@ -32,6 +34,8 @@ namespace musha {
 inline constexpr std::size_t kBackOffReadBytes = 64 * 1024;
 
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
+// Where a program's warnings go (stderr); called on whichever thread recorded an outcome.
+using WarningSink = std::function<void(const std::string& line)>;
 
 // $XDG_STATE_HOME/musha/back-off, else $HOME/.local/state/musha/back-off; nullopt when neither is set.
 std::optional<std::filesystem::path> backOffPath(const EnvironmentLookup& env);
@@ -41,8 +45,8 @@ std::chrono::seconds backOffWait(int step);
 
 class BackOff {
 public:
-    // `file`: where the state is kept; none keeps it in memory only.
-    BackOff(std::optional<std::filesystem::path> file, WallClock now);
+    // `file`: where the state is kept; none keeps it in memory only. `warn` hears of a failed save.
+    BackOff(std::optional<std::filesystem::path> file, WallClock now, WarningSink warn = {});
 
     // The moment the source will be asked again, while it is skipped; nullopt when it is asked now.
     std::optional<std::chrono::system_clock::time_point> skippedUntil(const std::string& sourceId) const;
@@ -59,12 +63,16 @@ private:
         int step = 0;
         std::chrono::system_clock::time_point until{};
     };
-    void save() const;  // with mutex_ held
+    void save();                                // with mutex_ held
+    std::string writeState(const std::string& text) const;  // "" when saved; else why not
+    void sayOnce(const std::string& why);        // with mutex_ held
 
     const std::optional<std::filesystem::path> file_;
     const WallClock now_;
+    const WarningSink warn_;
     mutable std::mutex mutex_;
     std::map<std::string, Entry> entries_;
+    bool failureSaid_ = false;
 };
 
 // "asked again at 19:42:10 (in 4 min)": when a skipped source is asked again, in local time.

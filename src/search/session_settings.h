@@ -10,6 +10,8 @@ namespace musha {
 
 // With sites.backOff, the back-off state of $XDG_STATE_HOME/musha/back-off (back_off.h) and the real clock;
 // with a memory of what endpoints said of their rows per request, shared by every copy of the settings.
-SessionSettings pipelineSessionSettings(SiteConfig sites = defaultSiteConfig(), HttpLimits limits = {});
+// `warn` hears of a back-off state that cannot be saved (one line, once a run).
+SessionSettings pipelineSessionSettings(SiteConfig sites = defaultSiteConfig(), HttpLimits limits = {},
+                                        WarningSink warn = {});
 
 }  // namespace musha

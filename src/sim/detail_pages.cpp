@@ -29,9 +29,10 @@ Shown shownHit(const DetailContext& context) {
         shown.title = htmlEscape(context.listed->title());
         shown.size = context.listed->size;
     } else {
+        // The site never listed it, so it knows no size: one made up here would contradict the size a
+        // search page of another run of the simulator lists for the same hash.
         shown.title = "资源 " + std::string(context.hash.substr(0, 8));
-        const unsigned long bits = std::stoul(std::string(context.hash.substr(0, 4)), nullptr, 16);
-        shown.size = std::to_string(1 + bits % 20) + "." + std::to_string(bits % 10) + " GB";
+        shown.size = "未知";
     }
     shown.files = {{shown.title + ".mkv", shown.size}, {"说明.txt", "1 KB"}, {"封面.jpg", "120 KB"}};
     return shown;

@@ -10,7 +10,7 @@
 // passed, Cili's total size and the link closing its file list, BtFactory's detail table with the site's
 // domain name (siteDomain of the host) in it and its file list, Octopus's report button and relative
 // "/preview?_id=" pictures. It shows the hit's title, size and hash: the hit the site listed when it is
-// known, else a title made from the hash.
+// known, else a title made from the hash and the size 未知 (unknown).
 #pragma once
 
 #include <optional>

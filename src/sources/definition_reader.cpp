@@ -11,6 +11,7 @@
 #include "files/toml_table.h"
 
 #include "net/address_rules.h"
+#include "net/secret_free_address.h"
 #include "sources/xml_answer.h"
 #include "text/ascii_words.h"
 #include "text/encoding.h"
@@ -43,7 +44,7 @@ Enum choice(TableReader& r, std::string_view name, Enum fallback,
 // An address fetched as written: an http(s) site, its host[:port] valid (address_rules.h).
 void checkAddress(TableReader& r, std::string_view name, const std::string& address,
                   std::initializer_list<std::string_view> leadingPlaces) {
-    if (const auto problem = addressProblem(address, leadingPlaces)) r.problem(name, "\"" + address + "\" " + *problem);
+    if (const auto problem = addressProblem(address, leadingPlaces)) r.problem(name, "\"" + secretFreeAddress(address) + "\" " + *problem);
 }
 
 // Every place `text` (the value of `name`) holds is one of `places`: a misspelt place would be sent as
@@ -393,7 +394,7 @@ SourceDefinition parseSourceDefinition(std::string_view content, std::string_vie
     d.name = utf8ToGbk(name);
     d.nameLine = static_cast<int>(root.get("name")->source().begin.line);
     d.host = r.string("host").value_or("");
-    if (!d.host.empty() && !isPlainHost(d.host)) r.problem("host", "\"" + d.host + "\" is not a plain host[:port]");
+    if (!d.host.empty() && !isPlainHost(d.host)) r.problem("host", "\"" + secretFreeAddress(d.host) + "\" is not a plain host[:port]");
     d.scheme = r.string("scheme").value_or("http");
     if (d.scheme != "http" && d.scheme != "https") r.problem("scheme", "must be http or https");
     d.fetch = choice(r, "fetch", FetchKind::WebClientBytes,

@@ -230,8 +230,10 @@ SourceResult runSourceWorker(const SourceRequest& request, const Source& source,
     if (!result.rows.empty()) {
         result.outcome = outcomeOf(OutcomeKind::Rows, "", failure);
         result.outcome.count = static_cast<int>(result.rows.size());
-    } else if (cut && reading.failure.empty()) {
-        result.outcome = *cut;  // what arrived before the exchange ended gave no row
+    } else if (cut) {
+        // What arrived before the exchange ended gave no row. A part of an answer that does not read
+        // ("tags mismatch") is the cut's doing: the source timed out or lost its connection, it did not fail.
+        result.outcome = *cut;
     } else {
         result.outcome = emptyReadingOutcome(*source.definition, reading, failure, bytes, undecodable);
     }

@@ -15,8 +15,9 @@ namespace musha {
 
 namespace {
 
-// A whole number, optionally signed and surrounded by blanks, clamped to 1..kMaxRowsPerRequest (a number
-// too large for 64 bits is as absurd as any past the bound); nullopt for anything else.
+// A whole number, optionally signed and surrounded by blanks, capped at kMaxRowsPerRequest (a number too
+// large for 64 bits is as absurd as any past the bound); nullopt for anything else. Zero or less allows no
+// row at all, which no endpoint that answers searches means: it says nothing, like a missing number.
 std::optional<int> clampedRows(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -25,12 +26,12 @@ std::optional<int> clampedRows(std::string_view text) {
     if (negative || (!text.empty() && text.front() == '+')) text.remove_prefix(1);
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    if (negative) return 1;
+    if (negative) return std::nullopt;
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) return kMaxRowsPerRequest;
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return static_cast<int>(std::clamp<std::uint64_t>(value, 1, kMaxRowsPerRequest));
+    if (error != std::errc{} || end != text.data() + text.size() || value == 0) return std::nullopt;
+    return static_cast<int>(std::min<std::uint64_t>(value, kMaxRowsPerRequest));
 }
 
 }  // namespace

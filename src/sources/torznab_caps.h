@@ -7,8 +7,8 @@
 //   readCapsAnswer("<error code=\"100\" description=\"Invalid API Key\"/>").problem;
 //                   // "the endpoint answered error 100: Invalid API Key"
 //
-// The answer's <caps><limits max default/> gives the number: max when it reads as a whole number, else
-// default; either is clamped to 1..kMaxRowsPerRequest. An answer past kMaxCapsBytes, one nesting deeper
+// The answer's <caps><limits max default/> gives the number: max when it reads as a whole number of at
+// least 1, else default; either is capped at kMaxRowsPerRequest (0 or a negative number counts as none). An answer past kMaxCapsBytes, one nesting deeper
 // than kMaxCapsDepth, one that is no XML, whose root is no <caps> (an <error/>, say) or that holds no such
 // number gives no rows and one line saying why: the caller asks its usual number of rows then.
 #pragma once

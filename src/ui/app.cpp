@@ -162,7 +162,8 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
         return 2;
     }
 
-    DesktopEngine engine(pipelineSessionSettings(config));
+    DesktopEngine engine(
+        pipelineSessionSettings(config, {}, [](const std::string& line) { std::cerr << "musha: " + line + "\n"; }));
     auto* window = new MainWindow(engine);  // deletes itself when closed
     window->show();
     if (windowShown) windowShown(*window);

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <iostream>
+
 #include "results/search_history.h"
 
 namespace musha {
@@ -13,7 +15,13 @@ namespace musha {
 KeywordHistory::KeywordHistory(QLineEdit* box, std::optional<std::filesystem::path> file)
     : QObject(box), box_(box), file_(std::move(file)) {
     setObjectName("KeywordHistory");
-    if (file_) keywords_ = readSearchHistory(*file_);
+    if (file_) {
+        HistoryRead read = loadSearchHistory(*file_);
+        keywords_ = std::move(read.keywords);
+        // At start the window keeps its look: a history that cannot be kept is said on stderr, and in the
+        // window once a search tries to save it.
+        if (!read.problem.empty()) std::cerr << "musha: warning: " + read.problem + "\n";
+    }
     // Attached to the box but not set as its completer: the box does not pop it up while the user types,
     // only the Down key does.
     completer_ = new QCompleter(&model_, this);

@@ -55,8 +55,10 @@ TEST_P(PreviewOfListedHit, ShowsThatHitsDetails) {
     const std::string html = gbkAsUtf8(preview(id, utf8ToGbk(hit.link)).html);
     EXPECT_EQ(html.find("找不到左边的文本"), std::string::npos) << html;
     EXPECT_NE(html.find(hit.hash), std::string::npos) << html;
-    // The detail page shows the title as the site knows it; the list may show it cleaned.
+    // The detail page shows the title as the site knows it; the list may show it cleaned. The size is the
+    // one the list shows, where the list shows one.
     EXPECT_NE(html.find("abc"), std::string::npos) << html;
+    if (hit.size != "未知") EXPECT_NE(html.find(hit.size + "<"), std::string::npos) << hit.size << "\n" << html;
     EXPECT_EQ(html.find("src=\"/"), std::string::npos) << html;  // no site-relative picture left
     EXPECT_EQ(sites_.requestTargets(id).size(), 2u);             // the search and the detail page
 }
@@ -77,6 +79,16 @@ TEST_F(AgainstSites, PreviewPicturesPointAtTheSites) {
         gbkAsUtf8(preview(BtFactory, "magnet:?xt=urn:btih:" + std::string(40, 'd')).html);
     EXPECT_EQ(btFactory.find(siteDomain(sites_.host(BtFactory))), std::string::npos) << btFactory;
     EXPECT_NE(btFactory.find("<br /><th>File Name"), std::string::npos) << btFactory;
+}
+
+// A hit the site never listed is titled after its hash, and no size is made up for it.
+TEST_F(AgainstSites, PreviewOfAnUnlistedHitGivesNoSize) {
+    for (const sim::Site id : {Octopus, Cili, Lesou, BtFactory}) {
+        const std::string html = gbkAsUtf8(preview(id, "magnet:?xt=urn:btih:24b40bbe42d21f0bddf420775e27a5dfdd08b636").html);
+        EXPECT_NE(html.find("资源 24b40bbe"), std::string::npos) << sim::siteName(id) << "\n" << html;
+        EXPECT_NE(html.find("未知"), std::string::npos) << sim::siteName(id) << "\n" << html;
+        EXPECT_EQ(html.find(" GB"), std::string::npos) << sim::siteName(id) << "\n" << html;
+    }
 }
 
 TEST_F(AgainstSites, PreviewOfAnUnknownPageShowsTheMissingMarker) {

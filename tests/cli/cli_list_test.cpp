@@ -238,6 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"SourceUnknown", "search --sources Lesou,Nowhere abc",
                                 "unknown source \"Nowhere\" (octopus, h31bt, cili, lesou, btfactory, resourcesea, or their names)"},
                       UsageCase{"SourceBlank", "search --sources ' ' abc", "unknown source \"\" (octopus, h31bt, cili, lesou, btfactory, resourcesea, or their names)"},
+                      // A list of empty names is refused as such, and the keyword after it stays the keyword.
+                      UsageCase{"SourcesLoneComma", "search --sources , abc", "unknown source \"\" (octopus, h31bt, cili, lesou, btfactory, resourcesea, or their names)"},
+                      UsageCase{"SourcesEmptyName", "search --sources lesou,,cili abc", "unknown source \"\" (octopus, h31bt, cili, lesou, btfactory, resourcesea, or their names)"},
+                      UsageCase{"SourcesEmptyValue", "search --sources '' abc", "unknown source \"\" (octopus, h31bt, cili, lesou, btfactory, resourcesea, or their names)"},
+                      UsageCase{"SourcesTwoValues", "search --sources lesou cili abc", "unexpected argument: abc", true},
                       UsageCase{"SourcesWithoutValue", "search --sources", "--sources needs a value", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -178,6 +178,16 @@ TEST_F(CliSourcesTest, SourcesThatGiveRowsExitZero) {
     EXPECT_EQ(sites_.requestTargets(sim::Site::Lesou).size(), 0u);  // a source not named is not asked
 }
 
+// The request shown is the one the site received, byte for byte: a blank of the keyword as %20.
+TEST_F(CliSourcesTest, ShowsTheRequestAsSent) {
+    const CliRun run = test("octopus --keyword 'abc def'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> received = sites_.requestTargets(sim::Site::Octopus);
+    ASSERT_EQ(received, std::vector<std::string>{"/ajax/search_next?s=abc%20def&p=1"});
+    EXPECT_NE(run.out.find("\tGET http://" + sites_.host(sim::Site::Octopus) + received[0] + "\n"), std::string::npos)
+        << run.out;
+}
+
 TEST_F(CliSourcesTest, EachSourceThatGaveNoRowsHasItsErrorAndAHint) {
     const CliRun run = test("lesou h31bt tabula octopus");
     EXPECT_EQ(run.status, 1) << run.err;

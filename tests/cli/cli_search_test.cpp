@@ -87,6 +87,14 @@ TEST_F(CliAgainstSites, PageTurnsPageCiliThroughThePlaceholderAndRepeatResourceS
     EXPECT_EQ(sites_.requestTargets(sim::Site::Lesou), std::vector<std::string>{"/search.php?wd=abc&p=3"});
 }
 
+// A page number is decimal whatever its leading zeros ("010" is no octal 8).
+TEST_F(CliAgainstSites, PageWithLeadingZeroIsDecimal) {
+    const CliRun run = runCli("--config " + configPath_ + " search --json --sources lesou --page 010 abc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["page"], 10);
+    EXPECT_EQ(sites_.requestTargets(sim::Site::Lesou), std::vector<std::string>{"/search.php?wd=abc&p=10"});
+}
+
 TEST_F(CliAgainstSites, SiteAnsweringNothingReportsZeroAndTheOthersStillList) {
     sites_.setBehaviour(sim::Site::H31bt, {.hits = 20, .empty = true});
     sites_.setBehaviour(sim::Site::Lesou, {.hits = 3});
@@ -164,11 +172,32 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownOption", "search --bogus abc", "unexpected argument: --bogus", true},
                       UsageCase{"MissingKeyword", "search", "KEYWORD is required", true},
                       UsageCase{"PageZero", "search --page 0 abc", "--page must be a whole number of at least 1, not \"0\""},
+                      UsageCase{"PageNegative", "search --page -1 abc"},
+                      UsageCase{"PagePastInt", "search --page 2147483648 abc",
+                                "--page must be at most 999999999, not \"2147483648\""},
+                      UsageCase{"PageOneDigitTooMany", "search --page 1000000000 abc",
+                                "--page must be at most 999999999, not \"1000000000\""},
+                      UsageCase{"PagePast64Bits", "search --page 99999999999999999999999 abc",
+                                "--page must be at most 999999999, not \"99999999999999999999999\""},
+                      UsageCase{"MistypedSourcesCommand", "sources chek x", "unknown command 'sources chek' (did you mean sources check?)"},
+                      UsageCase{"UnknownSourcesCommand", "--config x.toml sources show",
+                                "unknown command 'sources show' (the commands: sources check, sources test)"},
                       UsageCase{"PageTwice", "search --page 2 --page 3 abc", "--page may be given once", true},
                       UsageCase{"PageNotWhole", "search --page 1.5 abc"}, UsageCase{"PageNotNumber", "search --page x abc"},
                       UsageCase{"MissingConfig", "--config /nonexistent/musha.toml search abc"},
                       UsageCase{"BadConfig", "--config /dev/null/x search abc"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The program's own help names every command a user can run, the commands of sources too.
+TEST(CliHelp, NamesEveryCommand) {
+    const CliRun run = runCli("--help");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* command : {"search", "preview", "thunder", "sources", "sources check", "sources test"})
+        EXPECT_NE(run.out.find(command), std::string::npos) << command << "\n" << run.out;
+    const CliRun none = runCli("");
+    for (const char* command : {"| sources [check FILE", "| test [ID...]"})
+        EXPECT_NE(none.err.find(command), std::string::npos) << command << "\n" << none.err;
+}
 
 TEST(CliHelp, NamesEachValueByItsNameAlone) {
     const CliRun run = runCli("search --help");

@@ -41,8 +41,8 @@ TEST(CliSources, CheckRunsTheDefinitionOverASavedPageOffline) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "shelf\t书架\t3 groups\n"
-              "new search\tGET http://shelf.test:8080/find?q=%E4%B8%AD x&n=1\n"
-              "page turn\tGET http://shelf.test:8080/find?q=%E4%B8%AD x&n=2\n"
+              "new search\tGET http://shelf.test:8080/find?q=%E4%B8%AD%20x&n=1\n"  // as sent: the blank as %20
+              "page turn\tGET http://shelf.test:8080/find?q=%E4%B8%AD%20x&n=2\n"
               "2 rows\n"
               "Foo bar\t1.5 GB\tmagnet:?xt=urn:btih:aa11\n"
               "中文\t700 MB\tmagnet:?xt=urn:btih:bb22\n");

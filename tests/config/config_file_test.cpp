@@ -157,7 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FileScheme", "[sites]\nlesou = \"file:///etc\"\n",
                 "my.toml:2: sites.lesou: \"file:///etc\" is not a plain host[:port] or https://host[:port]"},
         BadCase{"ProxyPortPast65535", "[app]\nproxy = \"p.example:70000\"\n",
-                "my.toml:2: app.proxy: \"p.example:70000\" is not a plain host:port"}),
+                "my.toml:2: app.proxy: \"p.example:70000\" is not a plain host:port"},
+        // A secret written into a refused host or proxy is not quoted back.
+        BadCase{"ProxyWithPassword", "[app]\nproxy = \"me:TOPSECRET@p.example:3128\"\n",
+                "my.toml:2: app.proxy: \"me:…@p.example:3128\" is not a plain host:port"},
+        BadCase{"HostWithPassword", "[sites]\nlesou = \"https://me:TOPSECRET@l.example\"\n",
+                "my.toml:2: sites.lesou: \"https://me:…@l.example\" is not a plain host[:port] or https://host[:port]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SiteConfig, HttpsIsTakenInAnyLetterCase) {

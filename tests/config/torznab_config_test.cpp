@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadEndpoint{"UrlWithQuery", "[torznab.j]\nurl = \"http://j.example/api?apikey=TOPSECRET\"\napikey = \"k\"\n",
                     "my.toml:2: torznab.j.url: \"http://j.example/api?apikey=…\" is not http(s)://host[:port]/path "
                     "(the path without ? or #)"},
+        BadEndpoint{"UrlWithPassword", "[torznab.j]\nurl = \"http://me:TOPSECRET@j.example/api\"\napikey = \"k\"\n",
+                    "my.toml:2: torznab.j.url: \"http://me:…@j.example/api\" is not http(s)://host[:port]/path "
+                    "(the path without ? or #)"},
+        BadEndpoint{"UrlWithToken", "[torznab.j]\nurl = \"http://j.example/api?t=caps&Token=TOPSECRET#passkey=TOPSECRET\"\napikey = \"k\"\n",
+                    "my.toml:2: torznab.j.url: \"http://j.example/api?t=caps&Token=…#passkey=…\" is not "
+                    "http(s)://host[:port]/path (the path without ? or #)"},
         BadEndpoint{"UrlOtherScheme", "[torznab.j]\nurl = \"ftp://j.example/api\"\napikey = \"k\"\n",
                     "my.toml:2: torznab.j.url: \"ftp://j.example/api\" is not http(s)://host[:port]/path (the path "
                     "without ? or #)"},

@@ -11,6 +11,7 @@
 #include "net/header_block.h"
 #include "net/local_hosts.h"
 #include "net/request_url.h"
+#include "net/secret_free_address.h"
 #include "net/web_client.h"
 
 namespace musha {
@@ -88,6 +89,36 @@ TEST(AddressRules, PlainHosts) {
     for (const char* bad : {"", ":80", "a:", "a:0", "a:+1", "-a.b", "a..b", "a b", "a/b", "a@b", "[::1]", "a.b.", "http://a"})
         EXPECT_FALSE(isPlainHost(bad)) << bad;
 }
+
+// An address a message quotes keeps everything but the secrets a user may have written into it.
+struct QuotedCase {
+    std::string address;
+    std::string quoted;
+
+    friend void PrintTo(const QuotedCase& c, std::ostream* out) { *out << c.address; }
+};
+
+class QuotedAddress : public ::testing::TestWithParam<QuotedCase> {};
+
+TEST_P(QuotedAddress, ShowsNoSecret) { EXPECT_EQ(secretFreeAddress(GetParam().address), GetParam().quoted); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, QuotedAddress,
+    ::testing::Values(
+        QuotedCase{"http://j.example:9117/api", "http://j.example:9117/api"},
+        QuotedCase{"http://me:hunter2@j.example/api", "http://me:…@j.example/api"},
+        QuotedCase{"HTTPS://TOKEN@j.example", "HTTPS://…@j.example"},
+        QuotedCase{"http://a:b@c@j.example/x@y", "http://a:…@j.example/x@y"},  // the host follows the last @
+        QuotedCase{"me:pw@proxy.test:3128", "me:…@proxy.test:3128"},
+        QuotedCase{"ftp://u:p@h/?apikey=K", "ftp://u:…@h/?apikey=…"},
+        QuotedCase{"http://h/api?t=search&ApiKey=K&q=a", "http://h/api?t=search&ApiKey=…&q=a"},
+        QuotedCase{"http://h/api?token=K&access_token=L&passkey=M&x_auth=N&secret=&key=kw",
+                   "http://h/api?token=…&access_token=…&passkey=…&x_auth=…&secret=…&key=kw"},
+        QuotedCase{"http://h/p#api_key=K&tab=1", "http://h/p#api_key=…&tab=1"},
+        QuotedCase{"http://h/p?password=K#x", "http://h/p?password=…#x"},
+        QuotedCase{"h/x?token=K&u=http://z", "h/x?token=…&u=http://z"},  // a "://" in the query is no scheme
+        QuotedCase{"http://h/path@with:colon?q=1", "http://h/path@with:colon?q=1"},
+        QuotedCase{"", ""}));
 
 // The hosts a preview picture may never come from: this machine and its network, however written.
 TEST(LocalNetworkHost, TellsThisMachineAndItsNetworkFromTheWeb) {

@@ -164,5 +164,31 @@ TEST_F(HistoryFolder, AFailedSaveSaysWhy) {
     EXPECT_EQ(noFolder.error.find('\n'), std::string::npos);
 }
 
+// A symbolic link in the history's place, to a file of the user's or to none: its target is never read
+// into the list nor written, the link stays, and both the reading and the update say why.
+TEST_F(HistoryFolder, ASymbolicLinkIsNeitherFollowedNorReplaced) {
+    const std::filesystem::path other = folder_ / "other-file";
+    std::ofstream(other) << "a line of another file\n";
+    for (const std::filesystem::path& target : {other, folder_ / "no-such-file"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(file_);
+        std::filesystem::create_symlink(target, file_);
+        const std::string said = file_.string() + ": is a symbolic link; the search history is neither read nor "
+                                                  "written through it";
+        const HistoryRead read = loadSearchHistory(file_);
+        EXPECT_EQ(read.keywords, History{});
+        EXPECT_EQ(read.problem, said);
+        const HistorySave save = updateSearchHistory(file_, [](History onFile) { return remembering("a", std::move(onFile)); });
+        EXPECT_EQ(save.keywords, History{"a"});
+        EXPECT_EQ(save.error, said);
+        EXPECT_FALSE(writeSearchHistory(file_, {"b"}));
+        EXPECT_TRUE(std::filesystem::is_symlink(file_));
+        EXPECT_EQ(std::filesystem::read_symlink(file_), target);
+    }
+    std::ifstream in(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a line of another file\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "no-such-file"));
+}
+
 }  // namespace
 }  // namespace musha

@@ -134,6 +134,34 @@ TEST(BackOff, StateSurvivesInItsFileAndAHostileFileIsLeftOut) {
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
+// A state that cannot be saved is kept for the run and said once, naming the file and why; one that can
+// be saved is said nothing of.
+TEST(BackOff, AStateThatCannotBeSavedIsSaidOnce) {
+    FakeClock clock;
+    const std::string folder = tempFile("back-off-unsaved");
+    std::filesystem::create_directories(folder + "/back-off");  // a folder where the file would go
+    struct Case {
+        std::string file;
+        std::string reason;  // "" when it is saved
+    };
+    for (const Case& c : {Case{"/dev/null/musha/back-off", "Not a directory"},
+                          Case{folder + "/back-off", "Is a directory"}, Case{folder + "/saved/back-off", ""}}) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> said;
+        BackOff backOff(c.file, clock.reader(), [&said](const std::string& line) { said.push_back(line); });
+        backOff.record("lesou", outcome(OutcomeKind::TimedOut));
+        backOff.record("cili", outcome(OutcomeKind::HttpStatus, 503));
+        EXPECT_EQ(backOff.step("lesou"), 1);  // kept in memory all the same
+        if (c.reason.empty()) {
+            EXPECT_TRUE(said.empty());
+            continue;
+        }
+        EXPECT_EQ(said, std::vector<std::string>{"warning: " + c.file + ": cannot save the back-off state: " + c.reason +
+                                                 "; it is kept for this run only"});
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(BackOff, ASessionSkipsASourceWhileItWaits) {
     FakeClock clock;
     SessionSettings settings = pipelineSessionSettings();

@@ -202,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.toml:18: preview.detail: \"file:///t/{id}\" must start with {site}, http:// or https://"},
         BadCase{"DetailOfThePlaceholder", replaced(kGood, "{site}/t/{id}", "{placeholder}/t/{id}"),
                 "bad.toml:18: preview.detail: \"{placeholder}/t/{id}\" must start with {site}, http:// or https://"},
+        // A secret written into a refused address or host is not quoted back.
+        BadCase{"DetailWithPassword", replaced(kGood, "{site}/t/{id}", "ftp://me:TOPSECRET@my.test/t/{id}?token=TOPSECRET"),
+                "bad.toml:18: preview.detail: \"ftp://me:…@my.test/t/{id}?token=…\" must start with {site}, http:// or https://"},
+        BadCase{"HostWithPassword", replaced(kGood, "my.test:8080", "me:TOPSECRET@my.test:8080"),
+                "bad.toml:3: host: \"me:…@my.test:8080\" is not a plain host[:port]"},
         BadCase{"HostPortPast65535", replaced(kGood, "my.test:8080", "my.test:65536"),
                 "bad.toml:3: host: \"my.test:65536\" is not a plain host[:port]"},
         BadCase{"HostJunkAfterPort", replaced(kGood, "my.test:8080", "my.test:8080x"),

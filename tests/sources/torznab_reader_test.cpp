@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     attr("magneturl", kMagnet)) + kClose,
                    {fullRow()}},
         AnswerCase{"ItemWithoutSizeOrMagnet", kOpen + kBareItem + kClose, {bareRow()}},
+        // An info-hash alone is no address to copy or open: the item is left out, the next one kept.
+        AnswerCase{"InfoHashWithoutAddress",
+                   kOpen + item("hash only", "<guid>http://p.test/guid/3</guid>", attr("infohash", kHash)) + kBareItem + kClose,
+                   {bareRow()}},
         AnswerCase{"FiveMegabytes", big(), {fullRow(), fullRow()}, (big().size() - kOpen.size()) / kFullItem.size()},
         AnswerCase{"TooDeep", deep(), {}, 0, "the answer nests elements more than 64 deep"},
         AnswerCase{"NotXml", "Too Many Requests", {}, 0, "the answer is no Torznab feed: No document element found at byte 16"},

@@ -119,6 +119,19 @@ TEST(PreviewWindow, ShowsNothingOfAFileTheFragmentAsksFor) {
     EXPECT_EQ(state.matches, 0);  // nor in any frame
 }
 
+// A frame whose document is written into the fragment itself (srcdoc) fetches nothing that a check of
+// addresses could refuse: the view shows no frame of it at all.
+TEST(PreviewWindow, ShowsNoFrameWrittenIntoTheFragment) {
+    const std::string marker = "written-into-a-frame-" + std::to_string(::getpid());
+    const std::string fragment = "<p>the fragment begins</p><iframe srcdoc=\"<p>" + marker + "</p>\"></iframe>"
+                                 "<IFRAME SRCDOC='<p>" + marker + "</p>'></IFRAME><p>the fragment ends</p>";
+    auto preview = std::make_unique<PreviewWindow>(std::make_shared<const Text>(utf8ToGbk(fragment)));
+
+    const PreviewState state = settledStateWith(preview.get(), "the fragment ends", QString::fromStdString(marker));
+    EXPECT_TRUE(state.html.contains("the fragment begins"));
+    EXPECT_EQ(state.matches, 0);  // in no frame, nor anywhere else shown
+}
+
 // The seven kinds of sub-resource a fragment can name, each at its own path of `server`.
 std::string remoteResources(const testing::RawHttpServer& server) {
     const auto at = [&](const char* path) { return server.address(path); };

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "text/frame_tags.h"
+
 namespace musha {
 
 PreviewPage::PreviewPage(PreviewChannel& channel, bool allowImages) : channel_(channel), allowImages_(allowImages) {
@@ -36,7 +38,11 @@ void PreviewPage::makeView() {
 
 void PreviewPage::handle(const PreviewMessage& message) {
     switch (message.kind) {
-    case PreviewMessage::ShowFragment: showFragment(QString::fromUtf8(message.payload)); break;
+    case PreviewMessage::ShowFragment:
+        // Frames made inert: an <iframe srcdoc> is a document that no address check sees.
+        showFragment(QString::fromStdString(neutralisedFrameTags(
+            std::string_view(message.payload.constData(), static_cast<std::size_t>(message.payload.size())))));
+        break;
     case PreviewMessage::ShowLoading: showNote(); break;
     case PreviewMessage::BringBack: bringBack(); break;
     case PreviewMessage::ReadState: sendState(QString::fromUtf8(message.payload)); break;
