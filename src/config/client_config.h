@@ -27,7 +27,7 @@
 
 namespace musha {
 
-// Adds a client per table of the [client] table `table` to config.clients, in the file's order.
+// Adds a client per table of the [client] table `table` to config.clients, in the order of their names.
 void readClients(const toml::table& table, std::string_view fileName, SiteConfig& config);
 
 // The client named `name` (exactly); null for none.
