@@ -43,6 +43,8 @@ HttpLimits clientLimits() {
     limits.stallTimeout = std::chrono::milliseconds(18'000);
     limits.totalTimeout = std::chrono::milliseconds(30'000);
     limits.maxBodyBytes = 4u << 20;
+    // A login form or an Authorization line is never carried on to another host by a redirect.
+    limits.addressHoldsSecret = true;
     return limits;
 }
 

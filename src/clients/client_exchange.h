@@ -21,6 +21,7 @@
 namespace musha {
 
 // A client on this machine or its network answers quickly; 30 s in all and 4 MiB of answer are plenty.
+// Redirects stay on the client's own host and port: a request carries its login.
 HttpLimits clientLimits();
 
 struct ClientRequest {
