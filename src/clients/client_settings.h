@@ -37,7 +37,7 @@ struct ClientSettings {
     std::string password;  // a secret
     std::string secret;    // aria2's RPC token, a secret; empty: none
     std::string category;  // qBittorrent's category; empty: none
-    std::vector<std::string> labels;  // qBittorrent's tags, Transmission's labels
+    std::vector<std::string> labels;  // qBittorrent's tags, Transmission's labels (Transmission 4 and later)
     std::string savePath;  // the folder on the client's machine; empty: the client's default
     bool paused = false;   // added without starting
 };

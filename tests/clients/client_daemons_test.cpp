@@ -136,7 +136,7 @@ protected:
         const auto url = [](int port) { return "\"http://127.0.0.1:" + std::to_string(port) + "\""; };
         const std::string text =
             "[client.qbt]\nkind = \"qbittorrent\"\nurl = " + url(qbtPort_) + "\nusername = \"admin\"\npassword = \"" +
-            kQbtPassword + "\"\ncategory = \"musha-films\"\nsave_path = \"" + qbtSavePath() + "\"\npaused = true\n\n"
+            kQbtPassword + "\"\ncategory = \"musha-films\"\nlabels = [\"musha\", \"4k\"]\nsave_path = \"" + qbtSavePath() + "\"\npaused = true\n\n"
             "[client.qbt-wrong]\nkind = \"qbittorrent\"\nurl = " + url(qbtPort_) + "\nusername = \"admin\"\npassword = \"" +
             kQbtWrongPassword + "\"\n\n"
             "[client.tr]\nkind = \"transmission\"\nurl = " + url(transmissionPort_) + "\nusername = \"musha\"\npassword = \"" +
@@ -240,6 +240,7 @@ TEST_F(ClientDaemons, QbittorrentTakesEveryMagnetInOneRequestWithItsCategoryAndF
     })) << qbittorrentTorrents().dump();
     for (const json& torrent : held) {
         EXPECT_EQ(torrent.value("category", ""), "musha-films");
+        EXPECT_EQ(torrent.value("tags", ""), "4k, musha");  // qBittorrent lists its tags sorted
         std::string savePath = torrent.value("save_path", "");
         if (savePath.ends_with('/')) savePath.pop_back();  // qBittorrent 4 writes none, others one
         EXPECT_EQ(savePath, qbtSavePath());
