@@ -5,6 +5,8 @@
 // musha-cli [--config FILE] [--demo] preview SOURCE_NAME ADDRESS
 // musha-cli [--config FILE] [--demo] thunder SEED_ID
 // musha-cli [--config FILE] sources [check FILE [--page SAVED_PAGE] [--keyword K] | test [ID...] [--keyword K]]
+// musha-cli [--config FILE] send CLIENT ADDRESS...     ("-" for addresses from standard input)
+// musha-cli [--config FILE] clients [test [NAME...]]
 // musha-cli --version
 // musha-cli --help        (the options, then the licence)
 //
@@ -12,7 +14,8 @@
 // version; 2 for bad usage, a bad configuration or a bad definition (one line on stderr, with the
 // command's usage when the command line had the wrong shape); 1 when the demo's simulator could not
 // start, a file could not be read, a definition failed on a saved page, an item command found nothing or
-// failed, or the program ran out of memory (one line on stderr).
+// failed, a client did not take an address sent or refused a login, or the program ran out of memory (one
+// line on stderr).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/clients_command.h"
 #include "cli/command_line.h"
 #include "cli/item_commands.h"
 #include "cli/search_command.h"
@@ -48,6 +52,8 @@ constexpr const char* kPreviewUsage = "musha-cli [--config FILE] [--demo] previe
 constexpr const char* kThunderUsage = "musha-cli [--config FILE] [--demo] thunder SEED_ID";
 constexpr const char* kSourcesUsage =
     "musha-cli [--config FILE] sources [check FILE [--page SAVED_PAGE] [--keyword K] | test [ID...] [--keyword K]]";
+constexpr const char* kSendUsage = "musha-cli [--config FILE] send CLIENT ADDRESS... (- reads addresses from standard input)";
+constexpr const char* kClientsUsage = "musha-cli [--config FILE] clients [test [NAME...]]";
 
 // The usage of `command` ("" when none was recognised: every command's).
 std::string usageOf(const std::string& command) {
@@ -55,8 +61,11 @@ std::string usageOf(const std::string& command) {
     if (command == "preview") return kPreviewUsage;
     if (command == "thunder") return kThunderUsage;
     if (command == "sources") return kSourcesUsage;
+    if (command == "send") return kSendUsage;
+    if (command == "clients") return kClientsUsage;
     return std::string(kSearchUsage) + " | preview SOURCE_NAME ADDRESS | thunder SEED_ID | sources [check FILE "
-           "[--page SAVED_PAGE] [--keyword K] | test [ID...] [--keyword K]]";
+           "[--page SAVED_PAGE] [--keyword K] | test [ID...] [--keyword K]] | send CLIENT ADDRESS... | "
+           "clients [test [NAME...]]";
 }
 
 // A validator that says what the value must be; no description, so that help shows the bare value name.
@@ -207,6 +216,18 @@ int main(int argc, char** argv) {
     test->add_option("--keyword", sourcesTest.keywordUtf8, "the keyword searched (ubuntu when left out)")
         ->type_name("K");
 
+    CLI::App* send = app.add_subcommand("send", "send addresses to a download client of config.toml");
+    musha::cli::SendCommand sendCommand;
+    send->add_option("CLIENT", sendCommand.clientName, "the client's name, as in [client.NAME]")->required();
+    send->add_option("ADDRESS", sendCommand.addresses,
+                     "magnet: or http(s):// addresses; - reads them from standard input, one a line")
+        ->required();
+
+    CLI::App* clients = app.add_subcommand("clients", "list the download clients of config.toml, or test their logins");
+    CLI::App* clientsTest = clients->add_subcommand("test", "log in to each client and say what answered");
+    std::vector<std::string> clientNames;
+    clientsTest->add_option("NAME", clientNames, "the clients to test; none: every one");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -250,6 +271,13 @@ int main(int argc, char** argv) {
             const musha::SiteConfig config = musha::loadSiteConfig(command.configPath, musha::environmentVariable);
             for (const std::string& warning : config.warnings) std::cerr << "musha-cli: " << warning << "\n";
             return output(musha::cli::runSourcesList(config, std::cout));
+        }
+        if (send->parsed() || clients->parsed()) {
+            const musha::SiteConfig config = musha::loadSiteConfig(command.configPath, musha::environmentVariable);
+            for (const std::string& warning : config.warnings) std::cerr << "musha-cli: " << warning << "\n";
+            if (send->parsed()) return output(musha::cli::runSend(config, sendCommand, std::cin, std::cout, std::cerr));
+            if (clientsTest->parsed()) return output(musha::cli::runClientsTest(config, clientNames, std::cout, std::cerr));
+            return output(musha::cli::runClientsList(config, std::cout));
         }
         if (thunder->parsed()) {
             thunderCommand.configPath = command.configPath;

@@ -7,6 +7,7 @@
 
 #include <toml++/toml.h>
 
+#include "config/client_config.h"
 #include "config/torznab_config.h"
 #include "files/bounded_file.h"
 #include "files/toml_bounds.h"
@@ -108,7 +109,7 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, 
     ConfigTable top(fileName, root, "");
     for (auto&& [name, node] : root) {
         const std::string key(name.str());
-        if (key != "sites" && key != "app" && key != "sources" && key != "torznab")
+        if (key != "sites" && key != "app" && key != "sources" && key != "torznab" && key != "client")
             top.problemAt(name.source(), key, "unknown table");
         top.subtable(key);  // a table, or "must be a table"
     }
@@ -119,6 +120,7 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName, 
     useUserSources(config, sourcesFolder(config, fileName, defaultSourcesFolder));
     // The endpoints come after the definitions, so that [sites] and [sources] may name them too.
     if (const toml::table* torznab = root["torznab"].as_table()) readTorznabEndpoints(*torznab, fileName, config);
+    if (const toml::table* clients = root["client"].as_table()) readClients(*clients, fileName, config);
     if (const toml::table* sites = root["sites"].as_table()) {
         ConfigTable table(fileName, *sites, "sites.");
         readSites(table, config);

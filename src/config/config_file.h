@@ -15,6 +15,8 @@
 //             global_enter_hotkey, history, preview_images, check_in, back_off   (booleans)
 //   [torznab.<name>]  url, apikey, name (strings), categories (a list of numbers): a Torznab endpoint
 //             searched as the source "torznab-<name>" (torznab_config.h)
+//   [client.<name>]  kind, url, username, password, secret, category, save_path (strings), labels (a list
+//             of strings), paused (a boolean): a download client results can be sent to (client_config.h)
 //
 // Besides the file, the user's own source definitions are read: every *.toml of sources_dir (relative to
 // the file's folder), else of the default folder ($XDG_CONFIG_HOME/musha/sources, else
@@ -47,7 +49,7 @@ SiteConfig parseSiteConfig(std::string_view content, std::string_view fileName,
                            const std::string& defaultSourcesFolder = "");
 
 // Reads and parses the file at `path`; a missing or unreadable file is a ConfigError. A file holding an
-// API key that other users may read gives a line in the configuration's warnings.
+// API key, a client's password or token that other users may read gives a line in the configuration's warnings.
 SiteConfig readSiteConfigFile(const std::string& path, const std::string& defaultSourcesFolder = "");
 
 // Adds the definitions of `folder` to `config` (a missing folder holds none); a bad one is a ConfigError.

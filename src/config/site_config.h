@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clients/client_settings.h"
 #include "sources/source_catalog.h"
 
 namespace musha {
@@ -33,6 +34,8 @@ struct SiteConfig {
     bool previewImages = false;   // the preview loads the fragment's pictures from their sites
     std::string proxy;            // host:port of an HTTP proxy for every request; empty: direct
     std::string sourcesDir;       // where a user's own definitions are read from; empty: the default folder
+    // The download clients results can be sent to ([client.<name>], client_config.h), by name.
+    std::vector<ClientSettings> clients;
     // One line each about the file read that a front end tells the user, though the file is used (an API
     // key that other users may read).
     std::vector<std::string> warnings;

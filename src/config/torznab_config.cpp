@@ -88,15 +88,27 @@ void readTorznabEndpoints(const toml::table& table, std::string_view fileName, S
     }
 }
 
-bool holdsSecrets(const SiteConfig& config) {
+namespace {
+
+bool holdsApiKeys(const SiteConfig& config) {
     return std::any_of(config.sources.begin(), config.sources.end(), [](const Source& s) { return !s.secret.empty(); });
 }
+
+bool holdsClientSecrets(const SiteConfig& config) {
+    return std::any_of(config.clients.begin(), config.clients.end(),
+                       [](const ClientSettings& c) { return !c.password.empty() || !c.secret.empty(); });
+}
+
+}  // namespace
+
+bool holdsSecrets(const SiteConfig& config) { return holdsApiKeys(config) || holdsClientSecrets(config); }
 
 std::string readableSecretsWarning(const SiteConfig& config, const std::string& path) {
     if (!holdsSecrets(config)) return "";
     struct stat state {};
     if (::stat(path.c_str(), &state) != 0 || (state.st_mode & 077) == 0) return "";
-    return "warning: " + path + " holds an API key and other users may read it (chmod 600 " + path + ")";
+    const std::string what = holdsApiKeys(config) ? "an API key" : "a download client's password or secret";
+    return "warning: " + path + " holds " + what + " and other users may read it (chmod 600 " + path + ")";
 }
 
 }  // namespace musha

@@ -24,7 +24,7 @@ namespace musha {
 // ..."); so do a name taken by another source and more sources than kMaxSources.
 void readTorznabEndpoints(const toml::table& table, std::string_view fileName, SiteConfig& config);
 
-// True when some source of `config` carries a secret (an API key).
+// True when some source of `config` carries a secret (an API key), or some client a password or secret.
 bool holdsSecrets(const SiteConfig& config);
 
 // A one-line warning when the configuration file at `path` holds a secret and users other than its owner

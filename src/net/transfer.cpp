@@ -218,7 +218,7 @@ bool configure(CURL* easy, const Exchange& exchange, const HeaderList& headers, 
     }
 
     set(CURLOPT_PROXY, proxy.c_str());  // "" also keeps libcurl from taking a proxy from the environment
-    if (CURLSH* cookies = sharedCookieStore()) {
+    if (CURLSH* cookies = exchange.cookieStore ? sharedCookieStore() : nullptr) {
         set(CURLOPT_SHARE, cookies);
         set(CURLOPT_COOKIEFILE, "");  // switches the cookie engine on, in memory only
     }

@@ -39,6 +39,9 @@ struct Exchange {
     std::string userAgent;                    // empty: no User-Agent line
     std::vector<std::string> headerLines;     // libcurl header list entries (see curlHeaderLines)
     std::optional<std::string> proxy;         // "host:port" of an HTTP proxy; none or empty: direct
+    // The process-wide cookie store keeps and sends cookies; false: none but a Cookie line of headerLines
+    // (a download client's session, which the caller holds itself and no other call should send).
+    bool cookieStore = true;
 };
 
 // The body of the final response. `responseHeaders`, when given, receives the status and header lines of

@@ -164,8 +164,8 @@ TEST(CliDemo, SearchesTheSimulatorItStarts) {
 INSTANTIATE_TEST_SUITE_P(
     Search, CliUsage,
     ::testing::Values(UsageCase{"NoSubcommand", "", "a command is required", true},
-                      UsageCase{"UnknownSubcommand", "find abc",
-                                "unknown command 'find' (the commands: search, preview, thunder, sources)"},
+                      UsageCase{"UnknownSubcommand", "fetch abc",
+                                "unknown command 'fetch' (the commands: search, preview, thunder, sources, send, clients)"},
                       UsageCase{"MistypedSubcommand", "--demo serch abc", "unknown command 'serch' (did you mean search?)"},
                       UsageCase{"MistypedSubcommandAfterConfig", "--config x.toml Search abc",
                                 "unknown command 'Search' (did you mean search?)"},

@@ -35,12 +35,14 @@ unset MUSHA_CONFIG
 XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 bad_config=$(mktemp)
-trap 'rm -rf "$bad_config" "$XDG_CONFIG_HOME"' EXIT
 printf 'no_such_section = 1\n' >"$bad_config"
+clients_config=$(mktemp)
+trap 'rm -rf "$bad_config" "$clients_config" "$XDG_CONFIG_HOME"' EXIT
+printf '[client.nas]\nkind = "aria2"\nurl = "http://127.0.0.1:6800"\n[client.box]\nkind = "aria2"\nurl = "http://h"\n' >"$clients_config"
 
 # subcommands and options
-expect "search preview thunder sources --config --demo --help --version" ""
-expect "search sources" s
+expect "search preview thunder sources send clients --config --demo --help --version" ""
+expect "search sources send" s
 expect "--config" --demo --c
 expect "--sort --sources" --demo search --so
 expect "--page --json --format --sort --unique --filter --sources --config --demo --help" search -
@@ -48,6 +50,12 @@ expect "check test --config --help" sources ""
 expect "--page --keyword --help" sources check -
 expect "--keyword --config --demo --help" sources test -
 expect "lesou" sources test le
+# download clients: their names, asked of musha-cli itself
+expect "test --config --help" clients ""
+expect "nas" --config "$clients_config" send n
+expect "box nas" --config "$clients_config" clients test ""
+expect "" --config "$clients_config" send nas ""
+expect "--config --help" send nas -
 # values of options
 expect "table json tsv" search --format ""
 expect "-size -title" search --sort -
