@@ -8,6 +8,7 @@
 #include "cli/item_commands.h"
 #include "cli/site_setup.h"
 #include "net/request_url.h"
+#include "net/secret_free_address.h"
 #include "search/cycle_requests.h"
 #include "sources/source_pipeline.h"
 #include "text/ascii_words.h"
@@ -16,17 +17,6 @@
 namespace musha::cli {
 
 namespace {
-
-bool namesASecret(std::string_view field) {
-    std::string lower(field);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    // A site's own fields ("key", "keyword") hold the search, never a secret: only these names count.
-    for (std::string_view word : {"apikey", "api_key", "api-key", "passkey", "token", "secret", "password", "auth", "authkey"})
-        if (lower.ends_with(word)) return true;
-    return false;
-}
 
 std::string_view hintFor(const SourceOutcome& outcome) {
     if (outcome.keyRefused)

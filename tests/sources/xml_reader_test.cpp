@@ -37,7 +37,7 @@ std::string rss(const std::string& items) {
 }
 
 // A title made of the item's title, an attribute's value and the channel's title.
-const std::string kMadeCells = R"toml(path = "rss/channel/item"
+const std::string kRssMadeCells = R"toml(path = "rss/channel/item"
 title = "{title} {t:attr[@name=quality]/@value} ({^title})"
 address = "t:magnet"
 )toml";
@@ -111,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(<feed><entry><title>Part <![CDATA[two]]> and <b>bold</b>three</title><enclosure url="http://u"/></entry></feed>)",
                 {"Part two and three | http://u | 未知 | - | - | - | - | -"}},
         XmlCase{"AnEmptyChannelIsNoRows", kRss, rss(""), {}},
-        XmlCase{"CellsMadeOfSeveralFields", kMadeCells,
-                rss("<item><title>Film</title><t:attr name=\"quality\" value=\"1080p\"/><t:magnet>magnet:?xt=urn:btih:" + kHash +
+        XmlCase{"CellsMadeOfSeveralFields", kRssMadeCells,
+                rss("<item><title>Film</title><t:attr name=\"quality\" value=\"1080p\"/><t:magnet>magnet:?xt=urn:btih:" + kRssHash +
                     "</t:magnet></item><item><title>Film</title><t:magnet>magnet:?xt=urn:btih:h2</t:magnet></item>"),
-                {"Film 1080p (Tracker) | magnet:?xt=urn:btih:" + kHash + " | 未知 | - | - | - | - | -",
+                {"Film 1080p (Tracker) | magnet:?xt=urn:btih:" + kRssHash + " | 未知 | - | - | - | - | -",
                  "Film  (Tracker) | magnet:?xt=urn:btih:h2 | 未知 | - | - | - | - | -"}},
         XmlCase{"AnEmptyChannelIsNoResultsWhenTheDefinitionSaysSo", kRssOrNone, rss(""), {"no results"}},
         XmlCase{"NoChannelIsNoResultsWhenTheDefinitionSaysSo", kRssOrNone, "<rss version=\"2.0\"/>", {"no results"}},
