@@ -116,6 +116,9 @@ public:
     void copyDownloadAddress();
     void previewResource();
     void loadPreviewWindow();
+    // What 时钟2 runs when a preview's fetch has ended: loadPreviewWindow, unless the window that showed
+    // that preview's loading note went meanwhile (the user closed or destroyed it: the preview is over).
+    void loadFetchedPreview();
     // Opens the preview window, or brings the open one back, with its loading note.
     void showPreviewLoading();
     // A new preview window: its fragment at once, or (`fragmentFollows`) its note until the fetch ends.
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<EnterHotkey> enter_;
     std::shared_ptr<Text> previewHtml_ = std::make_shared<Text>();  // shared with the preview window
     QPointer<PreviewWindow> preview_;
+    QPointer<PreviewWindow> previewAwaiting_;  // the window whose loading note waits for the fetch
     std::uint64_t previewBuild_ = 0;  // the newest preview request; older results are dropped
     std::uint64_t clipboardRequest_ = 0;  // the newest copy or thunder request; older answers are dropped
 

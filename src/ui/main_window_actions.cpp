@@ -68,7 +68,7 @@ void MainWindow::connectActions() {
     connect(preview, &QAction::triggered, this, &MainWindow::previewResource);
     connect(资源海菜单->findChild<QAction*>("copyThunderAddress"), &QAction::triggered, this,
             &MainWindow::copyThunderAddress);
-    connect(&时钟2, &QTimer::timeout, this, &MainWindow::loadPreviewWindow);
+    connect(&时钟2, &QTimer::timeout, this, &MainWindow::loadFetchedPreview);
 }
 
 Text MainWindow::keyword() const { return toGbk(编辑框1->text()); }

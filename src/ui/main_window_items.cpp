@@ -105,10 +105,17 @@ void MainWindow::loadPreviewWindow() {
     openPreviewWindow(/*fragmentFollows=*/false);
 }
 
+void MainWindow::loadFetchedPreview() {
+    时钟2.stop();
+    if (previewAwaiting_ == nullptr || !previewAwaiting_->isOpen()) return;
+    loadPreviewWindow();
+}
+
 void MainWindow::showPreviewLoading() {
     // A window that has gone while its helper ends is left to delete itself: a new one opens.
     if (preview_ != nullptr && preview_->isOpen()) {
         // The open window stops showing the previous row at once.
+        previewAwaiting_ = preview_;
         preview_->showLoading();
         preview_->bringBack();
         return;
@@ -120,6 +127,7 @@ void MainWindow::openPreviewWindow(bool fragmentFollows) {
     // No parent: it outlives this window; it deletes itself when closed.
     preview_ = new PreviewWindow(previewHtml_,
                                  {.allowImages = config_.previewImages, .fragmentFollows = fragmentFollows});
+    previewAwaiting_ = preview_;
     // A window that went before it showed the preview asked of it (its helper was still busy when the
     // window was closed or destroyed) hands that preview to a new window, unless a newer one has come.
     connect(preview_, &PreviewWindow::previewLost, this, [this, lost = preview_.data()](bool fragmentSent) {

@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPointer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "actions/preview.h"
@@ -290,6 +292,47 @@ TEST(ItemRequests, APreviewAskedOfAWindowThatGoesBeforeShowingItOpensANewWindow)
     const QPointer<PreviewWindow> second = f.window->previewWindow();
     EXPECT_TRUE(waitFor([&] { return stateOf(second).html.contains(hashOf(hits[1].link)); }));
     delete second.data();
+}
+
+// The stand-in closed while the preview's page is still being fetched ends that preview: when the fetch
+// ends, no window opens again. The helper here never shows a window, so the stand-in stays until closed.
+TEST(ItemRequests, AStandInClosedBeforeTheFetchEndsStaysClosed) {
+    QTemporaryDir folder;
+    const QString silent = folder.filePath("musha-preview");
+    {
+        QFile script(silent);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 600\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("MUSHA_PREVIEW_HELPER", silent.toUtf8());
+    SimulatedSites sites;
+    WindowFixture f(sites.config());
+    ResultList* list = f.window->超级列表框1;
+    const auto hits = sim::SiteSimulator::expectedHits(sim::Site::Lesou, "abc", 1, 1);
+    list->appendRows({{Text("t"), Text("1 GB"), Text(hits[0].link), Text(displayName(sim::Site::Lesou)), "lesou"}});
+    list->setCurrentIndex(list->model()->index(0, 0));
+
+    f.window->previewResource();  // the stand-in shows at once; the page is fetched on a worker
+    const QPointer<PreviewWindow> first = f.window->previewWindow();
+    ASSERT_NE(first, nullptr);
+    QWidget* standIn = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == u8("预览")) standIn = widget;
+    ASSERT_NE(standIn, nullptr);
+    standIn->close();  // before the fetch can have ended: its answer comes through this thread's events
+
+    // The fetch ended (its fragment is kept as the last preview) and the timer that would load it has run.
+    const std::string hash = hashOf(hits[0].link).toStdString();
+    ASSERT_TRUE(waitFor([&] { return gbkAsUtf8(f.window->previewHtml()).find(hash) != std::string::npos; }));
+    ASSERT_TRUE(waitFor([&] { return !f.window->时钟2.isActive() && first.isNull(); }));
+    const PreviewWindow* now = f.window->previewWindow();
+    EXPECT_TRUE(now == nullptr || !now->isOpen());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible() && widget->windowTitle() == u8("预览"));
+    delete f.window->previewWindow();  // one opened again, if any, and its helper
+    qunsetenv("MUSHA_PREVIEW_HELPER");
 }
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
