@@ -204,7 +204,11 @@ protected:
     // Right-clicks the first row and chooses the menu's item number `item` (1: copy, 2: preview).
     void chooseOnFirstRow(const QString& window, int item) {
         click(window, {100, 125});
+        const qsizetype before = windowsOf(musha.processId()).size();
         runTool("xdotool", {"click", "3"});
+        // The keys are for the menu: sent before it shows, they would move the list's selection and
+        // Return would start a search. (No menu shows without rows; the keys then go all the same.)
+        waitFor([&] { return windowsOf(musha.processId()).size() > before; }, std::chrono::seconds(5));
         for (int i = 0; i < item; ++i) runTool("xdotool", {"key", "Down"});
         runTool("xdotool", {"key", "Return"});
     }
@@ -244,13 +248,20 @@ TEST_F(DemoProgram, ClosingTheMainWindowLeavesThePreviewAndTheProgramEndsWithIt)
 
     click(window, {661 + 13, 1 + 13});  // 图形按钮1
     ASSERT_TRUE(waitFor([&] { return windowsOf(musha.processId()).isEmpty(); }));
+    // The helper makes its window anew when its web view first shows (the window then composes the
+    // engine's output), so the preview is looked up for each step rather than kept by its id.
     // A round trip through the window manager, then the program must still be there for its preview.
+    ASSERT_TRUE(waitFor([&] { return !(preview = visibleWindowNamed(u8("预览"))).isEmpty(); }));
     runTool("xdotool", {"windowmove", "--sync", preview, "60", "60"});
     EXPECT_EQ(musha.state(), QProcess::Running);
-    EXPECT_EQ(visibleWindowNamed(u8("预览")), preview);
+    EXPECT_TRUE(waitFor([&] { return !visibleWindowNamed(u8("预览")).isEmpty(); }));
 
-    runTool("xdotool", {"windowactivate", "--sync", preview, "key", "alt+F4"});
-    EXPECT_TRUE(musha.waitForFinished(20'000));
+    // Closing the preview ends the program.
+    EXPECT_TRUE(waitFor([&] {
+        preview = visibleWindowNamed(u8("预览"));
+        if (!preview.isEmpty()) runTool("xdotool", {"windowactivate", "--sync", preview, "key", "alt+F4"});
+        return musha.waitForFinished(1000);
+    }));
 }
 
 // A preview window destroyed by another program ends its helper: a later preview opens a window again, and
