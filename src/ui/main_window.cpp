@@ -80,6 +80,9 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     listControls_->addItemsTo(*资源海菜单, ListControls::WithoutDownloadTool);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showListCount);
     connect(listControls_, &ListControls::openFailed, 透明标签1, &QLabel::setText);
+    clientSender_ = new ClientSender(*超级列表框1, engine.tasks, config_.clients, this);
+    clientSender_->addItemsTo(*菜单, listControls_->filterAction());  // after 用下载工具打开
+    connect(clientSender_, &ClientSender::said, 透明标签1, &QLabel::setText);
     keywordHistory_ = new KeywordHistory(
         编辑框1, config_.keepHistory ? searchHistoryPath(environmentVariable) : std::nullopt);
     connect(keywordHistory_, &KeywordHistory::saveFailed, 透明标签1, &QLabel::setText);

@@ -35,6 +35,7 @@
 #include "ui/desktop_engine.h"
 #include "ui/enter_hotkey.h"
 #include "ui/keyword_history.h"
+#include "ui/client_sender.h"
 #include "ui/list_controls.h"
 #include "ui/loading_animation.h"
 #include "ui/picture_box.h"
@@ -202,6 +203,7 @@ private:
     bool countShown_ = false;
     std::optional<QString> lineBeforeNoSiteReached_;  // what 透明标签1 said before it said no site was reached
     ListControls* listControls_ = nullptr;      // a child of the window
+    ClientSender* clientSender_ = nullptr;      // a child of the window: 发送到 <client> in the row menu
     QLabel* resultsSummary_ = nullptr;          // "第N页 · M 条" on the header picture after a search
     int shownPage_ = 0;                         // the page of the cycle the panel shows
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/client_sender.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "clients/client_exchange.h"
+#include "clients/download_client.h"
+#include "clients/sendable_address.h"
+#include "text/encoding.h"
+
+namespace musha {
+
+namespace {
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString nameOf(const ClientSettings& client) { return QString::fromStdString(client.name); }
+
+// A magnet address as a download client takes it: "magnet:?" in any letter case, nothing a client would
+// refuse (sendable_address.h).
+bool isSendableMagnet(std::string_view address) {
+    constexpr std::string_view kMagnet = "magnet:?";
+    return address.size() > kMagnet.size() &&
+           std::equal(kMagnet.begin(), kMagnet.end(), address.begin(),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); }) &&
+           !sendableAddressProblem(address);
+}
+
+QString leftOutNote(int leftOut) {
+    return leftOut > 0 ? text("（%1 条没有磁力链接，未发送）").arg(leftOut) : QString();
+}
+
+}  // namespace
+
+QString sendReportLine(const ClientSettings& client, const SendReport& report, int leftOut) {
+    const QString name = nameOf(client);
+    switch (report.failure) {
+        case ClientFailure::Unreachable: return text("无法连接 %1：请检查它的地址和它是否在运行").arg(name);
+        case ClientFailure::WrongLogin: return text("%1 拒绝了登录：请检查用户名和密码").arg(name);
+        case ClientFailure::Banned: return text("%1 拒绝了本机：登录失败次数过多，或本机不在它允许的名单上").arg(name);
+        case ClientFailure::Unexpected: return text("%1 的回答不是下载工具的接口：请检查它的地址").arg(name);
+        case ClientFailure::None: break;
+    }
+    const auto taken = static_cast<int>(report.takenCount());
+    const auto sent = static_cast<int>(report.addresses.size());
+    if (taken == sent) return text("已发送 %1 条到 %2").arg(taken).arg(name) + leftOutNote(leftOut);
+    return text("已发送 %1 / %2 条到 %3，其余被它拒绝").arg(taken).arg(sent).arg(name) + leftOutNote(leftOut);
+}
+
+ClientSender::ClientSender(const ResultList& list, TaskRunner& tasks, std::vector<ClientSettings> clients,
+                           QObject* parent)
+    : QObject(parent), limits(clientLimits()), list_(list), tasks_(tasks), clients_(std::move(clients)) {
+    setObjectName("ClientSender");
+}
+
+void ClientSender::addItemsTo(QMenu& menu, QAction* before) {
+    if (clients_.empty()) return;
+    std::vector<QAction*> items;
+    if (clients_.size() == 1) {
+        QAction* item = new QAction(text("发送到 %1").arg(nameOf(clients_.front())), &menu);
+        connect(item, &QAction::triggered, this, [this] { sendSelected(0); });
+        menu.insertAction(before, item);
+        items.push_back(item);
+    } else {
+        auto* submenu = new QMenu(text("发送到"), &menu);
+        submenu->setObjectName("SendToClient");
+        for (std::size_t i = 0; i < clients_.size(); ++i)
+            connect(submenu->addAction(nameOf(clients_[i])), &QAction::triggered, this, [this, i] { sendSelected(i); });
+        items.push_back(menu.insertMenu(before, submenu));
+    }
+    items.front()->setObjectName("sendToClient");
+    connect(&menu, &QMenu::aboutToShow, this, [this, items] {
+        const bool any = !selectedMagnets().magnets.empty();
+        for (QAction* item : items) item->setEnabled(any);
+    });
+}
+
+ClientSender::Selection ClientSender::selectedMagnets() const {
+    Selection selection;
+    for (const int row : list_.selectedRowNumbers()) {
+        std::string address = gbkAsUtf8(list_.cell(row, kAddressColumn));  // a merged row's is its first row's
+        if (!isSendableMagnet(address)) {
+            ++selection.leftOut;
+        } else if (std::find(selection.magnets.begin(), selection.magnets.end(), address) == selection.magnets.end()) {
+            selection.magnets.push_back(std::move(address));
+        }
+    }
+    return selection;
+}
+
+void ClientSender::sendSelected(std::size_t client) {
+    if (client >= clients_.size()) return;
+    const Selection selection = selectedMagnets();
+    const ClientSettings& settings = clients_[client];
+    if (selection.magnets.empty()) {
+        emit said(text("所选的行没有磁力链接，没有发送"));
+        return;
+    }
+    emit said(text("正在发送 %1 条到 %2……").arg(selection.magnets.size()).arg(nameOf(settings)));
+    tasks_.run(
+        this,
+        [settings, magnets = selection.magnets, limits = limits](std::stop_token stop) {
+            return sendToClient(settings, magnets, withStop(limits, stop));
+        },
+        [this, settings, leftOut = selection.leftOut](const SendReport& report) {
+            emit said(sendReportLine(settings, report, leftOut));
+        });
+}
+
+}  // namespace musha
