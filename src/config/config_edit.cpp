@@ -428,6 +428,7 @@ private:
         if (parent == nullptr || parent->get(key) == nullptr) return problem.empty() ? "" : std::string(fileName_) + ": " + problem;
         parent->erase(key);
         removeKeyText(text_, joined(table, key));
+        forgetEmptyTables(table);
         return {};
     }
 
@@ -448,7 +449,20 @@ private:
         if (!parent->get(table.back())->is_table()) return fault(table, "is not a table");
         parent->erase(table.back());
         removeTableText(text_, table);
+        forgetEmptyTables(above);
         return {};
+    }
+
+    // A table that only its sub-tables' headers or its dotted keys made is gone with the last of them.
+    void forgetEmptyTables(Path table) {
+        const std::vector<TomlStatement> layout = tomlLayout(text_);
+        std::string ignored;
+        for (; !table.empty(); table.pop_back()) {
+            const toml::table* left = modelTable(model_, table, false, ignored);
+            const bool written = std::any_of(layout.begin(), layout.end(), [&](const TomlStatement& s) { return s.path == table; });
+            if (left == nullptr || !left->empty() || written) return;
+            modelTable(model_, Path(table.begin(), table.end() - 1), false, ignored)->erase(table.back());
+        }
     }
 
     std::string text_;
