@@ -26,6 +26,8 @@
 // Unknown tables or keys, wrong types, a host that is not a plain host[:port], TOML syntax errors and a bad
 // source definition throw ConfigError, whose message names the file, the line and the key. A file that is
 // no regular file, larger than 1 MiB or nested too deep (toml_bounds.h) is refused before it is parsed.
+//
+// Changes are written back by config_writer.h, which keeps every byte of the file they do not change.
 #pragma once
 
 #include <functional>
