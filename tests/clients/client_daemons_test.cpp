@@ -138,7 +138,17 @@ TEST_F(ClientDaemons, TransmissionTakesEveryMagnetIntoItsFolderPaused) {
     const CliRun run = cli("send tr " + shellQuoted(magnet(11)) + " " + shellQuoted(magnet(12)));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "2 sent to tr\n");
-    const json torrents = transmissionRpc(R"({"method":"torrent-get","arguments":{"fields":["hashString","downloadDir","status"]}})");
+    // Transmission 3 may hold a torrent just added a moment in its queue to check local data (status 1) or
+    // checking it (2) before it stands stopped.
+    json torrents;
+    const auto checking = [&](int n) {
+        const json torrent = withHash(torrents["arguments"]["torrents"], "hashString", hashNumber(n));
+        return torrent.is_object() && (torrent.value("status", -1) == 1 || torrent.value("status", -1) == 2);
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        torrents = transmissionRpc(R"({"method":"torrent-get","arguments":{"fields":["hashString","downloadDir","status"]}})");
+        return !checking(11) && !checking(12);
+    })) << torrents.dump();
     for (const int n : {11, 12}) {
         const json torrent = withHash(torrents["arguments"]["torrents"], "hashString", hashNumber(n));
         ASSERT_FALSE(torrent.is_null()) << torrents.dump();
