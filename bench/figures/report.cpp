@@ -6,6 +6,7 @@
 //                [--answer-bench build/bench/sources/answer-bench --torznab-bench build/bench/sources/torznab-bench]
 //                [--window-startup build/bench/ui/window-startup] [--list-bench build/bench/ui/list-bench]
 //                [--preview-timing build/bench/ui/preview-timing] [--under-weston bench/ui/under_weston.sh]
+//                [--client-send-bench build/bench/clients/client-send-bench]
 //                [--markdown docs/performance.md] [--quick]
 //
 // Sections: the pipeline of each source on generated pages of 1, 4 and 16 MiB against the bare UTF-8 to GBK
@@ -16,8 +17,10 @@
 // answer; and, when given, the window's start-up
 // against a bare Qt window (on X11 and offscreen, and with --under-weston on Wayland too), the preview
 // window's click-to-window and click-to-fragment times (X11, and Wayland with --under-weston) and the result
-// list of 60,000 rows (sort, filter, merge and the window's collation against the core's collation). First, what fresh memory costs
-// on this machine, which every new page buffer pays.
+// list of 60,000 rows (sort, filter, merge and the window's collation against the core's collation); and
+// magnet addresses sent to the real download clients on loopback (from the send to the daemon listing
+// them, and 100 at once against one). First, what fresh memory costs on this machine, which every new page
+// buffer pays.
 #include <sys/mman.h>
 #include <sys/wait.h>
 
@@ -269,6 +272,17 @@ void answersSection(Table& table, const std::string& answerBench, const std::str
     table.line("");
 }
 
+// client-send-bench starts qbittorrent-nox, transmission-daemon and aria2c in a loopback-only namespace of
+// its own and prints its table; where it cannot (not root, a daemon missing) its one line says why.
+void clientSendSection(Table& table, const std::string& clientSendBench, bool quick) {
+    table.line("## Sending to download clients on loopback");
+    table.line("");
+    table.line("```");
+    programLines(table, clientSendBench + (quick ? " 2" : " 5"));
+    table.line("```");
+    table.line("");
+}
+
 // list-bench prints its own markdown table.
 void listSection(Table& table, const std::string& listBench, bool quick) {
     programLines(table, listBench + (quick ? " 2" : " 5"));
@@ -280,9 +294,9 @@ void listSection(Table& table, const std::string& listBench, bool quick) {
 int main(int argc, char** argv) {
     CLI::App app{"Measures musha's speed and memory against its goals."};
     std::string cli, peer, superseded, windowStartup, listBench, previewTiming, underWeston, markdown, answerBench,
-        torznabBench;
+        torznabBench, clientSendBench;
     bool quick = false;
-    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "answers", "window", "preview", "list"};
+    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "answers", "window", "preview", "list", "clients"};
     app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
     app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
     app.add_option("--superseded", superseded, "the superseded-searches benchmark program")->check(CLI::ExistingFile);
@@ -291,13 +305,15 @@ int main(int argc, char** argv) {
     app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
     app.add_option("--list-bench", listBench, "the list-bench benchmark program")->check(CLI::ExistingFile);
     app.add_option("--preview-timing", previewTiming, "the preview-timing benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--client-send-bench", clientSendBench, "the client-send-bench benchmark program")
+        ->check(CLI::ExistingFile);
     app.add_option("--under-weston", underWeston, "bench/ui/under_weston.sh, for the Wayland figures")
         ->check(CLI::ExistingFile);
     app.add_option("--markdown", markdown, "also write the tables to this file");
     app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
     app.add_option("--only", sections,
-                   "measure only these sections (pipeline, cli, superseded, answers, window, preview, list)")
-        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "answers", "window", "preview", "list"}));
+                   "measure only these sections (pipeline, cli, superseded, answers, window, preview, list, clients)")
+        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "answers", "window", "preview", "list", "clients"}));
     CLI11_PARSE(app, argc, argv);
     const auto wanted = [&](std::string_view section) {
         return std::find(sections.begin(), sections.end(), section) != sections.end();
@@ -329,6 +345,10 @@ int main(int argc, char** argv) {
     if (wanted("list")) {
         if (listBench.empty()) notMeasured(table, "The result list", "--list-bench");
         else listSection(table, listBench, quick);
+    }
+    if (wanted("clients")) {
+        if (clientSendBench.empty()) notMeasured(table, "Sending to download clients on loopback", "--client-send-bench");
+        else clientSendSection(table, clientSendBench, quick);
     }
     if (!markdown.empty()) std::ofstream(markdown) << table.markdown();
     return 0;

@@ -40,7 +40,7 @@ inline std::string loopbackNamespace() {
     static const std::string why = [] {
         if (::unshare(CLONE_NEWNET) != 0)
             return "no network namespace of its own (unshare(CLONE_NEWNET): " + std::string(std::strerror(errno)) +
-                   "): these tests run as root, as CI does";
+                   "): run as root, as CI does";
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         ifreq request{};
         std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);

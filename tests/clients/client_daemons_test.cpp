@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../cli/cli_runner.h"
-#include "client_daemons.h"
+#include "daemon_set.h"
 #include "clients/client_exchange.h"
 #include "clients/download_client.h"
 
@@ -25,107 +25,30 @@ namespace {
 
 using nlohmann::json;
 
-// Secrets no output may hold; each distinct so a leak is found whichever it is.
-const std::string kQbtPassword = "qb-Pass-2718";
+// Wrong secrets, each distinct from the right ones of the daemons (daemon_set.h), so a leak is found
+// whichever it is.
 const std::string kQbtWrongPassword = "qb-Wrong-1618";
-const std::string kTransmissionPassword = "tr-Pass-3141";
 const std::string kTransmissionWrongPassword = "tr-Wrong-1414";
-const std::string kAriaSecret = "aria-Token-5772";
 const std::string kAriaWrongSecret = "aria-Wrong-6931";
-// PBKDF2-SHA512 (100,000 rounds) of kQbtPassword, as qBittorrent keeps a password in its profile.
-const std::string kQbtPasswordHash =
-    "@ByteArray(eVErazEPDelXxpUua5b7tA==:rB30wORLI2Sz/U3+QJY4hiwExS0TZT9r3dT7Pj4uHe0YZvH/1+IiHH4Vu2W2Mo0h5Lv+"
-    "zyq5FiIMSxR5oZG9ug==)";
-
-// A magnet address without trackers; hashes differ by `n`, so no case meets another's torrent.
-std::string hashNumber(int n) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", n);
-    return std::string(digits) + "00112233445566778899aabbccddeeff";
-}
-std::string magnet(int n) { return "magnet:?xt=urn:btih:" + hashNumber(n) + "&dn=musha-test-" + std::to_string(n); }
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
 
 class ClientDaemons : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        skip_ = loopbackNamespace();
-        for (const char* program : {"qbittorrent-nox", "transmission-daemon", "aria2c"})
-            if (skip_.empty() && !installed(program))
-                skip_ = std::string(program) + " is not installed (scripts/setup installs it)";
+        skip_ = DaemonSet::unavailable();
         if (!skip_.empty()) return;
-        folder_ = tempPath("client-daemons");
-        std::filesystem::remove_all(folder_);
-        qbtPort_ = freeLoopbackPort();
-        transmissionPort_ = freeLoopbackPort() + 1;  // ports a released one apart, each free in the namespace
-        ariaPort_ = freeLoopbackPort() + 2;
-        while (acceptsConnections(transmissionPort_) || transmissionPort_ == qbtPort_) ++transmissionPort_;
-        while (acceptsConnections(ariaPort_) || ariaPort_ == qbtPort_ || ariaPort_ == transmissionPort_) ++ariaPort_;
-        startQbittorrent();
-        startTransmission();
-        startAria2();
-        for (auto& [daemon, port] : {std::pair{qbt_.get(), qbtPort_}, std::pair{transmission_.get(), transmissionPort_},
-                                     std::pair{aria_.get(), ariaPort_}})
-            if (skip_.empty() && !daemon->waitForPort(port)) failed_ = "a daemon did not start: " + daemon->log();
+        daemons_ = std::make_unique<DaemonSet>(tempPath("client-daemons"));
+        folder_ = daemons_->folder();
+        qbtPort_ = daemons_->qbtPort();
+        transmissionPort_ = daemons_->transmissionPort();
+        ariaPort_ = daemons_->ariaPort();
         writeConfig();
     }
 
-    static void TearDownTestSuite() {
-        qbt_.reset();
-        transmission_.reset();
-        aria_.reset();
-        if (!folder_.empty()) std::filesystem::remove_all(folder_);
-    }
+    static void TearDownTestSuite() { daemons_.reset(); }
 
     void SetUp() override {
         if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_EQ(failed_, "");
-    }
-
-    static void startQbittorrent() {
-        const std::filesystem::path profile = folder_ / "qbittorrent";
-        writeFile(profile / "qBittorrent/config/qBittorrent.conf",
-                  "[LegalNotice]\nAccepted=true\n\n"
-                  "[BitTorrent]\nSession\\DHTEnabled=false\nSession\\LSDEnabled=false\nSession\\PeXEnabled=false\n"
-                  "Session\\Port=" + std::to_string(freeLoopbackPort()) + "\n\n"
-                  "[Network]\nPortForwardingEnabled=false\n\n"
-                  "[Preferences]\nConnection\\UPnP=false\nWebUI\\Address=127.0.0.1\nWebUI\\Port=" +
-                      std::to_string(qbtPort_) + "\nWebUI\\UPnP=false\nWebUI\\Username=admin\n"
-                      "WebUI\\Password_PBKDF2=\"" + kQbtPasswordHash + "\"\n");
-        qbt_ = std::make_unique<Daemon>(std::vector<std::string>{"qbittorrent-nox", "--profile=" + profile.string(),
-                                                                 "--webui-port=" + std::to_string(qbtPort_)},
-                                        (folder_ / "qbittorrent.log").string());
-    }
-
-    static void startTransmission() {
-        const std::filesystem::path config = folder_ / "transmission";
-        writeFile(config / "settings.json",
-                  json{{"dht-enabled", false}, {"lpd-enabled", false}, {"pex-enabled", false},
-                       {"port-forwarding-enabled", false}, {"utp-enabled", false}, {"start-added-torrents", false},
-                       {"rpc-authentication-required", true}, {"rpc-username", "musha"},
-                       {"rpc-password", kTransmissionPassword}, {"rpc-port", transmissionPort_},
-                       {"rpc-bind-address", "127.0.0.1"}, {"rpc-whitelist-enabled", true}, {"rpc-whitelist", "127.0.0.1"},
-                       {"peer-port", freeLoopbackPort()}, {"download-dir", (config / "downloads").string()},
-                       {"message-level", 1}}
-                      .dump());
-        transmission_ = std::make_unique<Daemon>(std::vector<std::string>{"transmission-daemon", "-f", "-g", config.string()},
-                                                 (folder_ / "transmission.log").string());
-    }
-
-    static void startAria2() {
-        const std::filesystem::path downloads = folder_ / "aria2";
-        std::filesystem::create_directories(downloads);
-        aria_ = std::make_unique<Daemon>(
-            std::vector<std::string>{"aria2c", "--no-conf", "--enable-rpc", "--rpc-listen-all=false",
-                                     "--rpc-listen-port=" + std::to_string(ariaPort_), "--rpc-secret=" + kAriaSecret,
-                                     "--enable-dht=false", "--enable-dht6=false", "--bt-enable-lpd=false",
-                                     "--enable-peer-exchange=false", "--pause=true",
-                                     "--listen-port=" + std::to_string(freeLoopbackPort()), "-d", downloads.string()},
-            (folder_ / "aria2.log").string());
+        ASSERT_EQ(daemons_->failure(), "");
     }
 
     static std::string qbtSavePath() { return (folder_ / "qbt-films").string(); }
@@ -164,54 +87,16 @@ protected:
     }
 
     // What the daemons hold, asked of their own APIs: one object per torrent.
-    static json qbittorrentTorrents() {
-        const std::string base = "http://127.0.0.1:" + std::to_string(qbtPort_);
-        const std::vector<std::string> csrf{"Referer: " + base + "/", "Origin: " + base};
-        ClientRequest login{.url = base + "/api/v2/auth/login", .body = "username=admin&password=" + kQbtPassword,
-                            .headerLines = csrf};
-        const ClientAnswer answer = askClient(login, clientLimits());
-        const std::string cookie = headerValue(answer.headers, "Set-Cookie").value_or("");
-        std::vector<std::string> lines = csrf;
-        lines.push_back("Cookie: " + cookie.substr(0, cookie.find(';')));
-        const ClientAnswer info = askClient({.url = base + "/api/v2/torrents/info", .method = "GET", .body = "",
-                                             .headerLines = lines}, clientLimits());
-        return json::parse(info.body, nullptr, false);
-    }
-
-    static json transmissionRpc(const std::string& body) {
-        const std::string url = "http://127.0.0.1:" + std::to_string(transmissionPort_) + "/transmission/rpc";
-        std::vector<std::string> lines{basicAuthorization("musha", kTransmissionPassword)};
-        ClientAnswer answer = askClient({.url = url, .body = body, .headerLines = lines}, clientLimits());
-        lines.push_back("X-Transmission-Session-Id: " + headerValue(answer.headers, "X-Transmission-Session-Id").value_or(""));
-        answer = askClient({.url = url, .body = body, .headerLines = lines}, clientLimits());
-        return json::parse(answer.body, nullptr, false);
-    }
-
-    static json ariaDownloads() {
-        const std::string url = "http://127.0.0.1:" + std::to_string(ariaPort_) + "/jsonrpc";
-        const json request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "aria2.tellWaiting"},
-                           {"params", {"token:" + kAriaSecret, 0, 1000}}};
-        const ClientAnswer answer = askClient({.url = url, .body = request.dump(), .headerLines = {}}, clientLimits());
-        return json::parse(answer.body, nullptr, false).value("result", json::array());
-    }
-
-    // The torrent of `list` whose `key` is `hash`; null when there is none.
-    static json withHash(const json& list, const std::string& key, const std::string& hash) {
-        if (list.is_array())
-            for (const json& item : list)
-                if (item.value(key, "") == hash) return item;
-        return nullptr;
-    }
+    static json qbittorrentTorrents() { return daemons_->qbittorrentTorrents(); }
+    static json transmissionRpc(const std::string& body) { return daemons_->transmissionRpc(body); }
+    static json ariaDownloads() { return daemons_->ariaDownloads(); }
 
     static inline std::string skip_;
-    static inline std::string failed_;
+    static inline std::unique_ptr<DaemonSet> daemons_;
     static inline std::filesystem::path folder_;
     static inline int qbtPort_ = 0;
     static inline int transmissionPort_ = 0;
     static inline int ariaPort_ = 0;
-    static inline std::unique_ptr<Daemon> qbt_;
-    static inline std::unique_ptr<Daemon> transmission_;
-    static inline std::unique_ptr<Daemon> aria_;
 };
 
 TEST_F(ClientDaemons, NothingCanLeaveTheTestsNamespace) {
@@ -253,7 +138,17 @@ TEST_F(ClientDaemons, TransmissionTakesEveryMagnetIntoItsFolderPaused) {
     const CliRun run = cli("send tr " + shellQuoted(magnet(11)) + " " + shellQuoted(magnet(12)));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "2 sent to tr\n");
-    const json torrents = transmissionRpc(R"({"method":"torrent-get","arguments":{"fields":["hashString","downloadDir","status"]}})");
+    // Transmission 3 may hold a torrent just added a moment in its queue to check local data (status 1) or
+    // checking it (2) before it stands stopped.
+    json torrents;
+    const auto checking = [&](int n) {
+        const json torrent = withHash(torrents["arguments"]["torrents"], "hashString", hashNumber(n));
+        return torrent.is_object() && (torrent.value("status", -1) == 1 || torrent.value("status", -1) == 2);
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        torrents = transmissionRpc(R"({"method":"torrent-get","arguments":{"fields":["hashString","downloadDir","status"]}})");
+        return !checking(11) && !checking(12);
+    })) << torrents.dump();
     for (const int n : {11, 12}) {
         const json torrent = withHash(torrents["arguments"]["torrents"], "hashString", hashNumber(n));
         ASSERT_FALSE(torrent.is_null()) << torrents.dump();
