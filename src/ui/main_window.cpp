@@ -154,6 +154,13 @@ void MainWindow::buildLayout() {
                                       超级列表框1, 标签1, 下一页, 上一页, 图片框3, 标签5, 搜索};
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) (*it)->raise();
 
+    // Tab goes from the keyword box along the buttons beside it, left to right, to the list; a click on a
+    // button leaves the keyboard where it was.
+    const QList<QWidget*> tabOrder = {编辑框1, 搜索, 上一页, 下一页, 超级列表框1};
+    for (QWidget* button : {static_cast<QWidget*>(搜索), static_cast<QWidget*>(上一页), static_cast<QWidget*>(下一页)})
+        button->setFocusPolicy(Qt::TabFocus);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     connect(图形按钮1, &QAbstractButton::clicked, this, &QWidget::close);
     connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::showMinimized);
 }
