@@ -89,6 +89,10 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     connect(keywordHistory_, &KeywordHistory::keywordChosen, this, &MainWindow::startSearch);
     connect(&engine.bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
     connect(&engine.bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
+    // Merging or filtering changes how many rows the list shows: the header follows.
+    connect(超级列表框1, &ResultList::arrangementChanged, this, &MainWindow::showResultsSummary);
+    connect(listControls_, &ListControls::countChanged, this, &MainWindow::showResultsSummary);
+    sayConfigurationWarnings();
 }
 
 MainWindow::~MainWindow() = default;
@@ -110,6 +114,7 @@ void MainWindow::buildLayout() {
     const QString note = config_.notePageUrl.empty() ? u8("（未设置）") : QString::fromStdString(config_.notePageUrl);
     透明标签1 = transparentLabel(this, "透明标签1", {6, 466, 676, 16}, u8("完整版沐砂：") + note,
                                  QColor(0x3A, 0x4A, 0x5E));
+    startLine_ = 透明标签1->text();
     透明标签1->setCursor(Qt::PointingHandCursor);
     透明标签1->installEventFilter(this);
     buildMenus();
