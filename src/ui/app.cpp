@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include "config/config_file.h"
 #include "musha_version.h"
@@ -22,6 +21,7 @@
 #include "sim/demo_sites.h"
 #include "ui/artwork.h"
 #include "ui/desktop_engine.h"
+#include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
 #include "ui/qt_translations.h"
@@ -158,7 +158,7 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
     } catch (const std::exception& error) {
         // One line for a terminal, and a box for a program started from the desktop, which has none.
         std::cerr << "musha: " << error.what() << '\n';
-        QMessageBox::critical(nullptr, "musha", QString::fromUtf8(error.what()));
+        showConfigurationError(QString::fromUtf8(error.what()));
         return 2;
     }
 

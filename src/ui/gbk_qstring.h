@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The crossing from the core's GBK text to Qt's strings, and the program's one kind of message box.
+// The crossing from the core's GBK text to Qt's strings, and the program's two message boxes.
 #pragma once
 
 #include <string_view>
@@ -16,6 +16,11 @@ Text toGbk(const QString& text);
 
 // A message box titled "信息：" with the information icon and an OK button, owned by no window; returns
 // when the user closes it.
+// The box is wide enough that a window manager shows the whole title beside its buttons.
 void showInformation(const QString& text);
+
+// A critical box, in Chinese, saying that the configuration cannot be used and the program does not start;
+// `problem` ("file:line: key: problem", as the reader words it) stands in it as it is. Returns when closed.
+void showConfigurationError(const QString& problem);
 
 }  // namespace musha

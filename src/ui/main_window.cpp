@@ -89,6 +89,10 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     connect(keywordHistory_, &KeywordHistory::keywordChosen, this, &MainWindow::startSearch);
     connect(&engine.bridge, &SessionBridge::reported, this, &MainWindow::applyReport);
     connect(&engine.bridge, &SessionBridge::emptied, this, &MainWindow::applyListEmptied);
+    // Merging or filtering changes how many rows the list shows: the header follows.
+    connect(超级列表框1, &ResultList::arrangementChanged, this, &MainWindow::showResultsSummary);
+    connect(listControls_, &ListControls::countChanged, this, &MainWindow::showResultsSummary);
+    sayConfigurationWarnings();
 }
 
 MainWindow::~MainWindow() = default;
@@ -110,6 +114,7 @@ void MainWindow::buildLayout() {
     const QString note = config_.notePageUrl.empty() ? u8("（未设置）") : QString::fromStdString(config_.notePageUrl);
     透明标签1 = transparentLabel(this, "透明标签1", {6, 466, 676, 16}, u8("完整版沐砂：") + note,
                                  QColor(0x3A, 0x4A, 0x5E));
+    startLine_ = 透明标签1->text();
     透明标签1->setCursor(Qt::PointingHandCursor);
     透明标签1->installEventFilter(this);
     buildMenus();
@@ -153,6 +158,13 @@ void MainWindow::buildLayout() {
                                       图片框4, 加载,   图片框1, 图形按钮1,   图形按钮2,   标签3,     编辑框1,
                                       超级列表框1, 标签1, 下一页, 上一页, 图片框3, 标签5, 搜索};
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) (*it)->raise();
+
+    // Tab goes from the keyword box along the buttons beside it, left to right, to the list; a click on a
+    // button leaves the keyboard where it was.
+    const QList<QWidget*> tabOrder = {编辑框1, 搜索, 上一页, 下一页, 超级列表框1};
+    for (QWidget* button : {static_cast<QWidget*>(搜索), static_cast<QWidget*>(上一页), static_cast<QWidget*>(下一页)})
+        button->setFocusPolicy(Qt::TabFocus);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(图形按钮1, &QAbstractButton::clicked, this, &QWidget::close);
     connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::showMinimized);

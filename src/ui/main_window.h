@@ -160,6 +160,8 @@ private:
     void connectActions();
     void addKeys();  // Alt+Left/Right pages, Escape collects, Ctrl+L keyword box, double click on a row
     Text keyword() const;
+    // What the bottom line said of the last search or action goes when the user searches or turns a page.
+    void putBackBottomLine();
     void beginCycle(const CycleStart& start);
     void applyReport(quint64 cycle, int source, int count);
     // The tooltip of a source's status: its name (StatusPlace::name), and, when it gave no rows, how its
@@ -167,6 +169,12 @@ private:
     QString statusTip(std::size_t source, const std::optional<SourceOutcome>& outcome) const;
     // After a search whose every source asked was out of reach, the bottom line says so.
     void sayWhenNoSiteWasReached();
+    // What the configuration read warns of (a key others may read) goes to the bottom line at start, too.
+    void sayConfigurationWarnings();
+    // The header's "第N页 · M 条" of the collated list as it now shows, with the sources that failed in
+    // that search; its tooltip keeps every source's last outcome once the status panel has gone.
+    void showResultsSummary();
+    void keepOutcomesOfCollatedSearch();
     void applyListEmptied(quint64 cycle);
     void announceNewVersion(const Text& downloadAddress);
     void showCopied(const Text& text);
@@ -199,9 +207,12 @@ private:
         QColor ink;  // the label's colour; a source that failed is shown in kFailedInk until the next search
     };
     std::vector<StatusPlace> statuses_;
+    QString startLine_;   // what 透明标签1 says at start, and again when a new search starts
     QString bottomLine_;  // what 透明标签1 said before a list count replaced it
     bool countShown_ = false;
-    std::optional<QString> lineBeforeNoSiteReached_;  // what 透明标签1 said before it said no site was reached
+    bool collated_ = false;  // the list holds a collated search, which the header sums up
+    int failedSources_ = 0;  // of the collated search
+    QString outcomesTip_;    // every source's outcome in the collated search, a line each
     ListControls* listControls_ = nullptr;      // a child of the window
     ClientSender* clientSender_ = nullptr;      // a child of the window: 发送到 <client> in the row menu
     QLabel* resultsSummary_ = nullptr;          // "第N页 · M 条" on the header picture after a search

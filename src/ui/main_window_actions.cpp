@@ -39,6 +39,20 @@ bool isOutOfReach(OutcomeKind kind) {
     }
 }
 
+// A source that got no answer it could read: no hits are known, so its status says it failed instead of
+// 得到结果0条, which stays for a source whose answer held no hits.
+bool isFailure(OutcomeKind kind) {
+    return isOutOfReach(kind) || kind == OutcomeKind::NotInDecoding || kind == OutcomeKind::Failed;
+}
+
+QString failureStatus(OutcomeKind kind) {
+    switch (kind) {
+        case OutcomeKind::TimedOut: return QString::fromUtf8("超时");
+        case OutcomeKind::NotConfigured: return QString::fromUtf8("未配置");
+        default: return QString::fromUtf8("失败");
+    }
+}
+
 void setInk(QLabel* label, const QColor& ink) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ink);
@@ -73,14 +87,25 @@ void MainWindow::connectActions() {
 
 Text MainWindow::keyword() const { return toGbk(编辑框1->text()); }
 
+void MainWindow::putBackBottomLine() {
+    bottomLine_ = startLine_;
+    if (!countShown_) 透明标签1->setText(startLine_);
+    透明标签1->setToolTip(QString());
+}
+
 void MainWindow::startSearch() {
+    putBackBottomLine();  // before the keyword is remembered, which may say it could not be saved
     keywordHistory_->remember(编辑框1->text());
     beginCycle(session_.startSearch(keyword()));
 }
 
-void MainWindow::nextPage() { beginCycle(session_.nextPage(keyword())); }
+void MainWindow::nextPage() {
+    putBackBottomLine();
+    beginCycle(session_.nextPage(keyword()));
+}
 
 void MainWindow::previousPage() {
+    putBackBottomLine();
     const CycleStart start = session_.previousPage(keyword());
     if (!start.started) {
         showInformation(fromGbk(start.refusal));
@@ -102,10 +127,8 @@ void MainWindow::beginCycle(const CycleStart& start) {
         statuses_[place].label->setToolTip(statusTip(place, std::nullopt));
         setInk(statuses_[place].label, statuses_[place].ink);
     }
-    if (lineBeforeNoSiteReached_) {
-        if (透明标签1->text() == kNoSiteReached) 透明标签1->setText(*lineBeforeNoSiteReached_);
-        lineBeforeNoSiteReached_.reset();
-    }
+    collated_ = false;  // the header's count was of the last search
+    resultsSummary_->hide();
     if (reachesNoSite(config_)) 透明标签1->setText(kNoSiteConfigured);
     时钟1.start(500);
 }
@@ -114,9 +137,9 @@ void MainWindow::applyReport(quint64 cycle, int source, int count) {
     if (cycle != shownCycle_) return;  // a report of a cycle the window no longer shows
     const auto place = static_cast<std::size_t>(source);
     QLabel* label = statuses_.at(place).label;
-    label->setText(fromGbk(reportStatus(count)));
     // The report is of the cycle the session holds now: its outcome is the one to show.
     const std::optional<SourceOutcome> outcome = session_.outcomes().at(place);
+    label->setText(outcome && isFailure(outcome->kind) ? failureStatus(outcome->kind) : fromGbk(reportStatus(count)));
     label->setToolTip(statusTip(place, outcome));
     if (outcome && isMarkedFailed(*outcome)) setInk(label, kFailedInk);
 }
@@ -138,8 +161,46 @@ void MainWindow::sayWhenNoSiteWasReached() {
         anyAsked = true;
     }
     if (!anyAsked) return;
-    if (!lineBeforeNoSiteReached_) lineBeforeNoSiteReached_ = 透明标签1->text();
     透明标签1->setText(kNoSiteReached);
+}
+
+void MainWindow::sayConfigurationWarnings() {
+    if (config_.warnings.empty()) return;
+    QStringList lines;
+    for (const std::string& warning : config_.warnings) lines << QString::fromStdString(warning);
+    QString line = QString::fromUtf8("配置警告：") + lines.front();
+    if (lines.size() > 1) line += QString::fromUtf8("（另有 %1 条，见提示）").arg(lines.size() - 1);
+    透明标签1->setText(line);
+    透明标签1->setToolTip(lines.join('\n'));
+}
+
+void MainWindow::keepOutcomesOfCollatedSearch() {
+    failedSources_ = 0;
+    QStringList lines;
+    const std::vector<std::optional<SourceOutcome>> outcomes = session_.outcomes();
+    for (std::size_t place = 0; place < statuses_.size() && place < outcomes.size(); ++place) {
+        if (!config_.sources[place].enabled) continue;
+        const std::optional<SourceOutcome>& outcome = outcomes[place];
+        if (outcome && isFailure(outcome->kind)) ++failedSources_;
+        // A source collected before it answered has no outcome: its status still says it was fetching.
+        const QString status = outcome ? statuses_[place].label->text() : QString::fromUtf8("未完成");
+        QString line = fromGbk(config_.sources[place].name()) + QString::fromUtf8("：") + status;
+        if (outcome && !outcome->gaveRows()) line += QStringLiteral(" — ") + QString::fromStdString(describeOutcome(*outcome));
+        lines << line;
+    }
+    outcomesTip_ = lines.join('\n');
+}
+
+void MainWindow::showResultsSummary() {
+    if (!collated_ || shownPage_ <= 0) return;
+    QString summary = QString::fromUtf8("第%1页 · %2 条").arg(shownPage_).arg(超级列表框1->rowCount());
+    if (failedSources_ > 0)
+        summary += QString::fromUtf8(" · <span style=\"color:%1\">%2 个来源失败</span>")
+                       .arg(kFailedInk.name())
+                       .arg(failedSources_);
+    resultsSummary_->setText(summary);
+    resultsSummary_->setToolTip(outcomesTip_);
+    resultsSummary_->show();
 }
 
 void MainWindow::applyListEmptied(quint64 cycle) {
@@ -167,10 +228,9 @@ void MainWindow::collectResults() {
     std::vector<ResultRow> rows = session_.collectResults();
     sayWhenNoSiteWasReached();
     超级列表框1->appendRows(std::move(rows));
-    if (shownPage_ > 0) {
-        resultsSummary_->setText(QString::fromUtf8("第%1页 · %2 条").arg(shownPage_).arg(超级列表框1->rowCount()));
-        resultsSummary_->show();
-    }
+    keepOutcomesOfCollatedSearch();
+    collated_ = true;
+    showResultsSummary();
 }
 
 }  // namespace musha

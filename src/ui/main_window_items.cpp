@@ -9,6 +9,7 @@
 #include "text/cell_text.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
+#include "ui/row_preview.h"
 
 namespace musha {
 
@@ -70,7 +71,11 @@ void MainWindow::previewResource() {
     // A merged row previews as its first row, whose address it carries.
     const Source* source = selectedRowSource();
     if (source == nullptr || !source->definition->preview.available) {
-        loadPreviewWindow();  // shows the last preview
+        // No detail page to fetch (a Torznab endpoint, an answer read by path): the window shows what the
+        // row itself knows, at once. A fetch still running for an earlier row no longer replaces it.
+        ++previewBuild_;
+        *previewHtml_ = toGbk(rowPreviewHtml(*超级列表框1->resultModel().identity(row)));
+        loadPreviewWindow();
         return;
     }
     // The window shows at once, with its loading note, and the fragment follows when the fetch ends.

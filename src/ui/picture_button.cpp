@@ -2,13 +2,15 @@
 #include "ui/picture_button.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace musha {
 
 PictureButton::PictureButton(artwork::Button kind, QSize size, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), size_(size) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);  // the keyword box keeps the keyboard
+    setFocusPolicy(Qt::NoFocus);  // the keyword box keeps the keyboard; the window lets some be reached by Tab
 }
 
 QSize PictureButton::sizeHint() const { return size_; }
@@ -25,6 +27,13 @@ void PictureButton::paintEvent(QPaintEvent*) {
                        : hovered_ ? artwork::ButtonFace::Hovered
                                   : artwork::ButtonFace::Normal;
     painter.drawPixmap(rect(), face(which));
+    // A button reached with Tab shows that it holds the keyboard; a click never gives it focus.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void PictureButton::enterEvent(QEnterEvent* event) {

@@ -11,9 +11,9 @@
 
 #include "results/row_arrangement.h"
 #include "text/cell_text.h"
-#include "text/published_date.h"
 #include "ui/artwork.h"
 #include "ui/gbk_qstring.h"
+#include "ui/local_date.h"
 
 namespace musha {
 
@@ -52,7 +52,7 @@ QString tooltipOf(const ResultRow& row, int column) {
     if (row.leechers) peers << QString::fromUtf8("下载 %1").arg(*row.leechers);
     if (!peers.isEmpty()) tip += QStringLiteral("\n") + peers.join(QString::fromUtf8("，"));
     if (row.published)
-        tip += QStringLiteral("\n") + QString::fromUtf8("发布：") + QString::fromStdString(isoDateTime(*row.published));
+        tip += QStringLiteral("\n") + QString::fromUtf8("发布：") + localDateText(*row.published);
     return tip;
 }
 

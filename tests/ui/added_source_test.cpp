@@ -112,7 +112,7 @@ TEST(AddedSource, ManyAddedSourcesScrollWithinThePanelAndAFailureIsItsTooltip) {
     testing::typeText(f.window->编辑框1, "abc");
     QTest::mouseClick(f.window->搜索, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !panel->isVisible(); }));
-    EXPECT_EQ(last->text(), u8("得到结果0条"));
+    EXPECT_EQ(last->text(), u8("失败"));
     EXPECT_TRUE(last->toolTip().startsWith(u8("表格8：clean["))) << last->toolTip().toStdString();
     EXPECT_TRUE(last->toolTip().contains(u8("the page would grow past"))) << last->toolTip().toStdString();
     EXPECT_EQ(panel->findChild<QLabel*>(u8("结果13"))->toolTip(), u8("表格7"));

@@ -17,6 +17,7 @@
 #include "sources/builtin_sources.h"
 #include "sources/pattern_reader.h"
 #include "text/encoding.h"
+#include "ui/local_date.h"
 #include "window_fixture.h"
 
 namespace musha {
@@ -247,8 +248,9 @@ TEST_F(ListControlsTest, TheRowMenuSortsBySeedersOrDateAndTheTooltipTellsTheRows
     EXPECT_FALSE(controls()->sortByDateAction()->isChecked());
 
     const auto tooltip = [this](int row) { return list()->model()->index(row, 0).data(Qt::ToolTipRole).toString(); };
-    EXPECT_EQ(tooltip(0), u8("a\n来源：海湾\n大小：1 GB\n做种 5，下载 2\n发布：2023-11-14T22:13:20Z"));
-    EXPECT_EQ(tooltip(1), u8("b\n来源：海湾\n大小：1 GB\n发布：2027-01-15T08:00:00Z"));
+    // Dates in this machine's time zone (window_tour_test.cpp pins one and checks the text).
+    EXPECT_EQ(tooltip(0), u8("a\n来源：海湾\n大小：1 GB\n做种 5，下载 2\n发布：") + localDateText(1700000000));
+    EXPECT_EQ(tooltip(1), u8("b\n来源：海湾\n大小：1 GB\n发布：") + localDateText(1800000000));
     EXPECT_EQ(tooltip(2), u8("c\n来源：海湾\n大小：1 GB\n做种 40，下载 20"));
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The status panel says how each source's part of a search ended: the status text stays 得到结果N条, its
-// tooltip gives the outcome and a source that failed is marked by its colour; after a search in which no
-// site could be reached, the bottom line says so.
+// The status panel says how each source's part of a search ended: the status text is 得到结果N条 for a
+// source that answered and 失败 or 超时 for one that did not, its tooltip gives the outcome and a source
+// without rows is marked by its colour; after a search in which no site could be reached, the bottom line
+// says so.
 #include <gtest/gtest.h>
 
 #include "window_fixture.h"
@@ -35,7 +36,7 @@ TEST(StatusOutcome, TooltipAndMarkOfARefusedAndAChangedSite) {
 
     search(f, "abc");
     ASSERT_TRUE(waitFor([&] { return !f.window->结果框->isVisible(); }));
-    EXPECT_EQ(refused->text(), u8("得到结果0条"));
+    EXPECT_EQ(refused->text(), u8("失败"));
     EXPECT_TRUE(refused->toolTip().startsWith("http://127.0.0.1:")) << refused->toolTip().toStdString();
     EXPECT_TRUE(refused->toolTip().contains("(no_connection, ")) << refused->toolTip().toStdString();
     EXPECT_EQ(changed->text(), u8("得到结果0条"));
