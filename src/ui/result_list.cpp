@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStringList>
@@ -36,7 +38,8 @@ const Text& cellOf(const ResultRow& row, int column) {
     case kTitleColumn: return row.title;
     case kSizeColumn: return row.size;
     case kAddressColumn: return row.address;
-    case kSourceColumn: return row.source;
+    case kSourceColumn:
+    case kSiteColumn: return row.source;
     default: return kEmpty;
     }
 }
@@ -56,6 +59,19 @@ QString tooltipOf(const ResultRow& row, int column) {
     return tip;
 }
 
+// A cell of the swarm columns: a count, the date in local time to the minute, or empty when unknown.
+QVariant numberCell(const ResultRow& row, int column) {
+    const std::optional<std::int64_t>& number =
+        column == kSeedersColumn ? row.seeders : column == kLeechersColumn ? row.leechers : row.published;
+    if (!number) return QString();
+    if (column != kDateColumn) return QString::number(*number);
+    return QDateTime::fromSecsSinceEpoch(*number).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+bool isNumberColumn(int column) {
+    return column == kSeedersColumn || column == kLeechersColumn || column == kDateColumn;
+}
+
 }  // namespace
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
@@ -67,17 +83,22 @@ int ResultModel::columnCount(const QModelIndex& parent) const { return parent.is
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role == Qt::DisplayRole) return fromGbk(cellOf(shownRow(index.row()), index.column()));
+    if (role == Qt::DisplayRole) {
+        if (isNumberColumn(index.column())) return numberCell(shownRow(index.row()), index.column());
+        return fromGbk(cellOf(shownRow(index.row()), index.column()));
+    }
     if (role == Qt::ToolTipRole) return tooltipOf(shownRow(index.row()), index.column());
     if (role == Qt::TextAlignmentRole) {
-        const Qt::Alignment across = index.column() == kSizeColumn ? Qt::AlignHCenter : Qt::AlignLeft;
+        const bool centred = index.column() == kSizeColumn || isNumberColumn(index.column());
+        const Qt::Alignment across = centred ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(Qt::AlignVCenter | across);
     }
     return {};
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kCaptions[kResultColumnCount] = {"电影区", "大 小", "地址", "引擎"};
+    static const char* const kCaptions[kResultColumnCount] = {"电影区", "大 小", "地址", "引擎",
+                                                              "做种",   "下载",  "日期", "站点"};
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kResultColumnCount)
         return {};
     return QString::fromUtf8(kCaptions[section]);
@@ -172,9 +193,11 @@ ResultList::ResultList(QWidget* parent) : QTreeView(parent) {
     columns->setMinimumSectionSize(0);
     columns->setStretchLastSection(false);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    // The address and the source are kept in hidden columns.
-    const int widths[kResultColumnCount] = {540, 100, 0, 0};
+    // The address and the source are kept in hidden columns; the swarm columns are hidden until the user
+    // shows them.
+    const int widths[kResultColumnCount] = {540, 100, 0, 0, 50, 50, 110, 80};
     for (int column = 0; column < kResultColumnCount; ++column) columns->resizeSection(column, widths[column]);
+    for (int column : {kSeedersColumn, kLeechersColumn, kDateColumn, kSiteColumn}) setColumnHidden(column, true);
     columns->setDefaultAlignment(Qt::AlignCenter);
 }
 
@@ -265,7 +288,13 @@ std::string ResultList::selectedSourceId() const { return model_.actingSourceId(
 
 bool ResultList::hasSelection() const { return selectionModel()->hasSelection(); }
 
-void ResultList::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuWanted(event->globalPos()); }
+void ResultList::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openMenuAtCurrentRow();
+        return;
+    }
+    emit contextMenuWanted(event->globalPos());
+}
 
 void ResultList::keyPressEvent(QKeyEvent* event) {
     // The view's own copy would take the title of the current cell; the list copies addresses.
@@ -274,7 +303,54 @@ void ResultList::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        openMenuAtCurrentRow();
+        event->accept();
+        return;
+    }
+    // The view would select the current row and then search for a title that starts with a blank, moving
+    // away from it; Space only selects (Ctrl+Space adds or takes away the current row).
+    if (event->key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) {
+            const auto how = modifiers == Qt::ControlModifier ? QItemSelectionModel::Toggle
+                                                               : QItemSelectionModel::ClearAndSelect;
+            selectionModel()->select(current, how | QItemSelectionModel::Rows);
+        }
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void ResultList::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);  // sets the first row current when none is
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        if (!selectionModel()->hasSelection()) selectCurrentRow();
+        break;
+    default: break;  // a click selects for itself; coming back to the window or from a menu changes nothing
+    }
+}
+
+void ResultList::selectCurrentRow() {
+    QModelIndex current = currentIndex();
+    if (!current.isValid()) current = model_.index(0, 0);
+    if (!current.isValid()) return;
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ResultList::openMenuAtCurrentRow() {
+    if (!selectionModel()->hasSelection()) selectCurrentRow();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;  // no rows: no row menu
+    scrollTo(current);
+    const QRect row = visualRect(current);
+    emit contextMenuWanted(viewport()->mapToGlobal(QPoint(row.left() + 20, row.bottom())));
 }
 
 }  // namespace musha

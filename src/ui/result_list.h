@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ResultList: the four-column report list of collated hits (title, size, and the hidden address and
-// source columns). Cells hold GBK text as the core made it; the model converts for display only, and
+// ResultList: the report list of collated hits: title, size, the hidden address and source columns, and
+// the swarm columns 做种, 下载, 日期 and 站点, hidden until the user shows them (list_columns.h). Cells hold GBK text as the core made it; the model converts for display only, and
 // only the rows the view paints.
 //
 //   list->appendRows(rows);                  // in collation order
@@ -25,8 +25,20 @@
 
 namespace musha {
 
-// The list's columns, in order: what cell() and the model's indices take.
-enum ResultColumn : int { kTitleColumn, kSizeColumn, kAddressColumn, kSourceColumn, kResultColumnCount };
+// The list's columns, in order: what cell() and the model's indices take. The seeders, leechers and date
+// columns show numbers the row carries (an unknown one as an empty cell; the date in local time,
+// "2023-11-14 22:13"); the site column shows the source's display name, as the hidden source column holds it.
+enum ResultColumn : int {
+    kTitleColumn,
+    kSizeColumn,
+    kAddressColumn,
+    kSourceColumn,
+    kSeedersColumn,
+    kLeechersColumn,
+    kDateColumn,
+    kSiteColumn,
+    kResultColumnCount
+};
 
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
@@ -40,7 +52,8 @@ public:
 
     void clear();
     void append(std::vector<ResultRow> rows);
-    const Text& cell(int row, int column) const;  // "" outside the list; `row` as shown
+    // "" outside the list and for the columns of numbers (seeders, leechers, date); `row` as shown.
+    const Text& cell(int row, int column) const;
     // What row `row` as shown stands for, stable while the rows and the merge setting stay: it finds the
     // row again after sorting or filtering. Null outside the list.
     const ResultRow* identity(int row) const;
@@ -110,10 +123,19 @@ signals:
     void cleared();  // the rows are gone and the list is back in collation order
 
 protected:
+    // The row menu opens where the mouse is, or for the keyboard (the Menu key, Shift+F10) at the current row.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Space selects the current row (it does not start a keyboard search for a title with a blank); Ctrl+C
+    // copies addresses (copyWanted); Shift+F10 and the Menu key open the row menu at the current row.
     void keyPressEvent(QKeyEvent* event) override;
+    // Coming in by the keyboard (Tab, a shortcut, the filter's Return) with no row selected, the row the
+    // focus stands on (the first when none) is selected: what is seen as current is what Ctrl+C copies.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void selectCurrentRow();
+    void openMenuAtCurrentRow();
+
     ResultModel model_;
 };
 
