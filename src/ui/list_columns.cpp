@@ -149,7 +149,7 @@ void ListColumns::setShown(int column, bool shown) {
         item->setChecked(shown);  // comes back here through toggled
         return;
     }
-    if (list_.isColumnHidden(column) != shown) return;  // as it is already
+    if (list_.isColumnShown(column) == shown) return;  // as it is already
     apply();
     save();
     emit changed();
@@ -157,6 +157,12 @@ void ListColumns::setShown(int column, bool shown) {
 
 // Shows the checked columns at their widths; the title column gives up what they take.
 void ListColumns::apply() {
+    const bool any = std::any_of(actions_.begin(), actions_.end(), [](const QAction* a) { return a->isChecked(); });
+    list_.setSwarmColumns(any);  // none shown: the list has its four columns only
+    if (!any) {
+        list_.header()->resizeSection(kTitleColumn, titleWidth_);
+        return;
+    }
     int taken = 0;
     for (std::size_t i = 0; i < kSwarmColumns.size(); ++i) {
         const bool shown = actions_[i]->isChecked();
@@ -194,7 +200,7 @@ void ListColumns::warnOnce(const QString& line) {
 }
 
 std::pair<int, int> ListColumns::spanOnPicture(int column) const {
-    if (list_.isColumnHidden(column)) return {0, 0};
+    if (!list_.isColumnShown(column)) return {0, 0};
     // The list stands one pixel right of the picture; its header starts at the list's left edge.
     const int offset = list_.x() - headerPicture_.x();
     return {offset + list_.header()->sectionPosition(column), list_.header()->sectionSize(column)};

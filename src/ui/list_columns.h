@@ -6,7 +6,8 @@
 //   columns->setShown(kSeedersColumn, true);   // the title column gives up the room; the file is written
 //   connect(columns, &ListColumns::changed, ...);  // repaint the header picture's captions
 //
-// At first start (no file) every swarm column is hidden and the list looks as it always did. A shown
+// At first start (no file) every swarm column is hidden, and not even in the list's model: the list looks
+// and counts its columns as it always did. A shown
 // column takes its width from the title column, so the list keeps its width and needs no sideways scroll;
 // dragging its left edge on the header picture makes it wider or narrower (the title column gives or
 // takes the difference).

@@ -79,10 +79,26 @@ int ResultModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(arranged() ? shown_.size() : rows_.size());
 }
 
-int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kResultColumnCount; }
+int ResultModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return swarmColumns_ ? kResultColumnCount : kSeedersColumn;
+}
+
+void ResultModel::setSwarmColumns(bool present) {
+    if (present == swarmColumns_) return;
+    if (present)
+        beginInsertColumns({}, kSeedersColumn, kResultColumnCount - 1);
+    else
+        beginRemoveColumns({}, kSeedersColumn, kResultColumnCount - 1);
+    swarmColumns_ = present;
+    if (present)
+        endInsertColumns();
+    else
+        endRemoveColumns();
+}
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     if (role == Qt::DisplayRole) {
         if (isNumberColumn(index.column())) return numberCell(shownRow(index.row()), index.column());
         return fromGbk(cellOf(shownRow(index.row()), index.column()));
@@ -99,7 +115,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
     static const char* const kCaptions[kResultColumnCount] = {"电影区", "大 小", "地址", "引擎",
                                                               "做种",   "下载",  "日期", "站点"};
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kResultColumnCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
     return QString::fromUtf8(kCaptions[section]);
 }
@@ -193,11 +209,10 @@ ResultList::ResultList(QWidget* parent) : QTreeView(parent) {
     columns->setMinimumSectionSize(0);
     columns->setStretchLastSection(false);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    // The address and the source are kept in hidden columns; the swarm columns are hidden until the user
-    // shows them.
-    const int widths[kResultColumnCount] = {540, 100, 0, 0, 50, 50, 110, 80};
-    for (int column = 0; column < kResultColumnCount; ++column) columns->resizeSection(column, widths[column]);
-    for (int column : {kSeedersColumn, kLeechersColumn, kDateColumn, kSiteColumn}) setColumnHidden(column, true);
+    // The address and the source are kept in hidden columns; the swarm columns are not there until the
+    // user shows one (list_columns.h).
+    const int widths[kSeedersColumn] = {540, 100, 0, 0};
+    for (int column = 0; column < kSeedersColumn; ++column) columns->resizeSection(column, widths[column]);
     columns->setDefaultAlignment(Qt::AlignCenter);
 }
 
@@ -223,7 +238,7 @@ void ResultList::setArrangement(ResultModel::Arrangement arrangement) {
         QModelIndex currentAgain;
         for (int row = 0; row < model_.rowCount(); ++row) {
             const ResultRow* shown = model_.identity(row);
-            if (selected.contains(shown)) again.select(model_.index(row, 0), model_.index(row, kResultColumnCount - 1));
+            if (selected.contains(shown)) again.select(model_.index(row, 0), model_.index(row, model_.columnCount() - 1));
             if (shown == current) currentAgain = model_.index(row, 0);
         }
         if (currentAgain.isValid()) selectionModel()->setCurrentIndex(currentAgain, QItemSelectionModel::NoUpdate);

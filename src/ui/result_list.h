@@ -28,6 +28,8 @@ namespace musha {
 // The list's columns, in order: what cell() and the model's indices take. The seeders, leechers and date
 // columns show numbers the row carries (an unknown one as an empty cell; the date in local time,
 // "2023-11-14 22:13"); the site column shows the source's display name, as the hidden source column holds it.
+// These four swarm columns are in the model only while one of them is shown (setSwarmColumns): until then
+// the list has its first four columns and nothing more.
 enum ResultColumn : int {
     kTitleColumn,
     kSizeColumn,
@@ -52,6 +54,9 @@ public:
 
     void clear();
     void append(std::vector<ResultRow> rows);
+    // Adds the swarm columns (kSeedersColumn..kSiteColumn) to the model, or takes them away.
+    void setSwarmColumns(bool present);
+    bool hasSwarmColumns() const { return swarmColumns_; }
     // "" outside the list and for the columns of numbers (seeders, leechers, date); `row` as shown.
     const Text& cell(int row, int column) const;
     // What row `row` as shown stands for, stable while the rows and the merge setting stay: it finds the
@@ -81,6 +86,7 @@ private:
     Arrangement arrangement_;
     MergedRows merged_;                // while merging: points into rows_
     std::vector<std::size_t> shown_;   // while arranged: indices into rows_, or merged_.rows while merging
+    bool swarmColumns_ = false;
 };
 
 class ResultList : public QTreeView {
@@ -112,6 +118,10 @@ public:
     bool selectionHasNoWholeAddress() const;
 
     const ResultModel& resultModel() const { return model_; }
+    // The swarm columns in the model or not (ResultModel::setSwarmColumns); each is then shown or hidden
+    // as a column of the view.
+    void setSwarmColumns(bool present) { model_.setSwarmColumns(present); }
+    bool isColumnShown(int column) const { return column < model_.columnCount() && !isColumnHidden(column); }
     // Starts the vertical scroll bar below the header, where a picture laid over the header leaves it free.
     void keepScrollBarBelowHeader();
     void setArrangement(ResultModel::Arrangement arrangement);

@@ -96,9 +96,10 @@ TEST_F(SwarmColumnsTest, HiddenAtFirstStartAndTheListKeepsItsFourColumns) {
     f.window->show();
     QHeaderView* header = f.window->超级列表框1->header();
     for (int column : ListColumns::kSwarmColumns) {
-        EXPECT_TRUE(f.window->超级列表框1->isColumnHidden(column)) << column;
+        EXPECT_FALSE(f.window->超级列表框1->isColumnShown(column)) << column;
         EXPECT_FALSE(f.window->listControls()->columns()->action(column)->isChecked());
     }
+    EXPECT_EQ(f.window->超级列表框1->model()->columnCount(), 4);
     EXPECT_EQ(header->sectionSize(kTitleColumn), 540);
     EXPECT_EQ(header->sectionSize(kSizeColumn), 100);
     EXPECT_FALSE(std::filesystem::exists(columnsFile()));  // nothing written until asked
@@ -131,7 +132,7 @@ TEST_F(SwarmColumnsTest, EachShownColumnShowsItsCellsAndSortsWithUnknownLast) {
         fill(f);
         ResultList* list = f.window->超级列表框1;
         toggleFromHeaderMenu(f, c.column);
-        ASSERT_FALSE(list->isColumnHidden(c.column));
+        ASSERT_TRUE(list->isColumnShown(c.column));
         const int width = list->header()->sectionSize(c.column);
         EXPECT_GT(width, 0);
         EXPECT_EQ(list->header()->sectionSize(kTitleColumn) + width, 540);  // the list keeps its width
@@ -148,7 +149,7 @@ TEST_F(SwarmColumnsTest, EachShownColumnShowsItsCellsAndSortsWithUnknownLast) {
         EXPECT_EQ(titles(f), (QStringList{"a", "b", "c", "d"}));
 
         toggleFromHeaderMenu(f, c.column);  // hidden again: the list as it was
-        EXPECT_TRUE(list->isColumnHidden(c.column));
+        EXPECT_FALSE(list->isColumnShown(c.column));
         EXPECT_EQ(list->header()->sectionSize(kTitleColumn), 540);
     }
 }
@@ -157,6 +158,7 @@ TEST_F(SwarmColumnsTest, EachShownColumnShowsItsCellsAndSortsWithUnknownLast) {
 TEST_F(SwarmColumnsTest, TheDateColumnShowsLocalTimeToTheMinute) {
     WindowFixture f;
     fill(f);
+    f.window->listControls()->columns()->setShown(kDateColumn, true);
     const QString date = f.window->超级列表框1->model()->index(0, kDateColumn).data().toString();
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(date).hasMatch()) << date.toStdString();
     EXPECT_EQ(QDateTime::fromString(date, "yyyy-MM-dd HH:mm").toSecsSinceEpoch(), 1700000000 - 20);
@@ -189,10 +191,10 @@ TEST_F(SwarmColumnsTest, ShownColumnsAndWidthsAreRememberedAcrossWindows) {
     {
         WindowFixture second;
         ResultList* list = second.window->超级列表框1;
-        EXPECT_FALSE(list->isColumnHidden(kDateColumn));
-        EXPECT_FALSE(list->isColumnHidden(kSeedersColumn));
-        EXPECT_TRUE(list->isColumnHidden(kLeechersColumn));
-        EXPECT_TRUE(list->isColumnHidden(kSiteColumn));
+        EXPECT_TRUE(list->isColumnShown(kDateColumn));
+        EXPECT_TRUE(list->isColumnShown(kSeedersColumn));
+        EXPECT_FALSE(list->isColumnShown(kLeechersColumn));
+        EXPECT_FALSE(list->isColumnShown(kSiteColumn));
         EXPECT_TRUE(second.window->listControls()->columns()->action(kDateColumn)->isChecked());
         EXPECT_EQ(list->header()->sectionSize(kDateColumn), dateWidth);
         EXPECT_EQ(list->header()->sectionSize(kTitleColumn),
@@ -203,7 +205,7 @@ TEST_F(SwarmColumnsTest, ShownColumnsAndWidthsAreRememberedAcrossWindows) {
     QHeaderView* header = third.window->超级列表框1->header();
     EXPECT_EQ(header->sectionSize(kDateColumn), 130);
     EXPECT_EQ(header->sectionSize(kSiteColumn), kSwarmColumnMaxWidth);
-    EXPECT_TRUE(third.window->超级列表框1->isColumnHidden(kSeedersColumn));
+    EXPECT_FALSE(third.window->超级列表框1->isColumnShown(kSeedersColumn));
 }
 
 // A columns file that cannot be read or written costs one line of warning, never the window.
@@ -212,9 +214,9 @@ TEST_F(SwarmColumnsTest, AFileThatCannotBeKeptIsOneWarningLine) {
     WindowFixture f;
     f.window->show();
     const QString atStart = f.window->透明标签1->text();
-    EXPECT_TRUE(f.window->超级列表框1->isColumnHidden(kSeedersColumn));
+    EXPECT_FALSE(f.window->超级列表框1->isColumnShown(kSeedersColumn));
     toggleFromHeaderMenu(f, kSeedersColumn);
-    EXPECT_FALSE(f.window->超级列表框1->isColumnHidden(kSeedersColumn));  // shown all the same
+    EXPECT_TRUE(f.window->超级列表框1->isColumnShown(kSeedersColumn));  // shown all the same
     EXPECT_TRUE(f.window->透明标签1->text().startsWith(u8("列的设置未能保存："))) << f.window->透明标签1->text().toStdString();
     EXPECT_FALSE(f.window->透明标签1->text().contains('\n'));
     f.window->透明标签1->setText(atStart);
