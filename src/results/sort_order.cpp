@@ -112,6 +112,21 @@ std::optional<std::uint64_t> keyOf(const std::optional<std::int64_t>& number) {
     return static_cast<std::uint64_t>(*number);
 }
 
+// By the source's display name; rows of no named source last either way round.
+template <typename Rows>
+void sortBySite(std::vector<std::size_t>& shown, const Rows& rows, bool descending) {
+    std::stable_sort(shown.begin(), shown.end(), [&](std::size_t a, std::size_t b) {
+        const std::string_view x = rowAt(rows, a).source, y = rowAt(rows, b).source;
+        if (x.empty() || y.empty()) return !x.empty() && y.empty();
+        const auto before = [](std::string_view p, std::string_view q) {
+            return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end(), [](char c, char d) {
+                return static_cast<unsigned char>(c) < static_cast<unsigned char>(d);
+            });
+        };
+        return descending ? before(y, x) : before(x, y);
+    });
+}
+
 template <typename Rows>
 void sortShown(std::vector<std::size_t>& shown, const Rows& rows, SortOrder order) {
     switch (order.column) {
@@ -126,6 +141,10 @@ void sortShown(std::vector<std::size_t>& shown, const Rows& rows, SortOrder orde
         case SortColumn::Date:
             sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return keyOf(row.published); });
             break;
+        case SortColumn::Leechers:
+            sortByNumber(shown, rows, order.descending, [](const ResultRow& row) { return keyOf(row.leechers); });
+            break;
+        case SortColumn::Site: sortBySite(shown, rows, order.descending); break;
     }
 }
 

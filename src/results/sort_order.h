@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The order in which result rows are shown: collation order (as collated), or by title, size, seeders or
-// publication date, either way round.
+// The order in which result rows are shown: collation order (as collated), or by title, size, seeders,
+// leechers, publication date or source name, either way round.
 //
 //   SortOrder order;                                       // collation order
 //   order = nextSortOrder(order, SortColumn::Size);        // size, ascending
@@ -10,8 +10,9 @@
 //
 // Titles compare by their GBK bytes with ASCII letter case ignored (GBK puts the common characters in
 // pinyin order), leading blanks left out and runs of digits by their value (第5部 before 第20部); sizes by
-// the rows' bytes (result_row.h), seeders and dates by their numbers; rows whose size, seeders or date is unknown come
-// last whichever way round. Rows that compare equal keep their collation order.
+// the rows' bytes (result_row.h), seeders, leechers and dates by their numbers, source names by their GBK
+// bytes; rows whose size, seeders, leechers, date or source name is unknown (empty) come last whichever way
+// round. Rows that compare equal keep their collation order.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@
 
 namespace musha {
 
-enum class SortColumn { None, Title, Size, Seeders, Date };
+enum class SortColumn { None, Title, Size, Seeders, Date, Leechers, Site };
 
 struct SortOrder {
     SortColumn column = SortColumn::None;

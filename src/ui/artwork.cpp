@@ -164,7 +164,7 @@ QPixmap plainSourceLogo(const QString& name, QSize size) {
     return logoTile(QColor(0x7A, 0x84, 0x90), name.left(1).toUpper(), size);
 }
 
-QPixmap listHeader(QSize size, int sizeColumnCentre) {
+QPixmap listHeader(QSize size, int sizeColumnCentre, const std::vector<HeaderCaption>& more) {
     QPixmap pixmap = canvas(size);
     QPainter painter(&pixmap);
     prepare(painter);
@@ -179,6 +179,12 @@ QPixmap listHeader(QSize size, int sizeColumnCentre) {
     painter.setFont(uiFont(12, true));
     painter.drawText(QRectF(10, 0, 200, size.height()), Qt::AlignLeft | Qt::AlignVCenter, fromUtf8("电影区"));
     painter.drawText(QRectF(sizeColumnCentre - 50, 0, 100, size.height()), Qt::AlignCenter, fromUtf8("大 小"));
+    for (const HeaderCaption& caption : more) {
+        painter.setPen(kRule);
+        painter.drawLine(QPointF(caption.left - 0.5, 3), QPointF(caption.left - 0.5, size.height() - 3));
+        painter.setPen(QColor(0x33, 0x3A, 0x44));
+        painter.drawText(QRectF(caption.left, 0, caption.width, size.height()), Qt::AlignCenter, caption.text);
+    }
     return pixmap;
 }
 

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 namespace musha::artwork {
 
@@ -31,7 +32,14 @@ QPixmap titlePicture(QSize size);
 // The tile of a built-in source, by its definition id ("lesou"); any other id gets plainSourceLogo of it.
 QPixmap sourceLogo(std::string_view sourceId, QSize size);
 QPixmap plainSourceLogo(const QString& name, QSize size);  // a grey tile with the name's first character
-QPixmap listHeader(QSize size, int sizeColumnCentre);  // "电影区" at the left, "大 小" over the size column
+// "电影区" at the left, "大 小" over the size column, and any further captions over their columns, each
+// with a rule at its left.
+struct HeaderCaption {
+    QString text;
+    int left = 0;
+    int width = 0;
+};
+QPixmap listHeader(QSize size, int sizeColumnCentre, const std::vector<HeaderCaption>& more = {});
 QPixmap statusPanel(QSize size);                       // white box with curved corners
 
 enum class Button { Search, PreviousPage, NextPage, CancelAndCollect, Close, Minimise };

@@ -17,12 +17,11 @@ namespace {
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
-// Where the header picture's captions stand (picture coordinates): the title column and the size column
-// of the list below it, which starts one pixel further right.
-constexpr int kTitleColumnEnd = 541;
-constexpr int kSizeColumnEnd = 641;
+// Where the sort mark stands on the header picture: after the 电影区 caption, or near the right end of
+// another column's caption.
 constexpr QPoint kTitleMark{58, 2};
-constexpr QPoint kSizeMark{614, 2};
+constexpr int kMarkFromRightEnd = 27;        // the size column: beside the centred "大 小"
+constexpr int kNarrowMarkFromRightEnd = 14;  // a swarm column
 
 // Only whole magnet addresses are handed to the download tool: never a web or file address a site wrote,
 // nor one with a blank in it.
@@ -34,7 +33,8 @@ bool isMagnetAddress(const Text& cell) {
 
 }  // namespace
 
-ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPicture)
+ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPicture,
+                           std::optional<std::filesystem::path> columnsFile)
     : QObject(&window), list_(list), headerPicture_(headerPicture) {
     setObjectName("ListControls");
     openMagnet = [this](const QUrl& magnet) {
@@ -61,6 +61,8 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
     sortMark_->setGeometry(QRect(kTitleMark, QSize(14, 15)));
     sortMark_->hide();
     headerPicture.installEventFilter(this);
+    columns_ = new ListColumns(list, headerPicture, std::move(columnsFile), this);
+    connect(columns_, &ListColumns::changed, this, &ListControls::showArrangement);
 
     createActions();
     connect(&list, &ResultList::arrangementChanged, this, &ListControls::showArrangement);
@@ -171,12 +173,19 @@ void ListControls::showArrangement() {
     const ResultModel& rows = list_.resultModel();
     const ResultModel::Arrangement& arrangement = rows.arrangement();
 
-    // The header mark stands over a column of the list; seeders and dates have none, their menu items a check.
+    // The header mark stands over the sorted column when it is shown; seeders and dates sorted from the
+    // menu also have its check.
     const SortColumn sorted = arrangement.sort.column;
-    sortMark_->setVisible(sorted == SortColumn::Title || sorted == SortColumn::Size);
+    const int column = listColumnOf(sorted);
+    const auto [left, width] = column < 0 ? std::pair{0, 0} : columns_->spanOnPicture(column);
+    sortMark_->setVisible(width > 0);
     sortBySeeders_->setChecked(sorted == SortColumn::Seeders);
     sortByDate_->setChecked(sorted == SortColumn::Date);
-    sortMark_->move(arrangement.sort.column == SortColumn::Size ? kSizeMark : kTitleMark);
+    if (column == kTitleColumn)
+        sortMark_->move(kTitleMark);
+    else if (width > 0)
+        sortMark_->move(left + width - (column == kSizeColumn ? kMarkFromRightEnd : kNarrowMarkFromRightEnd),
+                        kTitleMark.y());
     sortMark_->setText(arrangement.sort.descending ? utf8("▼") : utf8("▲"));
 
     const bool counting = arrangement.merge || !arrangement.filter.empty();
@@ -194,6 +203,11 @@ bool ListControls::eventFilter(QObject* watched, QEvent* event) {
         // Return and Escape belong to the field, not to the window's shortcuts (Enter searches, Escape
         // collects): Return keeps the filter (returnPressed), Escape clears and closes it.
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down && event->type() == QEvent::KeyPress) {
+            // Down goes on to the rows the filter kept: the list selects its first (ResultList::focusInEvent).
+            list_.setFocus(Qt::OtherFocusReason);
+            return true;
+        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
@@ -205,9 +219,9 @@ bool ListControls::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == &headerPicture_ && event->type() == QEvent::MouseButtonPress) {
         const auto* click = static_cast<QMouseEvent*>(event);
-        const int x = static_cast<int>(click->position().x());
-        if (click->button() == Qt::LeftButton && x < kSizeColumnEnd) {
-            sortBy(x < kTitleColumnEnd ? SortColumn::Title : SortColumn::Size);
+        const SortColumn column = sortColumnOf(columns_->columnAtPicture(static_cast<int>(click->position().x())));
+        if (click->button() == Qt::LeftButton && column != SortColumn::None) {
+            sortBy(column);
             return true;
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ListControls: what the user can ask of MainWindow's result list beyond the collated list: sort by a click
-// on the 电影区 or 大 小 header, a filter field (Ctrl+F or 筛选), merging the rows of the same torrent
+// on the header of a column (电影区, 大 小, and the swarm columns 做种, 下载, 日期, 站点 when shown, see
+// list_columns.h), a filter field (Ctrl+F or 筛选), merging the rows of the same torrent
 // (合并相同资源), handing a magnet address to the desktop's download tool (用下载工具打开), and sorting by
 // seeders or date from the row menu (按做种排序, 按日期排序: most seeders or newest first; chosen again, back
 // to collation order).
@@ -16,7 +17,9 @@
 // its menu items; the list, the header picture and the menus stay the window's.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QAction>
@@ -28,6 +31,7 @@
 #include <QWidget>
 
 #include "results/sort_order.h"
+#include "ui/list_columns.h"
 #include "ui/result_list.h"
 
 namespace musha {
@@ -36,8 +40,10 @@ class ListControls : public QObject {
     Q_OBJECT
 public:
     // `window` holds the filter field and answers Ctrl+F; `list` is what is arranged; a click on
-    // `headerPicture`, the picture over the list's header, sorts.
-    ListControls(QWidget& window, ResultList& list, QWidget& headerPicture);
+    // `headerPicture`, the picture over the list's header, sorts. Which swarm columns are shown is kept
+    // in `columnsFile` (none: not kept).
+    ListControls(QWidget& window, ResultList& list, QWidget& headerPicture,
+                 std::optional<std::filesystem::path> columnsFile = std::nullopt);
 
     // Adds the items to a row menu, after a separator below the items it has: 用下载工具打开 (offered when
     // a selected row's address is a whole magnet address) when `tool` says so, then 筛选, 合并相同资源,
@@ -58,6 +64,7 @@ public:
     void setMerging(bool merge);
     void openInDownloadTool();
 
+    ListColumns* columns() const { return columns_; }
     QLineEdit* filterField() const { return filter_; }
     QLabel* sortMark() const { return sortMark_; }
     QAction* mergeAction() const { return merge_; }
@@ -85,6 +92,7 @@ private:
 
     ResultList& list_;
     QWidget& headerPicture_;
+    ListColumns* columns_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QLabel* sortMark_ = nullptr;
     QAction* open_ = nullptr;

@@ -75,7 +75,9 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     setFixedSize(kShownSize);
     connectActions();
     addKeys();
-    listControls_ = new ListControls(*this, *超级列表框1, *图片框1);
+    listControls_ = new ListControls(*this, *超级列表框1, *图片框1, columnsStatePath(environmentVariable));
+    connect(listControls_->columns(), &ListColumns::changed, 图片框1, &PictureBox::repaintPicture);
+    connect(listControls_->columns(), &ListColumns::warned, 透明标签1, &QLabel::setText);
     listControls_->addItemsTo(*菜单, ListControls::WithDownloadTool);
     listControls_->addItemsTo(*资源海菜单, ListControls::WithoutDownloadTool);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showListCount);
@@ -121,7 +123,8 @@ void MainWindow::buildLayout() {
     图片框4 = pictureBox(this, "图片框4", {88, 10, 235, 22}, [] { return artwork::titlePicture({235, 22}); });
     加载 = place(new LoadingAnimation(this), "加载", {421, 43, 16, 16});
     加载->hide();
-    图片框1 = pictureBox(this, "图片框1", {2, 95, 689, 19}, [] { return artwork::listHeader({689, 19}, 3 + 540 + 50 - 2); });
+    // The header picture's captions stand over the list's columns (listHeaderPicture).
+    图片框1 = pictureBox(this, "图片框1", {2, 95, 689, 19}, [this] { return listHeaderPicture(); });
     图形按钮1 = pictureButton(this, "图形按钮1", {661, 1, 27, 27}, artwork::Button::Close);
     图形按钮2 = pictureButton(this, "图形按钮2", {634, 1, 27, 27}, artwork::Button::Minimise);
     标签3 = frameLine(this, "标签3", {-40, -55, 832, 56});
@@ -304,6 +307,20 @@ void MainWindow::buildMenus() {
     资源海菜单 = new QMenu(u8("资源海菜单"), this);
     资源海菜单->setObjectName("ResourceSeaMenu");
     资源海菜单->addAction(u8("迅雷下载地址"))->setObjectName("copyThunderAddress");
+}
+
+QPixmap MainWindow::listHeaderPicture() const {
+    const QSize size = 图片框1->size();
+    const ListColumns* columns = listControls_ != nullptr ? listControls_->columns() : nullptr;
+    if (columns == nullptr) return artwork::listHeader(size, 3 + 540 + 50 - 2);  // the list's first layout
+    const auto [sizeLeft, sizeWidth] = columns->spanOnPicture(kSizeColumn);
+    std::vector<artwork::HeaderCaption> more;
+    for (int column : ListColumns::kSwarmColumns) {
+        const auto [left, width] = columns->spanOnPicture(column);
+        if (width > 0)
+            more.push_back({超级列表框1->model()->headerData(column, Qt::Horizontal).toString(), left, width});
+    }
+    return artwork::listHeader(size, sizeLeft + sizeWidth / 2, more);
 }
 
 void MainWindow::applyFrameColour() {

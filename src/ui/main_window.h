@@ -156,6 +156,7 @@ private:
     void addStatusRows(const std::vector<std::size_t>& places);
     void buildMenus();
     void applyFrameColour();
+    QPixmap listHeaderPicture() const;  // 图片框1: the captions over the list's shown columns
     void openNotePage();
     void connectActions();
     void addKeys();  // Alt+Left/Right pages, Escape collects, Ctrl+L keyword box, double click on a row

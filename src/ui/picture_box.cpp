@@ -13,6 +13,11 @@ const QPixmap& PictureBox::picture() {
     return picture_;
 }
 
+void PictureBox::repaintPicture() {
+    picture_ = QPixmap();
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(QPoint(0, 0), picture());

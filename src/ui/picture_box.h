@@ -17,6 +17,8 @@ public:
 
     // The picture, painted now if it has not been yet.
     const QPixmap& picture();
+    // Paints the picture anew when next shown: what it shows has changed.
+    void repaintPicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStringList>
@@ -36,7 +38,8 @@ const Text& cellOf(const ResultRow& row, int column) {
     case kTitleColumn: return row.title;
     case kSizeColumn: return row.size;
     case kAddressColumn: return row.address;
-    case kSourceColumn: return row.source;
+    case kSourceColumn:
+    case kSiteColumn: return row.source;
     default: return kEmpty;
     }
 }
@@ -56,6 +59,19 @@ QString tooltipOf(const ResultRow& row, int column) {
     return tip;
 }
 
+// A cell of the swarm columns: a count, the date in local time to the minute, or empty when unknown.
+QVariant numberCell(const ResultRow& row, int column) {
+    const std::optional<std::int64_t>& number =
+        column == kSeedersColumn ? row.seeders : column == kLeechersColumn ? row.leechers : row.published;
+    if (!number) return QString();
+    if (column != kDateColumn) return QString::number(*number);
+    return QDateTime::fromSecsSinceEpoch(*number).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+bool isNumberColumn(int column) {
+    return column == kSeedersColumn || column == kLeechersColumn || column == kDateColumn;
+}
+
 }  // namespace
 
 int ResultModel::rowCount(const QModelIndex& parent) const {
@@ -63,22 +79,43 @@ int ResultModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(arranged() ? shown_.size() : rows_.size());
 }
 
-int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kResultColumnCount; }
+int ResultModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return swarmColumns_ ? kResultColumnCount : kSeedersColumn;
+}
+
+void ResultModel::setSwarmColumns(bool present) {
+    if (present == swarmColumns_) return;
+    if (present)
+        beginInsertColumns({}, kSeedersColumn, kResultColumnCount - 1);
+    else
+        beginRemoveColumns({}, kSeedersColumn, kResultColumnCount - 1);
+    swarmColumns_ = present;
+    if (present)
+        endInsertColumns();
+    else
+        endRemoveColumns();
+}
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    if (role == Qt::DisplayRole) return fromGbk(cellOf(shownRow(index.row()), index.column()));
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    if (role == Qt::DisplayRole) {
+        if (isNumberColumn(index.column())) return numberCell(shownRow(index.row()), index.column());
+        return fromGbk(cellOf(shownRow(index.row()), index.column()));
+    }
     if (role == Qt::ToolTipRole) return tooltipOf(shownRow(index.row()), index.column());
     if (role == Qt::TextAlignmentRole) {
-        const Qt::Alignment across = index.column() == kSizeColumn ? Qt::AlignHCenter : Qt::AlignLeft;
+        const bool centred = index.column() == kSizeColumn || isNumberColumn(index.column());
+        const Qt::Alignment across = centred ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(Qt::AlignVCenter | across);
     }
     return {};
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kCaptions[kResultColumnCount] = {"电影区", "大 小", "地址", "引擎"};
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kResultColumnCount)
+    static const char* const kCaptions[kResultColumnCount] = {"电影区", "大 小", "地址", "引擎",
+                                                              "做种",   "下载",  "日期", "站点"};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
     return QString::fromUtf8(kCaptions[section]);
 }
@@ -172,9 +209,10 @@ ResultList::ResultList(QWidget* parent) : QTreeView(parent) {
     columns->setMinimumSectionSize(0);
     columns->setStretchLastSection(false);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    // The address and the source are kept in hidden columns.
-    const int widths[kResultColumnCount] = {540, 100, 0, 0};
-    for (int column = 0; column < kResultColumnCount; ++column) columns->resizeSection(column, widths[column]);
+    // The address and the source are kept in hidden columns; the swarm columns are not there until the
+    // user shows one (list_columns.h).
+    const int widths[kSeedersColumn] = {540, 100, 0, 0};
+    for (int column = 0; column < kSeedersColumn; ++column) columns->resizeSection(column, widths[column]);
     columns->setDefaultAlignment(Qt::AlignCenter);
 }
 
@@ -200,7 +238,7 @@ void ResultList::setArrangement(ResultModel::Arrangement arrangement) {
         QModelIndex currentAgain;
         for (int row = 0; row < model_.rowCount(); ++row) {
             const ResultRow* shown = model_.identity(row);
-            if (selected.contains(shown)) again.select(model_.index(row, 0), model_.index(row, kResultColumnCount - 1));
+            if (selected.contains(shown)) again.select(model_.index(row, 0), model_.index(row, model_.columnCount() - 1));
             if (shown == current) currentAgain = model_.index(row, 0);
         }
         if (currentAgain.isValid()) selectionModel()->setCurrentIndex(currentAgain, QItemSelectionModel::NoUpdate);
@@ -265,7 +303,13 @@ std::string ResultList::selectedSourceId() const { return model_.actingSourceId(
 
 bool ResultList::hasSelection() const { return selectionModel()->hasSelection(); }
 
-void ResultList::contextMenuEvent(QContextMenuEvent* event) { emit contextMenuWanted(event->globalPos()); }
+void ResultList::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openMenuAtCurrentRow();
+        return;
+    }
+    emit contextMenuWanted(event->globalPos());
+}
 
 void ResultList::keyPressEvent(QKeyEvent* event) {
     // The view's own copy would take the title of the current cell; the list copies addresses.
@@ -274,7 +318,54 @@ void ResultList::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        openMenuAtCurrentRow();
+        event->accept();
+        return;
+    }
+    // The view would select the current row and then search for a title that starts with a blank, moving
+    // away from it; Space only selects (Ctrl+Space adds or takes away the current row).
+    if (event->key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) {
+            const auto how = modifiers == Qt::ControlModifier ? QItemSelectionModel::Toggle
+                                                               : QItemSelectionModel::ClearAndSelect;
+            selectionModel()->select(current, how | QItemSelectionModel::Rows);
+        }
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void ResultList::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);  // sets the first row current when none is
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        if (!selectionModel()->hasSelection()) selectCurrentRow();
+        break;
+    default: break;  // a click selects for itself; coming back to the window or from a menu changes nothing
+    }
+}
+
+void ResultList::selectCurrentRow() {
+    QModelIndex current = currentIndex();
+    if (!current.isValid()) current = model_.index(0, 0);
+    if (!current.isValid()) return;
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ResultList::openMenuAtCurrentRow() {
+    if (!selectionModel()->hasSelection()) selectCurrentRow();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;  // no rows: no row menu
+    scrollTo(current);
+    const QRect row = visualRect(current);
+    emit contextMenuWanted(viewport()->mapToGlobal(QPoint(row.left() + 20, row.bottom())));
 }
 
 }  // namespace musha

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ResultList: the four-column report list of collated hits (title, size, and the hidden address and
-// source columns). Cells hold GBK text as the core made it; the model converts for display only, and
+// ResultList: the report list of collated hits: title, size, the hidden address and source columns, and
+// the swarm columns 做种, 下载, 日期 and 站点, hidden until the user shows them (list_columns.h). Cells hold GBK text as the core made it; the model converts for display only, and
 // only the rows the view paints.
 //
 //   list->appendRows(rows);                  // in collation order
@@ -25,8 +25,22 @@
 
 namespace musha {
 
-// The list's columns, in order: what cell() and the model's indices take.
-enum ResultColumn : int { kTitleColumn, kSizeColumn, kAddressColumn, kSourceColumn, kResultColumnCount };
+// The list's columns, in order: what cell() and the model's indices take. The seeders, leechers and date
+// columns show numbers the row carries (an unknown one as an empty cell; the date in local time,
+// "2023-11-14 22:13"); the site column shows the source's display name, as the hidden source column holds it.
+// These four swarm columns are in the model only while one of them is shown (setSwarmColumns): until then
+// the list has its first four columns and nothing more.
+enum ResultColumn : int {
+    kTitleColumn,
+    kSizeColumn,
+    kAddressColumn,
+    kSourceColumn,
+    kSeedersColumn,
+    kLeechersColumn,
+    kDateColumn,
+    kSiteColumn,
+    kResultColumnCount
+};
 
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
@@ -40,7 +54,11 @@ public:
 
     void clear();
     void append(std::vector<ResultRow> rows);
-    const Text& cell(int row, int column) const;  // "" outside the list; `row` as shown
+    // Adds the swarm columns (kSeedersColumn..kSiteColumn) to the model, or takes them away.
+    void setSwarmColumns(bool present);
+    bool hasSwarmColumns() const { return swarmColumns_; }
+    // "" outside the list and for the columns of numbers (seeders, leechers, date); `row` as shown.
+    const Text& cell(int row, int column) const;
     // What row `row` as shown stands for, stable while the rows and the merge setting stay: it finds the
     // row again after sorting or filtering. Null outside the list.
     const ResultRow* identity(int row) const;
@@ -68,6 +86,7 @@ private:
     Arrangement arrangement_;
     MergedRows merged_;                // while merging: points into rows_
     std::vector<std::size_t> shown_;   // while arranged: indices into rows_, or merged_.rows while merging
+    bool swarmColumns_ = false;
 };
 
 class ResultList : public QTreeView {
@@ -99,6 +118,10 @@ public:
     bool selectionHasNoWholeAddress() const;
 
     const ResultModel& resultModel() const { return model_; }
+    // The swarm columns in the model or not (ResultModel::setSwarmColumns); each is then shown or hidden
+    // as a column of the view.
+    void setSwarmColumns(bool present) { model_.setSwarmColumns(present); }
+    bool isColumnShown(int column) const { return column < model_.columnCount() && !isColumnHidden(column); }
     // Starts the vertical scroll bar below the header, where a picture laid over the header leaves it free.
     void keepScrollBarBelowHeader();
     void setArrangement(ResultModel::Arrangement arrangement);
@@ -110,10 +133,19 @@ signals:
     void cleared();  // the rows are gone and the list is back in collation order
 
 protected:
+    // The row menu opens where the mouse is, or for the keyboard (the Menu key, Shift+F10) at the current row.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Space selects the current row (it does not start a keyboard search for a title with a blank); Ctrl+C
+    // copies addresses (copyWanted); Shift+F10 and the Menu key open the row menu at the current row.
     void keyPressEvent(QKeyEvent* event) override;
+    // Coming in by the keyboard (Tab, a shortcut, the filter's Return) with no row selected, the row the
+    // focus stands on (the first when none) is selected: what is seen as current is what Ctrl+C copies.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void selectCurrentRow();
+    void openMenuAtCurrentRow();
+
     ResultModel model_;
 };
 

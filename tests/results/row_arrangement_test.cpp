@@ -97,6 +97,26 @@ TEST(ArrangeRows, SortsBySeedersAndDateUnknownLastEqualsInCollationOrder) {
     EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Date, true}), (Order{3, 0, 1, 4, 2}));
 }
 
+// Leechers by their number, sites by the GBK bytes of the source's name; unknown (no number, no name) last
+// both ways, equals in collation order.
+TEST(ArrangeRows, SortsByLeechersAndSiteUnknownLast) {
+    auto row = [](std::optional<std::int64_t> leechers, const char* site) {
+        ResultRow r;
+        r.leechers = leechers;
+        r.source = site;
+        return r;
+    };
+    // "\xBC\xD7" is 甲 and "\xD2\xD2" is 乙 in GBK: bytes above 0x7F compare after ASCII.
+    const std::vector<ResultRow> rows = {row(3, "\xD2\xD2"), row(std::nullopt, ""), row(7, "Zeta"),
+                                         row(3, "\xBC\xD7"), row(-1, "\xD2\xD2")};
+    using Order = std::vector<std::size_t>;
+    const FilterWords none;
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Leechers, false}), (Order{0, 3, 2, 1, 4}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Leechers, true}), (Order{2, 0, 3, 1, 4}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Site, false}), (Order{2, 3, 0, 4, 1}));
+    EXPECT_EQ(arrangeRows(rows, none, {SortColumn::Site, true}), (Order{0, 4, 3, 2, 1}));
+}
+
 // Titles sort without their leading blanks, and numbers in them by value.
 TEST(ArrangeRows, TitlesSortWithoutLeadingBlanksAndNumbersByValue) {
     const struct {
