@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -65,7 +64,7 @@ QVariant numberCell(const ResultRow& row, int column) {
         column == kSeedersColumn ? row.seeders : column == kLeechersColumn ? row.leechers : row.published;
     if (!number) return QString();
     if (column != kDateColumn) return QString::number(*number);
-    return QDateTime::fromSecsSinceEpoch(*number).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return localDateText(*number);
 }
 
 bool isNumberColumn(int column) {

@@ -263,10 +263,10 @@ TEST_F(ListKeysTest, ComingInByTheKeyboardSelectsTheRowTheFocusStandsOn) {
         std::function<void()> comeIn;
         int selected;
     } cases[] = {
-        {"Tab from the keyword box",
+        {"Tab from 下一页, the last button before the list",
          [&] {
-             f.window->编辑框1->setFocus();
-             QTest::keyClick(f.window->编辑框1, Qt::Key_Tab);
+             f.window->下一页->setFocus();
+             QTest::keyClick(f.window->下一页, Qt::Key_Tab);
          },
          0},
         {"Return in the filter",
