@@ -11,14 +11,13 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPointer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "actions/preview.h"
 #include "actions/thunder.h"
 #include "raw_http_server.h"
 #include "text/encoding.h"
+#include "silent_preview_helper.h"
 #include "window_fixture.h"
 
 namespace musha {
@@ -297,16 +296,8 @@ TEST(ItemRequests, APreviewAskedOfAWindowThatGoesBeforeShowingItOpensANewWindow)
 // The stand-in closed while the preview's page is still being fetched ends that preview: when the fetch
 // ends, no window opens again. The helper here never shows a window, so the stand-in stays until closed.
 TEST(ItemRequests, AStandInClosedBeforeTheFetchEndsStaysClosed) {
-    QTemporaryDir folder;
-    const QString silent = folder.filePath("musha-preview");
-    {
-        QFile script(silent);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexec sleep 600\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    qputenv("MUSHA_PREVIEW_HELPER", silent.toUtf8());
+    const testing::SilentPreviewHelper silent;
+    ASSERT_TRUE(silent.ready());
     SimulatedSites sites;
     WindowFixture f(sites.config());
     ResultList* list = f.window->超级列表框1;
@@ -332,7 +323,6 @@ TEST(ItemRequests, AStandInClosedBeforeTheFetchEndsStaysClosed) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_FALSE(widget->isVisible() && widget->windowTitle() == u8("预览"));
     delete f.window->previewWindow();  // one opened again, if any, and its helper
-    qunsetenv("MUSHA_PREVIEW_HELPER");
 }
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {

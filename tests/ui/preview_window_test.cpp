@@ -21,6 +21,7 @@
 #include "../net/raw_http_server.h"
 #include "sources/source_catalog.h"
 #include "text/encoding.h"
+#include "silent_preview_helper.h"
 #include "window_fixture.h"
 
 namespace musha {
@@ -261,16 +262,8 @@ TEST(PreviewWindow, AnEndedPreviewProgramTakesOnlyThePreviewWithIt) {
 // While the helper starts, musha shows a stand-in with the note at once; closing it ends the preview and
 // the helper with it. The helper here is a program that never shows a window.
 TEST(PreviewWindow, TheStandInShowsTheNoteAtOnceAndClosingItEndsThePreview) {
-    QTemporaryDir folder;
-    const QString silent = folder.filePath("musha-preview");
-    {
-        QFile script(silent);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexec sleep 600\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    qputenv("MUSHA_PREVIEW_HELPER", silent.toUtf8());
+    const testing::SilentPreviewHelper silent;
+    ASSERT_TRUE(silent.ready());
     QPointer<PreviewWindow> preview = new PreviewWindow(std::make_shared<const Text>(utf8ToGbk("<p>x</p>")));
     bool shown = false;
     QObject::connect(preview, &PreviewWindow::windowShown, [&] { shown = true; });
@@ -287,7 +280,6 @@ TEST(PreviewWindow, TheStandInShowsTheNoteAtOnceAndClosingItEndsThePreview) {
     standIn->close();
     EXPECT_TRUE(waitFor([&] { return preview.isNull(); }));
     EXPECT_NE(::kill(helper, 0), 0);  // ended and reaped
-    qunsetenv("MUSHA_PREVIEW_HELPER");
     delete preview.data();
 }
 
