@@ -42,6 +42,10 @@ std::optional<std::string> sendableAddressProblem(std::string_view address) {
     return "is no magnet: or http(s):// address";
 }
 
+bool isSendableMagnet(std::string_view address) {
+    return startsWithAnyCase(address, "magnet:?") && !sendableAddressProblem(address);
+}
+
 std::optional<std::string> magnetInfoHash(std::string_view address) {
     if (!startsWithAnyCase(address, "magnet:?")) return std::nullopt;
     std::string lower(address);

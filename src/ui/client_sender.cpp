@@ -17,16 +17,6 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString nameOf(const ClientSettings& client) { return QString::fromStdString(client.name); }
 
-// A magnet address as a download client takes it: "magnet:?" in any letter case, nothing a client would
-// refuse (sendable_address.h).
-bool isSendableMagnet(std::string_view address) {
-    constexpr std::string_view kMagnet = "magnet:?";
-    return address.size() > kMagnet.size() &&
-           std::equal(kMagnet.begin(), kMagnet.end(), address.begin(),
-                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); }) &&
-           !sendableAddressProblem(address);
-}
-
 QString leftOutNote(int leftOut) {
     return leftOut > 0 ? text("（%1 条没有磁力链接，未发送）").arg(leftOut) : QString();
 }

@@ -41,6 +41,15 @@ TEST(SendableAddress, OnlyMagnetAndWebLinksWithoutControlCharactersAreSent) {
     }
 }
 
+TEST(SendableAddress, OnlyASendableMagnetIsAMagnetToSend) {
+    EXPECT_TRUE(isSendableMagnet("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_TRUE(isSendableMagnet("MAGNET:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_FALSE(isSendableMagnet("https://t.test/1.torrent"));      // sendable, but no magnet address
+    EXPECT_FALSE(isSendableMagnet("magnet:?xt=urn:btih:01 23"));       // a blank
+    EXPECT_FALSE(isSendableMagnet("magnet:xt=urn:btih:0123"));         // no "?"
+    EXPECT_FALSE(isSendableMagnet("magnet:?xt=urn:btih:0123\nrm"));   // a line feed
+}
+
 TEST(SendableAddress, AMagnetsInfoHashIsItsFortyHexDigitsInLowerCase) {
     EXPECT_EQ(magnetInfoHash("magnet:?dn=x&xt=urn:btih:0123456789ABCDEF0123456789ABCDEF01234567&tr=t"),
               "0123456789abcdef0123456789abcdef01234567");
