@@ -2,6 +2,7 @@
 #include "ui/client_sender.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "clients/client_exchange.h"
@@ -61,20 +62,27 @@ void ClientSender::addItemsTo(QMenu& menu, QAction* before) {
     }
     items.front()->setObjectName("sendToClient");
     connect(&menu, &QMenu::aboutToShow, this, [this, items] {
-        const bool any = !selectedMagnets().magnets.empty();
+        const bool any = anySelectedMagnet();
         for (QAction* item : items) item->setEnabled(any);
+    });
+}
+
+bool ClientSender::anySelectedMagnet() const {
+    const std::vector<int> rows = list_.selectedRowNumbers();
+    return std::any_of(rows.begin(), rows.end(), [this](int row) {
+        return isSendableMagnet(gbkAsUtf8(list_.cell(row, kAddressColumn)));
     });
 }
 
 ClientSender::Selection ClientSender::selectedMagnets() const {
     Selection selection;
+    std::unordered_set<std::string> seen;  // a whole list may be selected: each address looked up once
     for (const int row : list_.selectedRowNumbers()) {
         std::string address = gbkAsUtf8(list_.cell(row, kAddressColumn));  // a merged row's is its first row's
-        if (!isSendableMagnet(address)) {
+        if (!isSendableMagnet(address))
             ++selection.leftOut;
-        } else if (std::find(selection.magnets.begin(), selection.magnets.end(), address) == selection.magnets.end()) {
+        else if (seen.insert(address).second)
             selection.magnets.push_back(std::move(address));
-        }
     }
     return selection;
 }

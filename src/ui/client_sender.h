@@ -51,6 +51,7 @@ private:
         int leftOut = 0;                   // selected rows without a magnet address
     };
     Selection selectedMagnets() const;
+    bool anySelectedMagnet() const;  // what the menu asks each time it shows: stops at the first
 
     const ResultList& list_;
     TaskRunner& tasks_;
