@@ -187,21 +187,27 @@ std::string defaultSourcesFolder(const EnvironmentLookup& env) {
     return {};
 }
 
-SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env) {
-    const std::string folder = defaultSourcesFolder(env);
-    const auto location = locateSiteConfig(explicitPath, env);
+SiteConfig loadSiteConfigAt(const std::optional<ConfigLocation>& location, const std::string& defaultSourcesFolder) {
     // A default file that is not there means the defaults; one that is there but cannot be read is an error.
     if (location) {
         if (auto text = readConfigText(location->path, !location->named)) {
-            SiteConfig config = parseSiteConfig(*text, location->path, folder);
+            SiteConfig config = parseSiteConfig(*text, location->path, defaultSourcesFolder);
             if (std::string warning = readableSecretsWarning(config, location->path); !warning.empty())
                 config.warnings.push_back(std::move(warning));
             return config;
         }
     }
     SiteConfig defaults = defaultSiteConfig();
-    useUserSources(defaults, folder);
+    useUserSources(defaults, defaultSourcesFolder);
     return defaults;
+}
+
+SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env) {
+    return loadSiteConfigAt(locateSiteConfig(explicitPath, env), defaultSourcesFolder(env));
+}
+
+std::string userSourcesFolder(const SiteConfig& config, std::string_view fileName, const std::string& defaultFolder) {
+    return sourcesFolder(config, fileName, defaultFolder);
 }
 
 }  // namespace musha

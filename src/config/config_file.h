@@ -81,4 +81,11 @@ std::string defaultSourcesFolder(const EnvironmentLookup& env);
 // definitions of defaultSourcesFolder are read.
 SiteConfig loadSiteConfig(const std::optional<std::string>& explicitPath, const EnvironmentLookup& env);
 
+// loadSiteConfig for a location already found (nullopt: none could be formed, the defaults).
+SiteConfig loadSiteConfigAt(const std::optional<ConfigLocation>& location, const std::string& defaultSourcesFolder);
+
+// The folder the definitions of `config`, read from `fileName`, come from: its sources_dir (relative to
+// the file's folder), else `defaultFolder`.
+std::string userSourcesFolder(const SiteConfig& config, std::string_view fileName, const std::string& defaultFolder);
+
 }  // namespace musha
