@@ -30,16 +30,15 @@ void readSites(ConfigTable& sites, SiteConfig& config) {
         if (!place) sites.problemAt(name.source(), name.str(), "unknown key");
         const std::string written = *sites.string(name.str());
         Source& source = config.sources[*place];
-        std::string host = written;
+        if (const auto problem = siteHostProblem(written)) sites.problem(name.str(), *problem);
         // "https://" (any letter case) names the scheme; a plain host keeps the definition's (http for the
         // six).
-        if (const auto bare = withoutHttpsScheme(host)) {
+        if (const auto bare = withoutHttpsScheme(written)) {
             source.scheme = "https";
-            host = std::string(*bare);
+            source.host = std::string(*bare);
+        } else {
+            source.host = written;
         }
-        if (!isPlainHost(host))
-            sites.problem(name.str(), "\"" + secretFreeAddress(written) + "\" is not a plain host[:port] or https://host[:port]");
-        source.host = std::move(host);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "net/secret_free_address.h"
 #include "text/byte_search.h"
 
 namespace musha {
@@ -47,6 +48,11 @@ std::optional<std::string> addressProblem(std::string_view address, std::initial
 std::optional<std::string_view> withoutHttpsScheme(std::string_view host) {
     if (!startsWithIgnoringAsciiCase(host, "https://")) return std::nullopt;
     return host.substr(8);
+}
+
+std::optional<std::string> siteHostProblem(std::string_view written) {
+    if (isPlainHost(withoutHttpsScheme(written).value_or(written))) return std::nullopt;
+    return "\"" + secretFreeAddress(written) + "\" is not a plain host[:port] or https://host[:port]";
 }
 
 namespace {

@@ -8,6 +8,7 @@
 //   addressProblem("file:///etc/passwd", {"site"});            // "must start with {site}, http:// or https://"
 //   addressProblem("http://h.test:99999/", {"site"});          // "has no valid host[:port] after http://"
 //   withoutHttpsScheme("HTTPS://h.test:8443");                 // "h.test:8443"
+//   siteHostProblem("h.test/x");   // "\"h.test/x\" is not a plain host[:port] or https://host[:port]"
 #pragma once
 
 #include <initializer_list>
@@ -29,5 +30,10 @@ bool isPlainHost(std::string_view host);
 
 // `host` without a leading "https://" in any letter case; nullopt when it has none.
 std::optional<std::string_view> withoutHttpsScheme(std::string_view host);
+
+// Why `written` cannot stand as a source's host under [sites], as the words after its key: "\"…\" is not a
+// plain host[:port] or https://host[:port]", the value quoted with its secrets masked (secret_free_address.h);
+// nullopt for a plain host[:port], or one after "https://".
+std::optional<std::string> siteHostProblem(std::string_view written);
 
 }  // namespace musha
