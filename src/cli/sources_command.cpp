@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "files/bounded_file.h"
-#include "files/toml_bounds.h"
 #include "net/http_limits.h"
 #include "net/request_url.h"
 #include "sources/answer_row.h"
+#include "sources/definition_file.h"
 #include "sources/definition_reader.h"
 #include "sources/pattern_reader.h"
 #include "sources/source_reader.h"
@@ -140,20 +140,13 @@ int runSourcesList(const SiteConfig& config, std::ostream& out) {
 }
 
 int runSourcesCheck(const SourcesCheck& check, std::ostream& out, std::ostream& err) {
-    const FileRead text = readBoundedFile(check.definitionPath, TomlBounds{}.maxBytes, "the definition");
-    if (!text.text) {
-        err << "musha-cli: " << check.definitionPath << ": " << text.problem << "\n";
-        return 1;
-    }
-    SourceDefinition definition;
-    try {
-        definition = parseSourceDefinition(*text.text, check.definitionPath);
-    } catch (const DefinitionError& e) {
-        err << "musha-cli: " << e.what() << "\n";
-        return 2;
+    DefinitionFile read = readDefinitionFile(check.definitionPath);
+    if (!read.definition) {
+        err << "musha-cli: " << read.problem << "\n";
+        return read.unreadable ? 1 : 2;
     }
     // The source as a configuration without [sites] would ask it: at its definition's own host.
-    Source source = sourceOf(std::make_shared<const SourceDefinition>(std::move(definition)));
+    Source source = sourceOf(std::make_shared<const SourceDefinition>(std::move(*read.definition)));
     source.placeholder = "(placeholder)";
     out << source.id() << "\t" << gbkAsUtf8(source.name()) << "\t" << answerSummary(*source.definition) << "\n";
     const Text keyword = escapeKeyword(utf8ToGbk(check.keywordUtf8), source.definition->keyword);
