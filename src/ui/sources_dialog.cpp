@@ -106,6 +106,7 @@ void SourcesDialog::buildPage(QWidget* page) {
     table_->setTabKeyNavigation(false);  // Tab leaves the table for the buttons
     table_->setWordWrap(false);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->horizontalHeader()->setStretchLastSection(false);
     table_->horizontalHeader()->setSectionResizeMode(SourcesModel::LastResult, QHeaderView::Stretch);
     layout->addWidget(table_, 1);
@@ -201,6 +202,9 @@ void SourcesDialog::setConfiguration(const SiteConfig& config) {
     openConfigButton_->hide();
     model_->setConfiguration(config_, writable());
     table_->resizeColumnsToContents();
+    // A long address is cut (its tooltip has it whole), leaving the room to the results.
+    constexpr int kWidestAddress = 320;
+    if (table_->columnWidth(SourcesModel::Host) > kWidestAddress) table_->setColumnWidth(SourcesModel::Host, kWidestAddress);
 
     QItemSelection selection;
     for (const std::string& id : selected)

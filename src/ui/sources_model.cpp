@@ -184,6 +184,7 @@ QVariant SourcesModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole) {
         switch (column) {
             case Kind: return row.origin;
+            case Host: return row.address;
             case LastResult: return resultTip(row);
             default: return {};
         }

@@ -234,7 +234,7 @@ TEST(SourcesDialog, SwitchingASourceOffWritesDisabledAndKeepsTheUsersText) {
     EXPECT_FALSE(reloadSiteConfig(f.place).source("cili").enabled);
 }
 
-TEST(SourcesDialog, AddsADefinitionFileOnlyWhenItReads) {
+TEST(SourcesDialog, AddsADefinitionFileOnlyWhenItReadsAndRemovesIt) {
     DialogFixture f("");
     SourcesDialog& dialog = f.open();
     QSignalSpy written(&dialog, &SourcesDialog::configurationWritten);
@@ -262,14 +262,35 @@ TEST(SourcesDialog, AddsADefinitionFileOnlyWhenItReads) {
     EXPECT_TRUE(f.message().endsWith(QString::fromStdString(":2: id: \"tabula\" is already defined by " + f.sourcesFolder() + "/tabula.toml")))
         << f.message().toStdString();
     EXPECT_EQ(written.count(), 1);
+
+    // Removed again, after asking, with the key that names it: the file must still read without it.
+    std::ofstream(f.configPath(), std::ios::binary) << "[sites]\ntabula = \"127.0.0.1:9\"   # mine\nlesou = \"l.example\"\n";
+    dialog.setConfiguration(reloadSiteConfig(f.place));
+    f.select({"tabula"});
+    {
+        BoxAnswer remove(u8("删除(&R)"));
+        f.button("removeButton")->click();
+        ASSERT_EQ(remove.questions.size(), 1);
+    }
+    EXPECT_EQ(written.count(), 2) << f.message().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(f.sourcesFolder() + "/tabula.toml"));
+    EXPECT_EQ(fileText(f.configPath()), "[sites]\nlesou = \"l.example\"\n");
+    EXPECT_EQ(f.table()->model()->rowCount(), 6);
 }
 
-TEST(SourcesDialog, RemovesAnEndpointOnlyWhenTheUserSaysSo) {
+TEST(SourcesDialog, EditsAnEndpointThroughTheHookAndRemovesItOnlyWhenTheUserSaysSo) {
     const std::string endpoint = "[torznab.jackett]\nurl = \"http://127.0.0.1:9117/api\"\napikey = \"k\"\n";
     DialogFixture f("# my endpoints\n[sources]\ndisabled = [\"torznab-jackett\", \"cili\"]\n\n" + endpoint);
     SourcesDialog& dialog = f.open();
     QSignalSpy written(&dialog, &SourcesDialog::configurationWritten);
     f.select({"torznab-jackett"});
+    // Adding and editing an endpoint are the endpoint dialog's, named by its [torznab.<name>].
+    std::vector<std::optional<std::string>> edited;
+    dialog.editTorznabEndpoint = [&edited](std::optional<std::string> name) { edited.push_back(std::move(name)); };
+    f.button("editEndpointButton")->click();
+    f.button("addEndpointButton")->click();
+    EXPECT_EQ(edited, (std::vector<std::optional<std::string>>{"jackett", std::nullopt}));
+
     ASSERT_TRUE(f.button("removeButton")->isEnabled());
     {
         BoxAnswer keep(u8("取消"));
