@@ -8,7 +8,7 @@ namespace musha {
 std::vector<SourceDefinition> readBuiltinDefinitions() {
     std::vector<SourceDefinition> definitions;
     for (const EmbeddedDefinition& embedded : embeddedDefinitionTexts())
-        definitions.push_back(parseSourceDefinition(embedded.text, embedded.fileName, "built in"));
+        definitions.push_back(parseSourceDefinition(embedded.text, embedded.fileName, kBuiltInOrigin));
     checkDistinctIds(definitions);
     return definitions;
 }

@@ -448,7 +448,6 @@ void checkDistinctIds(const std::vector<SourceDefinition>& definitions) {
 }
 
 void checkDistinctNames(const std::vector<SourceDefinition>& sources) {
-    constexpr std::string_view kBuiltIn = "built in";
     for (std::size_t j = 0; j < sources.size(); ++j)
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const SourceDefinition& named = sources[j];
@@ -456,7 +455,7 @@ void checkDistinctNames(const std::vector<SourceDefinition>& sources) {
             const bool sameName = i < j && named.name == other.name;
             const bool nameIsId = i != j && equalIgnoringAsciiCase(gbkAsUtf8(named.name), other.id);
             if (!sameName && !nameIsId) continue;
-            const bool blameOther = sameName && named.origin == kBuiltIn;
+            const bool blameOther = sameName && named.origin == kBuiltInOrigin;
             const SourceDefinition& blamed = blameOther ? other : named;
             const SourceDefinition& kept = blameOther ? named : other;
             std::ostringstream message;

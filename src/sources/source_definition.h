@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/gbk_text.h"
@@ -167,6 +168,9 @@ struct PreviewRecipe {
     std::vector<PreviewStep> steps;
 };
 
+// The origin of a definition compiled into the programs (SourceDefinition::origin).
+inline constexpr std::string_view kBuiltInOrigin = "built in";
+
 struct SourceDefinition {
     std::string id;       // [a-z0-9_-]+, also the key of its host in [sites]
     Text name;            // the display name rows carry (GBK)
@@ -195,7 +199,7 @@ struct SourceDefinition {
     // A JSON or XML answer looks for them in its bytes instead (AnswerRows::noResultsText).
     Text noResults;
     std::string action;                // a site action bound by name ("thunder"; "" for none)
-    std::string origin;                // "built in", or the file it was read from
+    std::string origin;                // kBuiltInOrigin, or the file it was read from
     std::string file;                  // the name errors give, and the line of its id
     int idLine = 0;
     int nameLine = 0;                  // the line of its name

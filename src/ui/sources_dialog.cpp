@@ -177,6 +177,7 @@ QWidget* SourcesDialog::buildActions() {
     rows->addLayout(changeRow);
 
     connect(testButton_, &QPushButton::clicked, this, &SourcesDialog::testSelected);
+    connect(keywordBox_, &QLineEdit::returnPressed, this, &SourcesDialog::testSelected);
     connect(stopButton_, &QPushButton::clicked, this, &SourcesDialog::stopTest);
     connect(addEndpointButton_, &QPushButton::clicked, this, &SourcesDialog::addEndpoint);
     connect(editEndpointButton_, &QPushButton::clicked, this, &SourcesDialog::editEndpoint);

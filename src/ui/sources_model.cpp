@@ -37,7 +37,7 @@ std::int64_t unixSeconds(std::chrono::system_clock::time_point at) {
 
 SourceKind kindOf(const Source& source) {
     if (source.definition->answer == AnswerKind::Torznab) return SourceKind::Torznab;
-    return source.definition->origin == "built in" ? SourceKind::BuiltIn : SourceKind::DefinitionFile;
+    return source.definition->origin == kBuiltInOrigin ? SourceKind::BuiltIn : SourceKind::DefinitionFile;
 }
 
 std::string shownAddress(const Source& source) {

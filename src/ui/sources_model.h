@@ -89,7 +89,7 @@ private:
         std::string id;
         QString name;
         SourceKind kind = SourceKind::BuiltIn;
-        QString origin;  // the file it was read from, "built in", or the configuration's table
+        QString origin;  // the file it was read from, kBuiltInOrigin, or the configuration's table
         QString address;
         bool enabled = true;
     };
