@@ -62,7 +62,7 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       engine_(engine),
       session_(engine.session),
-      config_(engine.settings.sites) {
+      config_(engine.settings().sites) {
     setObjectName("MainWindow");
     setWindowTitle(u8("沐砂系列"));
     setAttribute(Qt::WA_DeleteOnClose);  // the close button destroys the window
