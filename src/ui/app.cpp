@@ -148,7 +148,7 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
     }
 
     DesktopEngine engine(desktopSessionSettings(config), std::move(simulator));
-    auto* window = new MainWindow(engine);  // deletes itself when closed
+    auto* window = new MainWindow(engine, place);  // deletes itself when closed
     window->show();
     if (windowShown) windowShown(*window);
     window->startVersionCheck();
