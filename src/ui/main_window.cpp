@@ -98,6 +98,7 @@ MainWindow::MainWindow(DesktopEngine& engine, ConfigPlace place, QWidget* parent
     connect(超级列表框1, &ResultList::arrangementChanged, this, &MainWindow::showResultsSummary);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showResultsSummary);
     sayConfigurationWarnings();
+    showFirstRunWhenNothingIsReached();
 }
 
 MainWindow::~MainWindow() = default;

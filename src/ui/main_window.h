@@ -19,7 +19,8 @@
 //
 // A new configuration (applyConfiguration, reloadConfiguration) is searched from the next action on, without
 // a restart: a search under way ends with the sources it began with, and its status panel is rebuilt for the
-// new catalog once it has ended.
+// new catalog once it has ended. While the configuration reaches no site, the first-run screen
+// (first_run_panel.h) stands where the list is.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +43,7 @@
 #include "search/search_session.h"
 #include "ui/desktop_engine.h"
 #include "ui/enter_hotkey.h"
+#include "ui/first_run_panel.h"
 #include "ui/keyword_history.h"
 #include "ui/client_sender.h"
 #include "ui/list_controls.h"
@@ -120,6 +122,9 @@ public:
     // 来源与设置… in the list's menus, Ctrl+, and a click on a source's status open the sources dialog, at
     // the source with id `sourceId` ("" for none chosen).
     std::function<void(const std::string& sourceId)> openSourcesDialog;
+    // The first-run screen's 添加 Torznab 端点（Jackett / Prowlarr） and 添加来源定义文件….
+    std::function<void()> addTorznabEndpoint;
+    std::function<void()> addDefinitionFile;
 
     // The configuration searched from the next action on (under the simulator, pointed at it).
     const SiteConfig& configuration() const { return config_; }
@@ -127,11 +132,16 @@ public:
     const ConfigPlace& configPlace() const { return place_; }
     // Searches `config` (as the place holds it; under demo it is pointed at the simulator here) from the next
     // action on, and shows it: the status panel's rows, the row menu's clients, the Enter key, the keyword
-    // history, preview pictures, the note page, its warnings on the bottom line.
+    // history, preview pictures, the note page, its warnings on the bottom line, the first-run screen.
     void applyConfiguration(SiteConfig config);
     // Reads the configuration from the place again and applies it. When it cannot be used, the bottom line
     // says why and the configuration stays as it was; returns whether it was applied.
     bool reloadConfiguration();
+    // 试用内置模拟站点: starts the built-in simulator and searches it from now on, as --demo does; the place
+    // becomes demo. A simulator that cannot start is said on the bottom line.
+    void trySimulator();
+    // The first-run screen while it is shown; null otherwise.
+    FirstRunPanel* firstRunPanel() const { return firstRun_; }
 
     // The actions and handlers of the window, each what its control runs.
     void startSearch();
@@ -186,6 +196,8 @@ private:
     void addStatusRows(const std::vector<std::size_t>& places);
     // The panel made again for the configuration's catalog; the old one goes once nothing of it is in use.
     void rebuildStatusPanel();
+    // The first-run screen shows while the configuration reaches no site, and goes when it does.
+    void showFirstRunWhenNothingIsReached();
     // 来源与设置… (Ctrl+,) in both row menus, and a key of the window.
     void addSourcesItem();
     void openSourcesAt(const std::string& sourceId);
@@ -248,6 +260,7 @@ private:
     std::vector<StatusPlace> statuses_;
     bool panelStale_ = false;         // a configuration came while a search ran: the panel is rebuilt after it
     bool searchReachesNoSite_ = false;  // the shown search's configuration reached no site
+    QPointer<FirstRunPanel> firstRun_;
     QString startLine_;   // what 透明标签1 says at start, and again when a new search starts
     QString bottomLine_;  // what 透明标签1 said before a list count replaced it
     bool countShown_ = false;

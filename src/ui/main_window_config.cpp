@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// MainWindow's configuration: a new one taken without a restart, and the ways to the dialogs that set sources
-// and settings up.
+// MainWindow's configuration: a new one taken without a restart, the first-run screen while none reaches a
+// site, and the ways to the dialogs that set sources and settings up.
+#include <algorithm>
 #include <exception>
 
 #include <QAction>
@@ -9,13 +10,22 @@
 
 #include "results/search_history.h"
 #include "ui/desktop_settings.h"
+#include "ui/first_run_panel.h"
 #include "ui/main_window.h"
 
 namespace musha {
 
 namespace {
 
+// Nothing to search that could give a row: every host still a placeholder, or every source turned off.
+bool searchesNoReachableSource(const SiteConfig& config) {
+    return reachesNoSite(config) ||
+           std::none_of(config.sources.begin(), config.sources.end(), [](const Source& s) { return s.enabled; });
+}
+
 const char* const kReloadFailed = "配置未能读取，仍用原来的配置：";
+const char* const kSimulatorFailed = "内置模拟站点未能启动：";
+const char* const kTryingSimulator = "正在试用内置模拟站点：输入关键词搜索即可（演示模式，这里的更改不会保存）";
 
 }  // namespace
 
@@ -58,6 +68,7 @@ void MainWindow::applyConfiguration(SiteConfig config) {
     startLine_ = noteLine();
     putBackBottomLine();
     sayConfigurationWarnings();
+    showFirstRunWhenNothingIsReached();
     emit configurationApplied(config_);
 }
 
@@ -73,6 +84,40 @@ bool MainWindow::reloadConfiguration() {
     }
     applyConfiguration(std::move(config));
     return true;
+}
+
+void MainWindow::trySimulator() {
+    try {
+        engine_.startSimulator();
+    } catch (const std::exception& error) {
+        透明标签1->setText(QString::fromUtf8(kSimulatorFailed) + QString::fromUtf8(error.what()));
+        return;
+    }
+    place_.demo = true;  // what the window shows from now on is the simulator's: nothing is saved
+    applyConfiguration(config_);
+    透明标签1->setText(QString::fromUtf8(kTryingSimulator));
+    focusKeyword();
+}
+
+void MainWindow::showFirstRunWhenNothingIsReached() {
+    if (!searchesNoReachableSource(config_)) {
+        if (firstRun_ != nullptr) {
+            firstRun_->hide();
+            firstRun_->deleteLater();  // its button may be what was just clicked
+            firstRun_ = nullptr;
+        }
+        return;
+    }
+    if (firstRun_ != nullptr) return;
+    firstRun_ = new FirstRunPanel(*超级列表框1);
+    connect(firstRun_, &FirstRunPanel::addEndpointWanted, this, [this] {
+        if (addTorznabEndpoint) addTorznabEndpoint();
+    });
+    connect(firstRun_, &FirstRunPanel::addDefinitionWanted, this, [this] {
+        if (addDefinitionFile) addDefinitionFile();
+    });
+    connect(firstRun_, &FirstRunPanel::simulatorWanted, this, &MainWindow::trySimulator);
+    firstRun_->show();
 }
 
 }  // namespace musha
