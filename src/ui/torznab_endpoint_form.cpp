@@ -105,10 +105,25 @@ TorznabFieldProblem apiKeyProblem(const TorznabEndpointFields& fields, const Sav
     return fieldProblem("API 密钥应为 1 到 256 个字符，不含空格和控制字符", refusal);
 }
 
-TorznabFieldProblem displayNameProblem(const TorznabEndpointFields& fields) {
+// Two sources one name would share, or a name that is another's id: the reader refuses the file then.
+TorznabFieldProblem sharedNameProblem(const Text& gbkName, const std::string& id, const SiteConfig& config) {
+    for (const Source& other : config.sources) {
+        if (other.id() == id) continue;
+        if (other.name() == gbkName || equalIgnoringAsciiCase(gbkAsUtf8(gbkName), other.id()))
+            return fieldProblem("来源 " + other.id() + " 已用这个名字，请换一个显示名");
+    }
+    return {};
+}
+
+TorznabFieldProblem displayNameProblem(const TorznabEndpointFields& fields, const SiteConfig& config) {
     if (fields.displayName.empty()) return {};
+    TorznabFieldProblem shared = sharedNameProblem(utf8ToGbk(fields.displayName), torznabSourceId(fields.tableName), config);
+    if (shared.holds()) return shared;
     const std::string refusal = refusalOf(endpointLines(kStandInUrl, kStandInKey, fields.displayName, {}));
     if (refusal.empty()) return {};
+    // The reader compares names with the built-in sources; `config` may have replaced one of them.
+    if (refusal.find(" is already the ") != std::string::npos)
+        return fieldProblem("已是另一个来源的名字或 id，请换一个显示名", refusal);
     return fieldProblem("显示名最多 64 字节，不含控制字符", refusal);
 }
 
@@ -129,16 +144,6 @@ std::optional<Source> endpointSource(const TorznabEndpointFields& fields, const 
         readEndpointTable(name, endpointLines(fields.url, effectiveKey(fields, saved), fields.displayName, *numbers));
     if (!read.config) return std::nullopt;
     return read.config->sources.back();
-}
-
-// Two sources one name would share, or a name that is another's id: the reader refuses the file then.
-TorznabFieldProblem sharedNameProblem(const Source& endpoint, const SiteConfig& config) {
-    for (const Source& other : config.sources) {
-        if (other.id() == endpoint.id()) continue;
-        if (other.name() == endpoint.name() || equalIgnoringAsciiCase(gbkAsUtf8(endpoint.name()), other.id()))
-            return fieldProblem("来源 " + other.id() + " 已用这个名字，请换一个显示名");
-    }
-    return {};
 }
 
 // The path of an endpoint's searches: what follows "{site}" up to the query.
@@ -231,11 +236,11 @@ TorznabFieldProblems checkEndpointFields(const TorznabEndpointFields& fields, co
     problems.tableName = tableNameProblem(fields, config, saved);
     problems.url = urlProblem(fields);
     problems.apiKey = apiKeyProblem(fields, saved);
-    problems.displayName = displayNameProblem(fields);
+    problems.displayName = displayNameProblem(fields, config);
     problems.categories = categoriesProblem(fields);
     if (!problems.any())
         if (const std::optional<Source> endpoint = endpointSource(fields, saved))
-            problems.displayName = sharedNameProblem(*endpoint, config);
+            problems.displayName = sharedNameProblem(endpoint->name(), endpoint->id(), config);
     return problems;
 }
 

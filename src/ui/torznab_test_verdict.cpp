@@ -36,13 +36,19 @@ std::string rowsPerRequest(const std::optional<CapsReading>& caps, int fallbackR
 
 TorznabTestVerdict failedVerdict(std::string text) { return {false, std::move(text)}; }
 
+// `status` names the HTTP status the answer came with, "" for none.
+TorznabTestVerdict notTorznabVerdict(const std::string& status = "") {
+    return failedVerdict("得到的不是 Torznab 回答" + (status.empty() ? "" : "（" + status + "）") +
+                         "：请检查地址，应为 Jackett 或 Prowlarr 给出的 Torznab 地址。");
+}
+
 TorznabTestVerdict httpStatusVerdict(const SourceOutcome& outcome) {
     const std::string status = "HTTP " + std::to_string(outcome.httpStatus);
     const std::string later =
         outcome.retryAfterSeconds ? "请约 " + std::to_string(*outcome.retryAfterSeconds) + " 秒后再试" : "请稍后再试";
     if (outcome.httpStatus == 429) return failedVerdict("端点限制了请求次数（" + status + "）：" + later + "。");
     if (outcome.httpStatus >= 500) return failedVerdict("端点出错（" + status + "）：" + later + "。");
-    return failedVerdict("得到的不是 Torznab 回答（" + status + "）：请检查地址。");
+    return notTorznabVerdict(status);
 }
 
 }  // namespace
@@ -55,6 +61,8 @@ TorznabTestVerdict torznabTestVerdict(const SourceOutcome& outcome, const std::o
                           rowsPerRequest(caps, fallbackRows) + "。"};
     if (outcome.keyRefused || capsRefusedTheKey(caps)) return failedVerdict("端点不接受这个密钥：请检查 API 密钥。");
     switch (outcome.kind) {
+        case OutcomeKind::NotConfigured:
+            return failedVerdict("地址的主机名是占位用的（.invalid），请填写端点真实的地址。");
         case OutcomeKind::NotResolved: return failedVerdict("连不上端点：找不到这个主机名，请检查地址。");
         case OutcomeKind::NoConnection:
             return failedVerdict("连不上端点：连接被拒绝或断开，请检查地址和端口，以及 Jackett 或 Prowlarr 是否在运行。");
@@ -63,7 +71,7 @@ TorznabTestVerdict torznabTestVerdict(const SourceOutcome& outcome, const std::o
         default: break;
     }
     if (notTorznab(outcome, caps))
-        return failedVerdict("得到的不是 Torznab 回答：请检查地址，应为 Jackett 或 Prowlarr 给出的 Torznab 地址。");
+        return notTorznabVerdict();
     if (outcome.error.starts_with(kEndpointError))
         return failedVerdict("端点回答了错误 " + outcome.error.substr(kEndpointError.size()) + "。");
     // A feed with no item for the keyword: the endpoint works when its capabilities read.
@@ -71,7 +79,7 @@ TorznabTestVerdict torznabTestVerdict(const SourceOutcome& outcome, const std::o
         if (caps && caps->rows)
             return {true, "连接正常，但搜索" + quotedKeyword(keywordUtf8) + "没有结果，" + rowsPerRequest(caps, fallbackRows) +
                               "。可换个关键词再试。"};
-        return failedVerdict("得到的不是 Torznab 回答：请检查地址，应为 Jackett 或 Prowlarr 给出的 Torznab 地址。");
+        return notTorznabVerdict();
     }
     return failedVerdict("测试失败：" + outcome.error);
 }
