@@ -5,12 +5,14 @@
 #include <vector>
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,21 +25,29 @@ namespace musha {
 
 namespace {
 
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+// Wide enough for an endpoint's address as Jackett gives it.
+constexpr int kEndpointDialogWidth = 560;
+
+void setEndpointLabelColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+const QColor kEndpointProblemColour(0xC0, 0x00, 0x00);
+const QColor kEndpointPassedColour(0x00, 0x70, 0x00);
 
 // A label of a problem, or of a line the user must not miss: red, wrapped, hidden while empty.
-QLabel* warningLabel(const QString& name, QWidget* parent) {
+QLabel* endpointWarningLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
-    label->setPalette(palette);
+    setEndpointLabelColour(label, kEndpointProblemColour);
     label->hide();
     return label;
 }
 
-void showLine(QLabel* label, const QString& text, const QString& toolTip = {}) {
+void showEndpointLine(QLabel* label, const QString& text, const QString& toolTip = {}) {
     label->setText(text);
     label->setToolTip(toolTip);
     label->setVisible(!text.isEmpty());
@@ -45,14 +55,14 @@ void showLine(QLabel* label, const QString& text, const QString& toolTip = {}) {
 
 // `text` with every occurrence of `secret` written as "…": nothing the dialog shows repeats a key, even
 // should an endpoint quote it back.
-std::string withoutSecret(std::string text, const std::string& secret) {
+std::string withoutEndpointKey(std::string text, const std::string& secret) {
     if (secret.empty()) return text;
     for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
         text.replace(at, secret.size(), "…");
     return text;
 }
 
-constexpr std::string_view kDefaultKeyword = "test";
+constexpr std::string_view kDefaultTestKeyword = "test";
 
 }  // namespace
 
@@ -61,22 +71,24 @@ TorznabEndpointDialog::TorznabEndpointDialog(const SiteConfig& config, ConfigPla
     : QDialog(parent), config_(config), place_(std::move(place)) {
     if (endpointName) saved_ = savedEndpoint(config_, *endpointName);
     setWindowTitle(saved_ ? QStringLiteral("编辑 Torznab 端点") : QStringLiteral("添加 Torznab 端点"));
+    setMinimumWidth(kEndpointDialogWidth);
     buildForm();
     buildButtons();
     if (saved_) {
-        url_.edit->setText(fromUtf8(saved_->fields.url));
-        displayName_.edit->setText(fromUtf8(saved_->fields.displayName));
-        tableName_.edit->setText(fromUtf8(saved_->fields.tableName));
-        categories_.edit->setText(fromUtf8(saved_->fields.categories));
+        url_.edit->setText(QString::fromStdString(saved_->fields.url));
+        url_.edit->setCursorPosition(0);  // the host shows, rather than the end of the path
+        displayName_.edit->setText(QString::fromStdString(saved_->fields.displayName));
+        tableName_.edit->setText(QString::fromStdString(saved_->fields.tableName));
+        categories_.edit->setText(QString::fromStdString(saved_->fields.categories));
         tableName_.edit->setReadOnly(true);
         // The saved key is never put into the field: left empty, the key stays as it is.
         apiKey_.edit->setPlaceholderText(QStringLiteral("（已保存，留空则不变）"));
     } else if (endpointName) {
-        tableName_.edit->setText(fromUtf8(*endpointName));
+        tableName_.edit->setText(QString::fromStdString(*endpointName));
         tableNameTyped_ = true;
     }
     if (!place_.writable())
-        showLine(notSaved_, place_.demo ? QStringLiteral("演示模式：这里的更改不会保存，只能测试。")
+        showEndpointLine(notSaved_, place_.demo ? QStringLiteral("演示模式：这里的更改不会保存，只能测试。")
                                         : QStringLiteral("找不到配置文件的位置：这里的更改不会保存，只能测试。"));
     fieldsChanged();
     url_.edit->setFocus();
@@ -86,7 +98,7 @@ TorznabEndpointDialog::~TorznabEndpointDialog() = default;  // probe_ stops and 
 
 void TorznabEndpointDialog::buildForm() {
     auto* layout = new QVBoxLayout(this);
-    notSaved_ = warningLabel(QStringLiteral("notSavedLine"), this);
+    notSaved_ = endpointWarningLabel(QStringLiteral("notSavedLine"), this);
     layout->addWidget(notSaved_);
     auto* intro = new QLabel(QStringLiteral("Torznab 地址和 API 密钥可以从 Jackett 或 Prowlarr 的网页里复制。"), this);
     intro->setWordWrap(true);
@@ -115,7 +127,7 @@ void TorznabEndpointDialog::buildForm() {
     categories_ = addField(form, QStringLiteral("分类(&C)："), QStringLiteral("categories"));
     categories_.edit->setPlaceholderText(QStringLiteral("可留空，如 2000, 5000"));
 
-    keyword_ = new QLineEdit(QString::fromUtf8(kDefaultKeyword.data(), kDefaultKeyword.size()), this);
+    keyword_ = new QLineEdit(QString::fromUtf8(kDefaultTestKeyword.data(), kDefaultTestKeyword.size()), this);
     keyword_->setObjectName(QStringLiteral("keywordEdit"));
     auto* keywordLabel = new QLabel(QStringLiteral("测试关键词(&W)："), this);
     keywordLabel->setBuddy(keyword_);
@@ -123,7 +135,7 @@ void TorznabEndpointDialog::buildForm() {
 
     connect(displayName_.edit, &QLineEdit::textEdited, this, [this] {
         if (!saved_ && !tableNameTyped_)
-            tableName_.edit->setText(fromUtf8(tableNameFrom(displayName_.edit->text().toStdString())));
+            tableName_.edit->setText(QString::fromStdString(tableNameFrom(displayName_.edit->text().toStdString())));
     });
     // A table name typed by hand is kept; emptied, it follows the display name again.
     connect(tableName_.edit, &QLineEdit::textEdited, this,
@@ -136,7 +148,7 @@ void TorznabEndpointDialog::buildForm() {
     verdict_->setWordWrap(true);
     verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(verdict_);
-    saveProblem_ = warningLabel(QStringLiteral("saveProblem"), this);
+    saveProblem_ = endpointWarningLabel(QStringLiteral("saveProblem"), this);
     saveProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(saveProblem_);
 }
@@ -146,7 +158,7 @@ TorznabEndpointDialog::FieldRow TorznabEndpointDialog::addField(QFormLayout* for
     FieldRow row;
     row.edit = new QLineEdit(this);
     row.edit->setObjectName(name + QStringLiteral("Edit"));
-    row.problem = warningLabel(name + QStringLiteral("Problem"), this);
+    row.problem = endpointWarningLabel(name + QStringLiteral("Problem"), this);
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     if (beside != nullptr) {
@@ -197,8 +209,8 @@ void TorznabEndpointDialog::setConfiguration(const SiteConfig& config) {
 
 void TorznabEndpointDialog::fieldsChanged() {
     const std::string id = torznabSourceId(fields().tableName);
-    sourceId_->setText(fields().tableName.empty() ? QString() : QStringLiteral("来源 id：") + fromUtf8(id));
-    showLine(saveProblem_, {});
+    sourceId_->setText(fields().tableName.empty() ? QString() : QStringLiteral("来源 id：") + QString::fromStdString(id));
+    showEndpointLine(saveProblem_, {});
     showProblems();
     updateButtons();
 }
@@ -210,7 +222,7 @@ TorznabFieldProblems TorznabEndpointDialog::showProblems() {
         {&tableName_, &problems.tableName}, {&categories_, &problems.categories}};
     for (const auto& [row, problem] : rows) {
         const bool shown = problem->holds() && (asked_ || !problem->missing);
-        showLine(row->problem, shown ? fromUtf8(problem->text) : QString(), fromUtf8(problem->readerLine));
+        showEndpointLine(row->problem, shown ? QString::fromStdString(problem->text) : QString(), QString::fromStdString(problem->readerLine));
     }
     return problems;
 }
@@ -250,16 +262,17 @@ void TorznabEndpointDialog::startTest() {
         return;
     }
     std::string keyword = keyword_->text().trimmed().toStdString();
-    if (keyword.empty()) keyword = kDefaultKeyword;
+    if (keyword.empty()) keyword = kDefaultTestKeyword;
     const int fallbackRows = probed->sources.front().definition->pageRows;
     const int run = ++run_;
     testing_ = true;
     const bool testHadFocus = test_->hasFocus();
     updateButtons();
     if (testHadFocus) stop_->setFocus();
-    showLine(saveProblem_, {});
+    showEndpointLine(saveProblem_, {});
     verdict_->setToolTip({});
-    verdict_->setText(QStringLiteral("正在测试：先读端点的 t=caps，再搜索一次“%1”……").arg(fromUtf8(keyword)));
+    verdict_->setPalette(palette());
+    verdict_->setText(QStringLiteral("正在测试：先读端点的 t=caps，再搜索一次“%1”……").arg(QString::fromStdString(keyword)));
     probe_.request_stop();
     probe_ = std::jthread([this, run, tested, keyword, fallbackRows, config = std::move(*probed)](std::stop_token stop) {
         std::vector<SourceProbe> probes = probeSources(config, {0}, keyword, stop);
@@ -277,6 +290,7 @@ void TorznabEndpointDialog::stopTest() {
     probe_.request_stop();
     ++run_;
     testing_ = false;
+    verdict_->setPalette(palette());
     verdict_->setText(QStringLiteral("测试已停止。"));
     updateButtons();
     test_->setFocus();
@@ -288,9 +302,10 @@ void TorznabEndpointDialog::showProbe(int run, const SourceProbe& probe, const T
     testing_ = false;
     const TorznabTestVerdict verdict = torznabTestVerdict(probe.outcome, probe.caps, fallbackRows, keyword);
     const std::string key = tested.apiKey.empty() && saved_ ? saved_->apiKey : tested.apiKey;
-    verdict_->setText(fromUtf8(withoutSecret(verdict.text, key)));
+    verdict_->setText(QString::fromStdString(withoutEndpointKey(verdict.text, key)));
+    setEndpointLabelColour(verdict_, verdict.passed ? kEndpointPassedColour : kEndpointProblemColour);
     // The details for whoever wants them: the request as sent (its key already written "…") and the outcome.
-    verdict_->setToolTip(fromUtf8(withoutSecret(probe.request + "\n" + describeOutcome(probe.outcome), key)));
+    verdict_->setToolTip(QString::fromStdString(withoutEndpointKey(probe.request + "\n" + describeOutcome(probe.outcome), key)));
     if (verdict.passed) passed_ = tested;
     const bool stopHadFocus = stop_->hasFocus();
     updateButtons();
@@ -323,7 +338,7 @@ void TorznabEndpointDialog::save() {
         const ConfigWrite written = writeConfigEdits(place_.path(), edits, place_.defaultSourcesFolder);
         if (!written.problem.empty()) {
             const std::string key = now.apiKey.empty() && saved_ ? saved_->apiKey : now.apiKey;
-            showLine(saveProblem_, QStringLiteral("没有保存：") + fromUtf8(withoutSecret(written.problem, key)));
+            showEndpointLine(saveProblem_, QStringLiteral("没有保存：") + QString::fromStdString(withoutEndpointKey(written.problem, key)));
             return;
         }
         emit configurationWritten();
@@ -332,9 +347,7 @@ void TorznabEndpointDialog::save() {
 }
 
 void TorznabEndpointDialog::done(int result) {
-    probe_.request_stop();
-    ++run_;
-    testing_ = false;
+    stopTest();
     QDialog::done(result);
 }
 

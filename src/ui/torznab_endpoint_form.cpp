@@ -27,7 +27,7 @@ std::string tableKeyText(std::string_view name) {
     return isSourceId(name) ? std::string(name) : tomlBasicString(name);
 }
 
-std::string numbersText(const std::vector<std::int64_t>& numbers) {
+std::string categoriesToml(const std::vector<std::int64_t>& numbers) {
     std::string text = "[";
     for (const std::int64_t n : numbers) text += (text.size() > 1 ? ", " : "") + std::to_string(n);
     return text + "]";
@@ -38,7 +38,7 @@ std::string endpointLines(std::string_view url, std::string_view key, std::strin
                           const std::vector<std::int64_t>& categories) {
     std::string lines = "url = " + tomlBasicString(url) + "\napikey = " + tomlBasicString(key) + "\n";
     if (!displayName.empty()) lines += "name = " + tomlBasicString(displayName) + "\n";
-    if (!categories.empty()) lines += "categories = " + numbersText(categories) + "\n";
+    if (!categories.empty()) lines += "categories = " + categoriesToml(categories) + "\n";
     return lines;
 }
 
@@ -62,47 +62,47 @@ EndpointTableReading readEndpointTable(std::string_view name, const std::string&
 }
 
 // The reader's words on one field, the others stood in for; "" when it takes the field.
-std::string refusalOf(const std::string& lines) { return readEndpointTable(kCheckedEndpointTable, lines).refusal; }
+std::string endpointFieldRefusal(const std::string& lines) { return readEndpointTable(kCheckedEndpointTable, lines).refusal; }
 
-TorznabFieldProblem fieldProblem(std::string text, std::string readerLine = "") {
+TorznabFieldProblem endpointFieldProblem(std::string text, std::string readerLine = "") {
     return {std::move(text), false, std::move(readerLine)};
 }
 
-TorznabFieldProblem missingField(std::string text) { return {std::move(text), true, ""}; }
+TorznabFieldProblem missingEndpointField(std::string text) { return {std::move(text), true, ""}; }
 
-std::string effectiveKey(const TorznabEndpointFields& fields, const SavedEndpoint* saved) {
+std::string endpointKeyOf(const TorznabEndpointFields& fields, const SavedEndpoint* saved) {
     return fields.apiKey.empty() && saved != nullptr ? saved->apiKey : fields.apiKey;
 }
 
 TorznabFieldProblem tableNameProblem(const TorznabEndpointFields& fields, const SiteConfig& config,
                                      const SavedEndpoint* saved) {
     if (saved != nullptr) return {};  // the saved table keeps its name
-    if (fields.tableName.empty()) return missingField("请填写表名");
-    if (!isSourceId(fields.tableName)) return fieldProblem("表名只能用小写字母、数字、_ 和 -");
+    if (fields.tableName.empty()) return missingEndpointField("请填写表名");
+    if (!isSourceId(fields.tableName)) return endpointFieldProblem("表名只能用小写字母、数字、_ 和 -");
     const std::string id = torznabSourceId(fields.tableName);
-    if (sourceWithIdInAnyCase(config.sources, id)) return fieldProblem("已有来源 " + id + "，请换一个表名");
+    if (sourceWithIdInAnyCase(config.sources, id)) return endpointFieldProblem("已有来源 " + id + "，请换一个表名");
     for (const Source& other : config.sources)
         if (equalIgnoringAsciiCase(gbkAsUtf8(other.name()), id))
-            return fieldProblem("来源 " + other.id() + " 的名字就是 " + id + "，请换一个表名");
+            return endpointFieldProblem("来源 " + other.id() + " 的名字就是 " + id + "，请换一个表名");
     if (config.sources.size() >= kMaxSources)
-        return fieldProblem("已有 " + std::to_string(config.sources.size()) + " 个来源，不能再添加");
+        return endpointFieldProblem("已有 " + std::to_string(config.sources.size()) + " 个来源，不能再添加");
     return {};
 }
 
 TorznabFieldProblem urlProblem(const TorznabEndpointFields& fields) {
-    if (fields.url.empty()) return missingField("请填写端点地址");
-    const std::string refusal = refusalOf(endpointLines(fields.url, kStandInKey, "", {}));
+    if (fields.url.empty()) return missingEndpointField("请填写端点地址");
+    const std::string refusal = endpointFieldRefusal(endpointLines(fields.url, kStandInKey, "", {}));
     if (refusal.empty()) return {};
-    return fieldProblem("地址应为 http(s)://主机[:端口]/路径，不带 ? 和 #", refusal);
+    return endpointFieldProblem("地址应为 http(s)://主机[:端口]/路径，不带 ? 和 #", refusal);
 }
 
 TorznabFieldProblem apiKeyProblem(const TorznabEndpointFields& fields, const SavedEndpoint* saved) {
-    const std::string key = effectiveKey(fields, saved);
-    if (key.empty()) return missingField("请填写 API 密钥");
-    const std::string refusal = refusalOf(endpointLines(kStandInUrl, key, "", {}));
+    const std::string key = endpointKeyOf(fields, saved);
+    if (key.empty()) return missingEndpointField("请填写 API 密钥");
+    const std::string refusal = endpointFieldRefusal(endpointLines(kStandInUrl, key, "", {}));
     if (refusal.empty()) return {};
     // The reader never quotes a key; neither does this line.
-    return fieldProblem("API 密钥应为 1 到 256 个字符，不含空格和控制字符", refusal);
+    return endpointFieldProblem("API 密钥应为 1 到 256 个字符，不含空格和控制字符", refusal);
 }
 
 // Two sources one name would share, or a name that is another's id: the reader refuses the file then.
@@ -110,7 +110,7 @@ TorznabFieldProblem sharedNameProblem(const Text& gbkName, const std::string& id
     for (const Source& other : config.sources) {
         if (other.id() == id) continue;
         if (other.name() == gbkName || equalIgnoringAsciiCase(gbkAsUtf8(gbkName), other.id()))
-            return fieldProblem("来源 " + other.id() + " 已用这个名字，请换一个显示名");
+            return endpointFieldProblem("来源 " + other.id() + " 已用这个名字，请换一个显示名");
     }
     return {};
 }
@@ -119,20 +119,20 @@ TorznabFieldProblem displayNameProblem(const TorznabEndpointFields& fields, cons
     if (fields.displayName.empty()) return {};
     TorznabFieldProblem shared = sharedNameProblem(utf8ToGbk(fields.displayName), torznabSourceId(fields.tableName), config);
     if (shared.holds()) return shared;
-    const std::string refusal = refusalOf(endpointLines(kStandInUrl, kStandInKey, fields.displayName, {}));
+    const std::string refusal = endpointFieldRefusal(endpointLines(kStandInUrl, kStandInKey, fields.displayName, {}));
     if (refusal.empty()) return {};
     // The reader compares names with the built-in sources; `config` may have replaced one of them.
     if (refusal.find(" is already the ") != std::string::npos)
-        return fieldProblem("已是另一个来源的名字或 id，请换一个显示名", refusal);
-    return fieldProblem("显示名最多 64 字节，不含控制字符", refusal);
+        return endpointFieldProblem("已是另一个来源的名字或 id，请换一个显示名", refusal);
+    return endpointFieldProblem("显示名最多 64 字节，不含控制字符", refusal);
 }
 
 TorznabFieldProblem categoriesProblem(const TorznabEndpointFields& fields) {
     const auto numbers = categoryNumbers(fields.categories);
-    if (!numbers) return fieldProblem("分类应为用逗号隔开的数字，如 2000, 5000");
-    const std::string refusal = refusalOf(endpointLines(kStandInUrl, kStandInKey, "", *numbers));
+    if (!numbers) return endpointFieldProblem("分类应为用逗号隔开的数字，如 2000, 5000");
+    const std::string refusal = endpointFieldRefusal(endpointLines(kStandInUrl, kStandInKey, "", *numbers));
     if (refusal.empty()) return {};
-    return fieldProblem("分类最多 " + std::to_string(kMaxTorznabCategories) + " 个，每个在 0 到 99999999 之间", refusal);
+    return endpointFieldProblem("分类最多 " + std::to_string(kMaxTorznabCategories) + " 个，每个在 0 到 99999999 之间", refusal);
 }
 
 // The endpoint as the reader makes it of the fields (a stand-in table name when the field's is refused).
@@ -141,13 +141,13 @@ std::optional<Source> endpointSource(const TorznabEndpointFields& fields, const 
     if (!numbers) return std::nullopt;
     const std::string_view name = isSourceId(fields.tableName) ? std::string_view(fields.tableName) : kCheckedEndpointTable;
     const EndpointTableReading read =
-        readEndpointTable(name, endpointLines(fields.url, effectiveKey(fields, saved), fields.displayName, *numbers));
+        readEndpointTable(name, endpointLines(fields.url, endpointKeyOf(fields, saved), fields.displayName, *numbers));
     if (!read.config) return std::nullopt;
     return read.config->sources.back();
 }
 
 // The path of an endpoint's searches: what follows "{site}" up to the query.
-std::string searchPath(const SourceDefinition& definition) {
+std::string endpointSearchPath(const SourceDefinition& definition) {
     const std::string& address = definition.newSearch.address;
     constexpr std::string_view kSite = "{site}";
     if (!address.starts_with(kSite)) return "";
@@ -155,7 +155,7 @@ std::string searchPath(const SourceDefinition& definition) {
 }
 
 // The "cat=" of an endpoint's searches as the field shows it: "2000, 5000".
-std::string searchCategories(const SourceDefinition& definition) {
+std::string endpointSearchCategories(const SourceDefinition& definition) {
     const std::string& address = definition.newSearch.address;
     const std::size_t at = address.find("&cat=");
     if (at == std::string::npos) return "";
@@ -172,9 +172,9 @@ std::optional<SavedEndpoint> savedEndpoint(const SiteConfig& config, std::string
     if (source == nullptr || source->definition->answer != AnswerKind::Torznab) return std::nullopt;
     SavedEndpoint saved;
     saved.fields.tableName = std::string(tableName);
-    saved.fields.url = source->site() + searchPath(*source->definition);
+    saved.fields.url = source->site() + endpointSearchPath(*source->definition);
     saved.fields.displayName = gbkAsUtf8(source->name());
-    saved.fields.categories = searchCategories(*source->definition);
+    saved.fields.categories = endpointSearchCategories(*source->definition);
     saved.apiKey = source->secret;
     return saved;
 }

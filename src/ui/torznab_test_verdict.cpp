@@ -22,14 +22,14 @@ bool capsRefusedTheKey(const std::optional<CapsReading>& caps) {
 }
 
 // The answer read as no Torznab feed or no capabilities (torznab_reader.h, torznab_caps.h).
-bool notTorznab(const SourceOutcome& outcome, const std::optional<CapsReading>& caps) {
+bool answerIsNoTorznab(const SourceOutcome& outcome, const std::optional<CapsReading>& caps) {
     return outcome.error.find("no Torznab feed") != std::string::npos ||
            (caps && caps->problem.find("no capabilities") != std::string::npos);
 }
 
 std::string quotedKeyword(std::string_view keywordUtf8) { return "“" + std::string(keywordUtf8) + "”"; }
 
-std::string rowsPerRequest(const std::optional<CapsReading>& caps, int fallbackRows) {
+std::string rowsPerRequestText(const std::optional<CapsReading>& caps, int fallbackRows) {
     if (caps && caps->rows) return "端点每次请求最多给 " + std::to_string(*caps->rows) + " 条";
     return "端点没有说明每次请求给几条，按 " + std::to_string(fallbackRows) + " 条请求";
 }
@@ -58,7 +58,7 @@ TorznabTestVerdict torznabTestVerdict(const SourceOutcome& outcome, const std::o
     if (outcome.kind == OutcomeKind::Stopped) return failedVerdict("测试已停止。");
     if (outcome.gaveRows())
         return {true, "测试通过：搜索" + quotedKeyword(keywordUtf8) + "得到 " + std::to_string(outcome.count) + " 条结果，" +
-                          rowsPerRequest(caps, fallbackRows) + "。"};
+                          rowsPerRequestText(caps, fallbackRows) + "。"};
     if (outcome.keyRefused || capsRefusedTheKey(caps)) return failedVerdict("端点不接受这个密钥：请检查 API 密钥。");
     switch (outcome.kind) {
         case OutcomeKind::NotConfigured:
@@ -70,14 +70,14 @@ TorznabTestVerdict torznabTestVerdict(const SourceOutcome& outcome, const std::o
         case OutcomeKind::HttpStatus: return httpStatusVerdict(outcome);
         default: break;
     }
-    if (notTorznab(outcome, caps))
+    if (answerIsNoTorznab(outcome, caps))
         return notTorznabVerdict();
     if (outcome.error.starts_with(kEndpointError))
         return failedVerdict("端点回答了错误 " + outcome.error.substr(kEndpointError.size()) + "。");
     // A feed with no item for the keyword: the endpoint works when its capabilities read.
     if (outcome.kind == OutcomeKind::NothingMatched || outcome.kind == OutcomeKind::SiteSaidNoResults) {
         if (caps && caps->rows)
-            return {true, "连接正常，但搜索" + quotedKeyword(keywordUtf8) + "没有结果，" + rowsPerRequest(caps, fallbackRows) +
+            return {true, "连接正常，但搜索" + quotedKeyword(keywordUtf8) + "没有结果，" + rowsPerRequestText(caps, fallbackRows) +
                               "。可换个关键词再试。"};
         return notTorznabVerdict();
     }

@@ -348,6 +348,18 @@ TEST_F(TorznabEndpointDialogTest, EachFieldIsCheckedAsTheReaderChecksItAndNothin
     EXPECT_TRUE(torznab_.targets(sim::TorznabSites::Jackett).empty());
 }
 
+// Another program (or another dialog) added the same table meanwhile: the window hands the dialog the
+// configuration as it now stands.
+TEST_F(TorznabEndpointDialogTest, ANewerConfigurationIsWhatTheFieldsAreCheckedAgainst) {
+    const auto dialog = open();
+    fill(*dialog, torznab_.jackettUrl(), kSimKey);
+    EXPECT_FALSE(label(*dialog, "tableNameProblem")->isVisible());
+    writeConfig(std::string(testing::kHandWrittenConfig) + "\n[torznab.probe]\nurl = \"http://127.0.0.1:1/api\"\napikey = \"k\"\n");
+    dialog->setConfiguration(config());
+    EXPECT_TRUE(label(*dialog, "tableNameProblem")->isVisible());
+    EXPECT_EQ(label(*dialog, "tableNameProblem")->text(), u8("已有来源 torznab-probe，请换一个表名"));
+}
+
 TEST_F(TorznabEndpointDialogTest, AWriteTheFileRefusesIsShownAndTheDialogStaysOpen) {
     const std::string broken = "[sites\nlesou = \"l.example\"\n";
     const auto dialog = open();
@@ -392,9 +404,10 @@ TEST_F(TorznabEndpointDialogTest, EveryFieldAndButtonHasAMnemonic) {
     for (const QLabel* l : dialog->findChildren<QLabel*>())
         if (l->buddy() != nullptr && l->text().contains('&')) labelled.insert(l->buddy());
     for (const QLineEdit* e : dialog->findChildren<QLineEdit*>()) EXPECT_TRUE(labelled.count(e)) << e->objectName().toStdString();
-    for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-        if (b->objectName() != "closeButton")  // Escape closes
-            EXPECT_TRUE(b->text().contains('&')) << b->objectName().toStdString();
+    for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->objectName() == "closeButton") continue;  // Escape closes
+        EXPECT_TRUE(b->text().contains('&')) << b->objectName().toStdString();
+    }
 
     // Mnemonics act in the active window.
     dialog->activateWindow();
