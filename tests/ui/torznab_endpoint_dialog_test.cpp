@@ -375,7 +375,7 @@ TEST_F(TorznabEndpointDialogTest, AWriteTheFileRefusesIsShownAndTheDialogStaysOp
     EXPECT_EQ(wholeFile(configPath()), broken);
 }
 
-TEST_F(TorznabEndpointDialogTest, ATestIsStoppedBy停止AndByClosingTheDialog) {
+TEST_F(TorznabEndpointDialogTest, ATestIsStoppedByItsStopButtonAndByClosingTheDialog) {
     // An endpoint that keeps every request waiting for a minute (until the server stops).
     const testing::RawHttpServer slow({{"/api", testing::Reply{.delay = std::chrono::seconds(60)}}});
     const auto dialog = open();
