@@ -239,7 +239,7 @@ private:
     QPoint dragOffset_;
     bool dragging_ = false;
     WindowAnchors anchors_{kShownSize};
-    SizeGrip* sizeGrip_ = nullptr;                        // a child of the window
+    SizeGrip* sizeGrip_ = nullptr;                     // a child of the window
     std::optional<std::filesystem::path> windowFile_;  // where the size and place are kept; none: not kept
 };
 
