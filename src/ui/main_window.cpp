@@ -66,13 +66,13 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     setObjectName("MainWindow");
     setWindowTitle(u8("沐砂系列"));
     setAttribute(Qt::WA_DeleteOnClose);  // the close button destroys the window
-    resize(kDesignedSize);
+    resize(kShownSize);
     openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
     endProgram = [] { QCoreApplication::exit(0); };
     buildLayout();
     applyFrameColour();
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
-    setFixedSize(kShownSize);
+    setMinimumSize(kShownSize);
     connectActions();
     addKeys();
     listControls_ = new ListControls(*this, *超级列表框1, *图片框1, columnsStatePath(environmentVariable));
@@ -95,6 +95,8 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     connect(超级列表框1, &ResultList::arrangementChanged, this, &MainWindow::showResultsSummary);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showResultsSummary);
     sayConfigurationWarnings();
+    anchorControls();
+    openAsLeft();
 }
 
 MainWindow::~MainWindow() = default;
