@@ -68,13 +68,13 @@ MainWindow::MainWindow(DesktopEngine& engine, ConfigPlace place, QWidget* parent
     setObjectName("MainWindow");
     setWindowTitle(u8("沐砂系列"));
     setAttribute(Qt::WA_DeleteOnClose);  // the close button destroys the window
-    resize(kDesignedSize);
+    resize(kShownSize);
     openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
     endProgram = [] { QCoreApplication::exit(0); };
     buildLayout();
     applyFrameColour();
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
-    setFixedSize(kShownSize);
+    setMinimumSize(kShownSize);
     connectActions();
     addKeys();
     addSourcesItem();  // between the row's own items and the list's, which end the menus
@@ -98,6 +98,8 @@ MainWindow::MainWindow(DesktopEngine& engine, ConfigPlace place, QWidget* parent
     connect(超级列表框1, &ResultList::arrangementChanged, this, &MainWindow::showResultsSummary);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showResultsSummary);
     sayConfigurationWarnings();
+    anchorControls();
+    openAsLeft();
     showFirstRunWhenNothingIsReached();
 }
 
@@ -365,6 +367,7 @@ void MainWindow::rebuildStatusPanel() {
     buildStatusPanel();
     结果框->stackUnder(快捷);  // where the layout stacks it: under 快捷, over everything else
     connect(获取结果, &QAbstractButton::clicked, this, &MainWindow::collectResults);
+    anchors_.relayout(size());  // centred over the list, as the window is now
 }
 
 void MainWindow::openNotePage() {

@@ -10,6 +10,10 @@
 //   window->openSourcesDialog = [](const std::string& sourceId) { ... };  // 来源与设置…, Ctrl+, a status click
 //   window->reloadConfiguration();          // after config.toml was written: the next search reads it
 //
+// The window opens at the size and place it was left at (window_geometry.h), at 690 x 485 the first time,
+// and can be made larger by its bottom-right corner, never smaller: the list takes the room, the title
+// column first, and the controls below and right of it follow the edges (main_window_resize.cpp).
+//
 // The window runs the three actions of the session (搜索, 下一页, 上一页 and Enter), shows every source's
 // progress in the status panel (the six built-in ones at the layout's places, the others in rows below),
 // polls the session every 500 ms and collates when all have reported (or at once on 获取结果), and offers
@@ -24,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +58,8 @@
 #include "ui/preview_window.h"
 #include "ui/result_list.h"
 #include "ui/session_bridge.h"
+#include "ui/size_grip.h"
+#include "ui/window_anchors.h"
 
 namespace musha {
 
@@ -174,6 +181,9 @@ public:
     QLabel* resultsSummary() const { return resultsSummary_; }
     KeywordHistory* keywordHistory() const { return keywordHistory_; }
 
+    // The corner the window is resized by.
+    QWidget* sizeGrip() const { return sizeGrip_; }
+
     PreviewWindow* previewWindow() const { return preview_; }
     const Text& previewHtml() const { return *previewHtml_; }
     const Text& lastCopiedAddress() const { return lastCopiedAddress_; }
@@ -189,9 +199,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;  // the size and place are kept for the next start
 
 private:
     void buildLayout();
+    // The edges each control follows as the window grows, and the size grip.
+    void anchorControls();
+    // The size and place the window was left at, as far as the screens allow; read once, at construction.
+    void openAsLeft();
+    void keepGeometry();
     void buildStatusPanel();
     void addStatusRows(const std::vector<std::size_t>& places);
     // The panel made again for the configuration's catalog; the old one goes once nothing of it is in use.
@@ -274,6 +291,9 @@ private:
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;
     bool dragging_ = false;
+    WindowAnchors anchors_{kShownSize};
+    SizeGrip* sizeGrip_ = nullptr;                     // a child of the window
+    std::optional<std::filesystem::path> windowFile_;  // where the size and place are kept; none: not kept
 };
 
 }  // namespace musha

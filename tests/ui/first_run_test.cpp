@@ -70,6 +70,10 @@ TEST(FirstRun, FollowsTheListAndGoesOnceASiteCanBeReached) {
         list->setGeometry(geometry);
         EXPECT_EQ(f.window->firstRunPanel()->geometry(), geometry);
     }
+    // The window grown: the list takes the room, and the screen with it.
+    f.window->resize(790, 545);
+    ASSERT_TRUE(waitFor([&] { return list->width() == 786; }));
+    EXPECT_EQ(f.window->firstRunPanel()->geometry(), QRect(3, 95, 786, 420));
     // Ctrl+F's filter field takes room from the list: the screen gives it up too.
     f.window->listControls()->showFilter();
     EXPECT_EQ(f.window->firstRunPanel()->geometry(), list->geometry());

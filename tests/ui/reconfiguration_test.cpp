@@ -179,6 +179,23 @@ TEST(Reconfiguration, ASearchStartedOverTheOneUnderWayTakesTheNewSources) {
     EXPECT_EQ(sites.sites.requestTargets(sim::Site::Lesou).size(), 1u);
 }
 
+// In a grown window the panel made for a new configuration stands where the old one stood, centred over the
+// list, and follows the window on.
+TEST(Reconfiguration, TheNewPanelStandsCentredInAGrownWindow) {
+    SimulatedSites sites;
+    ConfigFile file;
+    WindowFixture f(sites.config(), testing::quickLimits(), file.place());
+    f.window->show();
+    f.window->resize(790, 545);
+    ASSERT_TRUE(waitFor([&] { return f.window->结果框->pos() == QPoint(258, 222); }));
+    file.write(*sites.sites.configToml({.sourcesDir = kAddedDefinitions, .addedSiteIds = {"tabula"}}));
+    ASSERT_TRUE(f.window->reloadConfiguration());
+    EXPECT_EQ(f.window->结果框->geometry(), QRect(258, 222, 302, 152 + 40));
+    f.window->resize(890, 645);
+    EXPECT_TRUE(waitFor([&] { return f.window->结果框->pos() == QPoint(308, 272); }))
+        << f.window->结果框->x() << "," << f.window->结果框->y();
+}
+
 // A file that cannot be used changes nothing: the bottom line says why, the next search asks what it asked.
 TEST(Reconfiguration, AFileThatCannotBeUsedLeavesTheConfigurationAsItWas) {
     SimulatedSites sites;
