@@ -139,7 +139,8 @@ public:
     const ConfigPlace& configPlace() const { return place_; }
     // Searches `config` (as the place holds it; under demo it is pointed at the simulator here) from the next
     // action on, and shows it: the status panel's rows, the row menu's clients, the Enter key, the keyword
-    // history, preview pictures, the note page, its warnings on the bottom line, the first-run screen.
+    // history, the note page, its warnings on the bottom line, the first-run screen. Preview pictures follow
+    // from the next preview window opened: an open one keeps what its helper was started with.
     void applyConfiguration(SiteConfig config);
     // Reads the configuration from the place again and applies it. When it cannot be used, the bottom line
     // says why and the configuration stays as it was; returns whether it was applied.
