@@ -50,7 +50,7 @@ QString announcementRefusal(const std::string& address) {
 }
 
 // One short line under a control saying what it does; screen readers read it as the control's description.
-QLabel* describe(QWidget* control, const char* text) {
+QLabel* settingDescriptionLine(QWidget* control, const char* text) {
     auto* line = new QLabel(settingsText(text));
     line->setWordWrap(true);
     line->setContentsMargins(22, 0, 0, 6);
@@ -69,7 +69,11 @@ SettingsPage::SettingsPage(const SiteConfig& config, ConfigPlace place, QWidget*
     setColumnSwitches({});
 }
 
-SettingsPage::~SettingsPage() = default;
+SettingsPage::~SettingsPage() {
+    // QWidget's destructor hides the page, and a field that had the focus then ends its editing: by then
+    // this page's members are gone, so nothing may answer it.
+    for (const TextField& control : textFields_) control.field->disconnect(this);
+}
 
 void SettingsPage::buildControls() {
     auto* layout = new QVBoxLayout(this);
@@ -120,13 +124,13 @@ QWidget* SettingsPage::buildConfigurationGroup() {
     proxyRow->addWidget(proxy, 1);
     proxyRow->addWidget(proxyApply);
     layout->addLayout(proxyRow);
-    layout->addWidget(describe(proxy, "每个请求都经过这个 HTTP 代理（主机:端口，例如 127.0.0.1:8080）；留空则直接连接。"));
+    layout->addWidget(settingDescriptionLine(proxy, "每个请求都经过这个 HTTP 代理（主机:端口，例如 127.0.0.1:8080）；留空则直接连接。"));
     addTextField(proxy, proxyApply, "proxy", &SiteConfig::proxy, proxyRefusal);
 
     auto* previewImages = new QCheckBox(settingsText("预览时加载图片(&I)"));
     previewImages->setObjectName("previewImages");
     layout->addWidget(previewImages);
-    layout->addWidget(describe(previewImages, "预览资源信息时，从资源所在的网站加载其中的图片；关闭时只显示文字。"));
+    layout->addWidget(settingDescriptionLine(previewImages, "预览资源信息时，从资源所在的网站加载其中的图片；关闭时只显示文字。"));
     addSwitch(previewImages, "preview_images", &SiteConfig::previewImages);
 
     auto* history = new QCheckBox(settingsText("保存搜索历史(&H)"));
@@ -139,14 +143,14 @@ QWidget* SettingsPage::buildConfigurationGroup() {
     historyRow->addStretch();
     historyRow->addWidget(clearHistoryButton_);
     layout->addLayout(historyRow);
-    layout->addWidget(describe(history, "记住搜索过的关键词，在搜索框里按 ↓ 键可以再选；清除历史删掉已记住的关键词。"));
+    layout->addWidget(settingDescriptionLine(history, "记住搜索过的关键词，在搜索框里按 ↓ 键可以再选；清除历史删掉已记住的关键词。"));
     clearHistoryButton_->setAccessibleDescription(settingsText("删掉已记住的搜索关键词。"));
     addSwitch(history, "history", &SiteConfig::keepHistory);
 
     auto* backOff = new QCheckBox(settingsText("自动暂停失败的来源(&B)"));
     backOff->setObjectName("backOff");
     layout->addWidget(backOff);
-    layout->addWidget(describe(backOff, "来源超时或回答 5xx、429 时，先不再问它：从 1 分钟起逐次加长，最长 24 小时；它再给出结果就缩短。"));
+    layout->addWidget(settingDescriptionLine(backOff, "来源超时或回答 5xx、429 时，先不再问它：从 1 分钟起逐次加长，最长 24 小时；它再给出结果就缩短。"));
     addSwitch(backOff, "back_off", &SiteConfig::backOff);
 
     auto* announcementLabel = new QLabel(settingsText("新版本公告地址(&U)："));
@@ -162,20 +166,21 @@ QWidget* SettingsPage::buildConfigurationGroup() {
     announcementRow->addWidget(announcement, 1);
     announcementRow->addWidget(announcementApply);
     layout->addLayout(announcementRow);
-    layout->addWidget(describe(announcement, "启动时读取这个地址上的公告，有新版本就提示并打开下载地址；留空则启动时不检查新版本。"));
+    layout->addWidget(settingDescriptionLine(announcement, "启动时读取这个地址上的公告，有新版本就提示并打开下载地址；留空则启动时不检查新版本。"));
     addTextField(announcement, announcementApply, "announcement_url", &SiteConfig::announcementUrl, announcementRefusal);
 
     auto* checkIn = new QCheckBox(settingsText("启动时签到(&K)"));
     checkIn->setObjectName("checkIn");
     layout->addWidget(checkIn);
-    checkInLine_ = describe(checkIn, "");
+    checkInBox_ = checkIn;
+    checkInLine_ = settingDescriptionLine(checkIn, "");
     layout->addWidget(checkInLine_);
     addSwitch(checkIn, "check_in", &SiteConfig::checkIn);
 
     auto* enterKey = new QCheckBox(settingsText("全局回车键(&G)"));
     enterKey->setObjectName("globalEnterHotkey");
     layout->addWidget(enterKey);
-    layout->addWidget(describe(enterKey, "在任何程序里按回车都开始搜索（仅 X11）；关闭时回车只在本窗口里搜索。"));
+    layout->addWidget(settingDescriptionLine(enterKey, "在任何程序里按回车都开始搜索（仅 X11）；关闭时回车只在本窗口里搜索。"));
     addSwitch(enterKey, "global_enter_hotkey", &SiteConfig::globalEnterHotkey);
 
     return group;
@@ -200,7 +205,7 @@ QWidget* SettingsPage::buildColumnsGroup() {
     }
     row->addStretch();
     layout->addLayout(row);
-    auto* line = describe(columnBoxes_.front(), "在结果列表里显示做种数、下载数、日期和站点（也可在列表标题上点右键选择）。这是窗口的状态，不写入配置文件。");
+    auto* line = settingDescriptionLine(columnBoxes_.front(), "在结果列表里显示做种数、下载数、日期和站点（也可在列表标题上点右键选择）。这是窗口的状态，不写入配置文件。");
     for (QCheckBox* box : columnBoxes_) box->setAccessibleDescription(line->text());
     layout->addWidget(line);
     return group;
@@ -260,6 +265,7 @@ void SettingsPage::showValues(const SiteConfig& config) {
     const QString site = target != nullptr ? settingsText("「%1」").arg(fromGbk(target->name()))
                                            : settingsText("check_in_source 所指来源");
     checkInLine_->setText(settingsText("启动时没有新版本要提示时，向%1的网站发一次签到，不读它的回答。").arg(site));
+    checkInBox_->setAccessibleDescription(checkInLine_->text());
 }
 
 void SettingsPage::showFileValues() {

@@ -7,7 +7,7 @@
 // which are the window's state, not configuration.
 //
 //   auto* page = new SettingsPage(config, place, tabs);
-//   page->setHistoryClearer([history] { history->clear(); });
+//   page->setHistoryClearer(forgetStoredKeywords);   // the history file and the keyword box's list
 //   page->setColumnSwitches({[columns](int c) { return columns->isShown(c); },
 //                            [columns](int c, bool shown) { columns->setShown(c, shown); }});
 //   connect(page, &SettingsPage::configurationWritten, window, [&] { page->setConfiguration(reload()); });
@@ -57,8 +57,8 @@ public:
     SettingsPage(const SiteConfig& config, ConfigPlace place, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
-    // 清除历史 calls `clear`, which forgets the stored keywords (the file and the keyword box's list).
-    // Until one is given the button is disabled.
+    // 清除历史 calls `clear`, which forgets the stored keywords: the history file (also while history is
+    // off, as a file kept before stays) and the keyword box's list. Until one is given the button is disabled.
     void setHistoryClearer(std::function<void()> clear);
     // The 列表列 switches read and set the list's columns through `columns`; until given they are disabled.
     void setColumnSwitches(SwarmColumnSwitches columns);
@@ -109,7 +109,8 @@ private:
     std::vector<Switch> switches_;
     std::vector<TextField> textFields_;
     std::vector<QCheckBox*> columnBoxes_;  // in the order of ListColumns::kSwarmColumns
-    QLabel* checkInLine_ = nullptr;
+    QCheckBox* checkInBox_ = nullptr;
+    QLabel* checkInLine_ = nullptr;  // names the site the check-in goes to
     QPushButton* clearHistoryButton_ = nullptr;
     QLabel* message_ = nullptr;
 };

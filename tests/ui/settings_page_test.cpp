@@ -369,6 +369,27 @@ TEST_F(SettingsPageTest, ANewConfigurationIsShownWithoutWriting) {
     EXPECT_EQ(readText(file_), kHandWritten);
 }
 
+// The dialog closed with a field still being edited: the page loses the focus and writes the field. A page
+// destroyed while a field holds the focus writes nothing, and answers nothing after its members are gone.
+TEST_F(SettingsPageTest, AFieldStillBeingEditedIsWrittenWhenThePageClosesAndNotWhenItIsDestroyed) {
+    auto page = openPage(place());
+    auto* proxy = control<QLineEdit>(*page, "proxy");
+    proxy->setFocus();
+    proxy->selectAll();
+    QTest::keyClicks(proxy, "proxy.test:8080");
+    page->close();
+    EXPECT_EQ(readSiteConfigFile(file_.string()).proxy, "proxy.test:8080");
+
+    const std::string closed = readText(file_);
+    page = openPage(place());
+    proxy = control<QLineEdit>(*page, "proxy");
+    proxy->setFocus();
+    proxy->selectAll();
+    QTest::keyClicks(proxy, "proxy.test:9090");
+    page.reset();
+    EXPECT_EQ(readText(file_), closed);
+}
+
 // Tab visits every control, and each one but the two 应用 buttons has a mnemonic: a field's label and a
 // check box's mnemonic focus it, 清除历史's presses it.
 TEST_F(SettingsPageTest, EveryControlIsReachedByTheKeyboard) {
