@@ -78,4 +78,26 @@ std::string secretFreeAddress(std::string_view address) {
     return out;
 }
 
+std::string secretFreeFields(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A field starts at the beginning, after "?" or after "&"; its name runs up to "=".
+        const std::size_t end = std::min(text.find('&', i), text.size());
+        const std::string_view field = text.substr(i, end - i);
+        const std::size_t query = field.find('?');
+        const std::size_t nameStart = query == std::string_view::npos ? 0 : query + 1;
+        const std::size_t equals = field.find('=', nameStart);
+        if (equals != std::string_view::npos && namesASecret(field.substr(nameStart, equals - nameStart))) {
+            out.append(field.substr(0, equals + 1));
+            out += "\xE2\x80\xA6";  // …
+        } else {
+            out.append(field);
+        }
+        if (end < text.size()) out += '&';
+        i = end + 1;
+    }
+    return out;
+}
+
 }  // namespace musha

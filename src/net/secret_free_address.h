@@ -25,4 +25,8 @@ bool namesASecret(std::string_view field);
 // `address` with its secrets (see above) written as "…".
 std::string secretFreeAddress(std::string_view address);
 
+// `text`, an address or a form body ("a=1&apikey=K"), with the value of each field whose name says it
+// holds a secret written as "…"; a field starts at the beginning, after "?" or after "&".
+std::string secretFreeFields(std::string_view text);
+
 }  // namespace musha
