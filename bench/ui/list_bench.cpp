@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The result list with 10,000 hits per site (60,000 rows): what sorting (by size, title and seeders), one
-// filter keystroke and merging cost next to the collation of the same rows, measured in one run; and the window's work from the poll
-// tick that collates to the list painted, next to the core's collation of the same pages. The collation
-// here is the work from the six pages' matches to the list's rows: the rows made from the matches (which
-// the workers now do, sizes cut included) and joined in catalog order. The goal for every figure is at
-// most twice the collation.
+// filter keystroke and merging cost next to the collation of the same rows, measured in one run; and the
+// window's work from the poll tick that collates to the list painted, next to the core's collation of the
+// same pages. The collation here is the work from the six pages' matches to the list's rows: the rows made
+// from the matches (which the workers now do, sizes cut included) and joined in catalog order. The goal for
+// every figure is at most twice the collation.
 //
 //   list-bench [RUNS]        (QT_QPA_PLATFORM=offscreen; prints a markdown table)
 //

@@ -167,7 +167,8 @@ QWidget* SettingsPage::buildConfigurationGroup() {
     announcementRow->addWidget(announcementApply);
     layout->addLayout(announcementRow);
     layout->addWidget(settingDescriptionLine(announcement, "启动时读取这个地址上的公告，有新版本就提示并打开下载地址；留空则启动时不检查新版本。"));
-    addTextField(announcement, announcementApply, "announcement_url", &SiteConfig::announcementUrl, announcementRefusal);
+    addTextField(announcement, announcementApply, "announcement_url", &SiteConfig::announcementUrl,
+                 announcementRefusal);
 
     auto* checkIn = new QCheckBox(settingsText("启动时签到(&K)"));
     checkIn->setObjectName("checkIn");

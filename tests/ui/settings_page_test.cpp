@@ -135,7 +135,10 @@ protected:
 
     // A page over the file as it reads now, shown and active so that keys and mnemonics reach it.
     std::unique_ptr<SettingsPage> openPage(ConfigPlace where) {
-        auto page = std::make_unique<SettingsPage>(readSiteConfigFile(file_.string()), std::move(where));
+        return openPage(readSiteConfigFile(file_.string()), std::move(where));
+    }
+    std::unique_ptr<SettingsPage> openPage(const SiteConfig& config, ConfigPlace where) {
+        auto page = std::make_unique<SettingsPage>(config, std::move(where));
         page->setHistoryClearer([this] { ++historyCleared_; });
         page->setColumnSwitches(columns_.switches());
         page->resize(640, 720);
@@ -224,6 +227,18 @@ TEST_F(SettingsPageTest, EachControlWritesItsKeyAndNothingElse) {
         QApplication::processEvents();
         EXPECT_EQ(written.count(), 1);
     }
+}
+
+// A new user has no config.toml yet: the first change makes it, holding that key alone.
+TEST_F(SettingsPageTest, TheFirstChangeMakesTheFile) {
+    fs::remove(file_);
+    const auto page = openPage(defaultSiteConfig(), place());
+    QSignalSpy written(page.get(), &SettingsPage::configurationWritten);
+    clickBox(*page, "previewImages");
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(readText(file_), "[app]\npreview_images = true\n");
+    EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(backup_));  // there was nothing to keep
 }
 
 TEST_F(SettingsPageTest, AValueTheReaderWouldRefuseIsRefusedWithAMessageAndWritesNothing) {
@@ -404,7 +419,8 @@ TEST_F(SettingsPageTest, EveryControlIsReachedByTheKeyboard) {
         if (QWidget* focused = QApplication::focusWidget()) visited.insert(focused->objectName());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    for (const char* name : controls) EXPECT_TRUE(visited.count(QString::fromLatin1(name))) << name << " not in the Tab order";
+    for (const char* name : controls)
+        EXPECT_TRUE(visited.count(QString::fromLatin1(name))) << name << " is not in the Tab order";
 
     const std::vector<std::pair<Qt::Key, const char*>> mnemonics = {
         {Qt::Key_P, "proxy"},          {Qt::Key_I, "previewImages"}, {Qt::Key_H, "keepHistory"},
@@ -415,7 +431,8 @@ TEST_F(SettingsPageTest, EveryControlIsReachedByTheKeyboard) {
     for (const auto& [key, name] : mnemonics) {
         SCOPED_TRACE(name);
         QTest::keyClick(writable.get(), key, Qt::AltModifier);
-        EXPECT_TRUE(waitFor([&, name = name] { return QApplication::focusWidget() == control<QWidget>(*writable, name); }));
+        QWidget* target = control<QWidget>(*writable, name);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == target; }));
     }
     // A push button's mnemonic presses it.
     QTest::keyClick(writable.get(), Qt::Key_C, Qt::AltModifier);
