@@ -13,7 +13,7 @@
 //   connect(page, &SettingsPage::configurationWritten, window, [&] { page->setConfiguration(reload()); });
 //
 // A switch is written as soon as it is flipped; a text field when editing it ends (Return, or focus
-// leaving it) or on its 应用 button, never per keystroke. Every write goes through writeConfigEdits, which
+// leaving it, as when the dialog closes) or on its 应用 button, never per keystroke. Every write goes through writeConfigEdits, which
 // keeps every byte of the file it does not change. A value the reader would refuse (a proxy that is no
 // plain host:port, an announcement address that is no http(s) address) is refused here, with a line
 // saying why, and nothing is written. A write that fails says its problem in the page's message line, and
@@ -36,7 +36,6 @@
 #include "config/config_place.h"
 #include "config/site_config.h"
 
-class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
