@@ -1,25 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The result list with 10,000 hits per site (60,000 rows): what sorting, one filter keystroke and merging
-// cost next to the collation of the same rows, measured in one run; and the window's work from the poll
-// tick that collates to the list painted, next to the core's collation of the same pages. The collation
-// here is the work from the six pages' matches to the list's rows: the rows made from the matches (which
-// the workers now do, sizes cut included) and joined in catalog order. The goal for every figure is at
-// most twice the collation.
+// The result list with 10,000 hits per site (60,000 rows): what sorting (by size, title and seeders), one
+// filter keystroke and merging cost next to the collation of the same rows, measured in one run; and the
+// window's work from the poll tick that collates to the list painted, next to the core's collation of the
+// same pages. The collation here is the work from the six pages' matches to the list's rows: the rows made
+// from the matches (which the workers now do, sizes cut included) and joined in catalog order. The goal for
+// every figure is at most twice the collation.
 //
 //   list-bench [RUNS]        (QT_QPA_PLATFORM=offscreen; prints a markdown table)
 //
 // The pages are the simulator's pages for "abc" with shared info-hashes (so merging has work to do),
 // decoded, cleaned and matched by each source's definition as a worker would; the window searches the
-// same simulator. Each figure is
-// the fastest of RUNS runs (5 by default).
+// same simulator. The six pages give no seeders: for sorting by them the collated rows get a spread of
+// seeders (every tenth unknown, as a mix of sources leaves some), and the window's list is given those
+// rows with its 做种 column shown. Each figure is the fastest of RUNS runs (5 by default).
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include "config/config_file.h"
 #include "results/row_arrangement.h"
@@ -85,6 +89,13 @@ std::vector<ResultRow> collatePages(const std::vector<MatchedPage>& pages) {
     return collateRows(bySource);
 }
 
+// `rows` with seeders as rows of a source that gives them: spread over 0..19,999, every tenth unknown.
+std::vector<ResultRow> withSeeders(std::vector<ResultRow> rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (i % 10 != 0) rows[i].seeders = static_cast<std::int64_t>((i * 2654435761u) % 20'000);
+    return rows;
+}
+
 void row(const char* what, double ms, double collationMs) {
     const double ratio = ms / collationMs;
     std::printf("| %s | %.1f | %.2f | <= 2 %s |\n", what, ms, ratio, ratio <= 2 ? "met" : "NOT MET");
@@ -119,6 +130,9 @@ int main(int argc, char** argv) {
     // page faults on this machine outweigh the work and flatter every ratio. Here, as in the report's
     // pipeline section, the work is measured on memory already touched.
     QApplication app(argc, argv);
+    // Showing the 做种 column keeps the list's columns in the state folder: one of the benchmark's own.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     sim::SiteSimulator sites;
@@ -132,6 +146,9 @@ int main(int argc, char** argv) {
     const auto keep = [&] { shown.clear(); };
     const double sortSize = fastest(runs, keep, [&] { shown = arrangeRows(rows, {}, {SortColumn::Size, false}); });
     const double sortTitle = fastest(runs, keep, [&] { shown = arrangeRows(rows, {}, {SortColumn::Title, false}); });
+    const std::vector<ResultRow> seeded = withSeeders(rows);
+    const double sortSeeders =
+        fastest(runs, keep, [&] { shown = arrangeRows(seeded, {}, {SortColumn::Seeders, false}); });
     const double filter = fastest(runs, keep, [&] { shown = arrangeRows(rows, parseFilterWords("abc 1"), {}); });
     MergedRows merged;
     const double merge = fastest(runs, [&] { merged = MergedRows{}; }, [&] { merged = mergeSameTorrent(rows); });
@@ -175,6 +192,14 @@ int main(int argc, char** argv) {
         controls.setMerging(true);
         window.repaint();
     });
+    // The same rows with seeders, the 做种 column shown.
+    window.超级列表框1->clear();
+    window.超级列表框1->appendRows(seeded);
+    controls.columns()->setShown(kSeedersColumn, true);
+    const double windowSeeders = fastest(runs, reset, [&] {
+        controls.sortBy(SortColumn::Seeders);
+        window.repaint();
+    });
 
     std::printf("## The result list with %d hits per site (%zu rows; the window shows %zu)\n\n", kHitsPerSite,
                 rows.size(), shownRows);
@@ -182,11 +207,13 @@ int main(int argc, char** argv) {
     std::printf("| collation of the six pages (core) | %.1f | 1.00 | |\n", collation);
     row("sort by size (core)", sortSize, collation);
     row("sort by title (core)", sortTitle, collation);
+    row("sort by seeders (core)", sortSeeders, collation);
     row("one filter keystroke (core)", filter, collation);
     row("merge by info-hash (core)", merge, collation);
     std::printf("| collation of the six pages (core), beside each poll tick | %.1f | 1.00 | |\n", tickCollation);
     row("window: poll tick that collates, to the list painted", tick, tickCollation);
     row("window: a click on 大 小, to the list painted", windowSort, collation);
+    row("window: a click on 做种, to the list painted", windowSeeders, collation);
     row("window: one filter keystroke, to the list painted", windowFilter, collation);
     row("window: 合并相同资源, to the list painted", windowMerge, collation);
     std::printf("\n%zu rows merged into others.\n", merged.mergedAway);

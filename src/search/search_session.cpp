@@ -112,8 +112,15 @@ CycleStart SearchSession::turnToPage(int page, std::string_view keyword) {
     return openCycle(CycleKind::PageTurn, std::max(page, 1), keyword);
 }
 
+void SearchSession::replaceSettings(SessionSettings settings) { nextSettings_ = std::move(settings); }
+
 CycleStart SearchSession::openCycle(CycleKind kind, int page, std::string_view keyword) {
     supersedeWorkers(currentCycle() + 1);
+    // The workers of earlier cycles hold copies of what they use: the settings can change under them.
+    if (nextSettings_) {
+        settings_ = std::move(*nextSettings_);
+        nextSettings_.reset();
+    }
     CycleStart start;
     start.started = true;
     start.page = page;

@@ -25,6 +25,9 @@
 //
 // A worker whose pipeline throws (out of memory, say) reports its source as failed with the reason.
 //
+// New settings (another configuration, say) are given with replaceSettings and taken by the next action that
+// opens a cycle; the cycle open until then, and every worker already started, keep the ones they began with.
+//
 // The actions and collectResults are called from one front-end thread.
 #pragma once
 
@@ -91,6 +94,11 @@ public:
     // A page-turn cycle for `page` (>= 1): the addresses nextPage would write on reaching that page.
     CycleStart turnToPage(int page, std::string_view keyword);
 
+    // The next action that opens a cycle runs with `settings`: its sources, limits, worker, back-off and
+    // page sizes. Until then the session and its open cycle keep the settings they have; a later call
+    // before that action replaces the earlier one.
+    void replaceSettings(SessionSettings settings);
+
     // Collates the sources that reported in the current cycle and closes it: workers still running
     // become late and are discarded. Two collations never interleave.
     std::vector<ResultRow> collectResults();
@@ -98,7 +106,8 @@ public:
     int page() const;
     std::uint64_t currentCycle() const;
     bool cycleOpen() const;
-    // The sources searched, in catalog order: the per-source answers below follow this order.
+    // The sources searched in the current cycle (before the first, those of the settings the session was
+    // made with), in catalog order: the per-source answers below follow this order.
     const SourceCatalog& sources() const { return settings_.sites.sources; }
     // Per source: the status text, "正在获取..." or "得到结果N条".
     std::vector<Text> statusTexts() const;
@@ -136,7 +145,8 @@ private:
     template <typename Pick>
     void reapWorkers(std::chrono::milliseconds grace, Pick ending);
 
-    const SessionSettings settings_;
+    SessionSettings settings_;                     // those of the current cycle
+    std::optional<SessionSettings> nextSettings_;  // replaceSettings: taken when the next cycle opens
     const std::shared_ptr<Reports> reports_;
 
     std::mutex collationMutex_;

@@ -15,12 +15,13 @@
 #include <QCoreApplication>
 
 #include "config/config_file.h"
+#include "config/config_place.h"
 #include "musha_version.h"
 #include "search/allocator_tuning.h"
-#include "search/session_settings.h"
 #include "sim/demo_sites.h"
 #include "ui/artwork.h"
 #include "ui/desktop_engine.h"
+#include "ui/desktop_settings.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 #include "ui/preview_window.h"
@@ -89,23 +90,6 @@ Options readCommandLine(const QApplication& app) {
     return options;
 }
 
-// The user's settings with the six sources pointed at the simulator (host, scheme and 磁力's page-turn
-// placeholder); sources a user added keep their own hosts.
-SiteConfig pointAtSimulator(SiteConfig config, const sim::DemoSites& sites) {
-    const SiteConfig simulated = parseSiteConfig(sites.configToml(), "demo");
-    for (const Source& site : simulated.sources) {
-        const std::optional<std::size_t> place = sourceWithId(config.sources, site.id());
-        if (!place) continue;
-        Source& source = config.sources[*place];
-        source.host = site.host;
-        source.scheme = site.scheme;
-        source.placeholder = site.placeholder;
-    }
-    config.announcementUrl.clear();
-    config.proxy.clear();
-    return config;
-}
-
 // The window draws without OpenGL. On Wayland Qt would still map an EGL client buffer integration (Mesa and
 // LLVM, tens of megabytes) for every window; none is asked for unless the user chose one. The preview's
 // helper, which needs GL, is started without this setting (preview_window.cpp).
@@ -146,10 +130,11 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
     if (qtTexts) QApplication::installTranslator(qtTexts.get());
     const Options options = readCommandLine(app);
 
+    const ConfigPlace place = findConfigPlace(options.configPath, options.demo, environmentVariable);
     SiteConfig config;
     std::unique_ptr<sim::DemoSites> simulator;
     try {
-        config = loadSiteConfig(options.configPath, environmentVariable);
+        config = reloadSiteConfig(place);
         for (const std::string& warning : config.warnings) std::cerr << "musha: " << warning << '\n';
         if (options.demo) {
             simulator = std::make_unique<sim::DemoSites>();
@@ -162,9 +147,8 @@ int startUp(int argc, char** argv, const std::function<void(QWidget&)>& windowSh
         return 2;
     }
 
-    DesktopEngine engine(
-        pipelineSessionSettings(config, {}, [](const std::string& line) { std::cerr << "musha: " + line + "\n"; }));
-    auto* window = new MainWindow(engine);  // deletes itself when closed
+    DesktopEngine engine(desktopSessionSettings(config), std::move(simulator));
+    auto* window = new MainWindow(engine, place);  // deletes itself when closed
     window->show();
     if (windowShown) windowShown(*window);
     window->startVersionCheck();

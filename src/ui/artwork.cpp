@@ -69,7 +69,8 @@ void paintBackground(QPainter& painter, QSize size) {
     painter.fillPath(wave, QColor(255, 255, 255, 22));
 
     painter.setPen(QPen(kRule, 1));
-    painter.drawLine(QPointF(6, 461.5), QPointF(size.width() - 6, 461.5));
+    const qreal rule = size.height() - 23.5;
+    painter.drawLine(QPointF(6, rule), QPointF(size.width() - 6, rule));
 }
 
 QPixmap logo(QSize size) {

@@ -25,7 +25,8 @@ inline const QColor kFrameColour(115, 115, 115);
 QFont uiFont(int pixelSize, bool bold = false);
 QFont listFont();
 
-// Blue band over a light grey body, a thin rule near the bottom; painted straight onto the window.
+// Blue band over a light grey body, a thin rule above the bottom line (23.5 pixels up from the bottom
+// edge: 461.5 at the designed height); painted straight onto the window.
 void paintBackground(QPainter& painter, QSize size);
 QPixmap logo(QSize size);
 QPixmap titlePicture(QSize size);

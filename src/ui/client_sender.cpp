@@ -46,25 +46,45 @@ ClientSender::ClientSender(const ResultList& list, TaskRunner& tasks, std::vecto
 }
 
 void ClientSender::addItemsTo(QMenu& menu, QAction* before) {
-    if (clients_.empty()) return;
-    std::vector<QAction*> items;
+    menu_ = &menu;
+    before_ = before;
+    connect(&menu, &QMenu::aboutToShow, this, [this] {
+        if (item_ != nullptr) item_->setEnabled(anySelectedMagnet());
+    });
+    addItems();
+}
+
+void ClientSender::setClients(std::vector<ClientSettings> clients) {
+    removeItems();
+    clients_ = std::move(clients);
+    addItems();
+}
+
+void ClientSender::addItems() {
+    if (clients_.empty() || menu_ == nullptr) return;
     if (clients_.size() == 1) {
-        QAction* item = new QAction(text("发送到 %1").arg(nameOf(clients_.front())), &menu);
-        connect(item, &QAction::triggered, this, [this] { sendSelected(0); });
-        menu.insertAction(before, item);
-        items.push_back(item);
+        item_ = new QAction(text("发送到 %1").arg(nameOf(clients_.front())), menu_);
+        connect(item_, &QAction::triggered, this, [this] { sendSelected(0); });
+        menu_->insertAction(before_, item_);
     } else {
-        auto* submenu = new QMenu(text("发送到"), &menu);
+        auto* submenu = new QMenu(text("发送到"), menu_);
         submenu->setObjectName("SendToClient");
         for (std::size_t i = 0; i < clients_.size(); ++i)
             connect(submenu->addAction(nameOf(clients_[i])), &QAction::triggered, this, [this, i] { sendSelected(i); });
-        items.push_back(menu.insertMenu(before, submenu));
+        item_ = menu_->insertMenu(before_, submenu);
     }
-    items.front()->setObjectName("sendToClient");
-    connect(&menu, &QMenu::aboutToShow, this, [this, items] {
-        const bool any = anySelectedMagnet();
-        for (QAction* item : items) item->setEnabled(any);
-    });
+    item_->setObjectName("sendToClient");
+}
+
+void ClientSender::removeItems() {
+    if (item_ == nullptr) return;
+    if (menu_ != nullptr) menu_->removeAction(item_);
+    // The item may be what the user is choosing right now: it goes once that has ended.
+    if (auto* submenu = item_->menu<QMenu*>())
+        submenu->deleteLater();  // with its action
+    else
+        item_->deleteLater();
+    item_ = nullptr;
 }
 
 bool ClientSender::anySelectedMagnet() const {

@@ -16,6 +16,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "clients/client_settings.h"
@@ -32,8 +33,11 @@ public:
     ClientSender(const ResultList& list, TaskRunner& tasks, std::vector<ClientSettings> clients, QObject* parent);
 
     // Adds 发送到 <name> (one client) or a 发送到 submenu of the clients' names to `menu`, before `before`
-    // (at the end when null); nothing when there is no client.
+    // (at the end when null); nothing when there is no client. Called once.
     void addItemsTo(QMenu& menu, QAction* before);
+    // The clients offered from now on (another configuration): the items in the menu are made again, at the
+    // same place. A send under way ends as it began, and says so.
+    void setClients(std::vector<ClientSettings> clients);
 
     // What the item of `client` (an index of the clients given) does.
     void sendSelected(std::size_t client);
@@ -52,10 +56,15 @@ private:
     };
     Selection selectedMagnets() const;
     bool anySelectedMagnet() const;  // what the menu asks each time it shows: stops at the first
+    void addItems();      // to menu_, before before_
+    void removeItems();
 
     const ResultList& list_;
     TaskRunner& tasks_;
     std::vector<ClientSettings> clients_;
+    QPointer<QMenu> menu_;    // the menu the items went to; none before addItemsTo
+    QPointer<QAction> before_;
+    QPointer<QAction> item_;  // 发送到 <name>, or the 发送到 submenu's action; none without clients
 };
 
 // The bottom line for `report` of `client`: 已发送 N 条到 <name>, or what failed; `leftOut` rows had no

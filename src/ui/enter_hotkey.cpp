@@ -112,9 +112,9 @@ EnterHotkey::EnterHotkey(QWidget* window, bool systemWide, std::function<void()>
         return;  // held elsewhere (or no X11): searches start from the button only
     }
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, window);
+        auto& shortcut = shortcuts_.emplace_back(std::make_unique<QShortcut>(key, window));
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, window, pressed);
+        QObject::connect(shortcut.get(), &QShortcut::activated, window, pressed);
     }
 }
 

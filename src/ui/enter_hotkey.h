@@ -7,11 +7,16 @@
 // already holds that grab, nothing is reported and searches start from the button only.
 //
 //   EnterHotkey hotkey(window, config.globalEnterHotkey, [&] { startSearch(); });
+//
+// Destroying it gives up the grab or the window's shortcuts, so another one can take over (another
+// configuration). The window must outlive it.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QShortcut;
 class QWidget;
 
 namespace musha {
@@ -29,6 +34,7 @@ public:
 private:
     class GlobalGrab;
     std::unique_ptr<GlobalGrab> grab_;
+    std::vector<std::unique_ptr<QShortcut>> shortcuts_;  // children of the window, gone with this
 };
 
 }  // namespace musha

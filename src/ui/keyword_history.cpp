@@ -15,13 +15,7 @@ namespace musha {
 KeywordHistory::KeywordHistory(QLineEdit* box, std::optional<std::filesystem::path> file)
     : QObject(box), box_(box), file_(std::move(file)) {
     setObjectName("KeywordHistory");
-    if (file_) {
-        HistoryRead read = loadSearchHistory(*file_);
-        keywords_ = std::move(read.keywords);
-        // At start the window keeps its look: a history that cannot be kept is said on stderr, and in the
-        // window once a search tries to save it.
-        if (!read.problem.empty()) std::cerr << "musha: warning: " + read.problem + "\n";
-    }
+    load();
     // Attached to the box but not set as its completer: the box does not pop it up while the user types,
     // only the Down key does.
     completer_ = new QCompleter(&model_, this);
@@ -31,6 +25,22 @@ KeywordHistory::KeywordHistory(QLineEdit* box, std::optional<std::filesystem::pa
     box_->installEventFilter(this);
     // Return on an entry is taken here, before the completer and the window's Enter shortcut see it.
     completer_->popup()->installEventFilter(this);
+}
+
+void KeywordHistory::load() {
+    keywords_.clear();
+    if (!file_) return;
+    HistoryRead read = loadSearchHistory(*file_);
+    keywords_ = std::move(read.keywords);
+    // At start the window keeps its look: a history that cannot be kept is said on stderr, and in the
+    // window once a search tries to save it.
+    if (!read.problem.empty()) std::cerr << "musha: warning: " + read.problem + "\n";
+}
+
+void KeywordHistory::setFile(std::optional<std::filesystem::path> file) {
+    file_ = std::move(file);
+    failureSaid_ = false;  // a save to the new file that fails is said again
+    load();
 }
 
 void KeywordHistory::remember(const QString& keyword) {

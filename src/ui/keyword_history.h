@@ -30,6 +30,9 @@ public:
     KeywordHistory(QLineEdit* box, std::optional<std::filesystem::path> file);
 
     void remember(const QString& keyword);
+    // Keeps the history in `file` from now on (nullopt: none is kept); the keywords offered become the
+    // file's, or none.
+    void setFile(std::optional<std::filesystem::path> file);
     void clear();
     const std::vector<std::string>& keywords() const { return keywords_; }  // UTF-8, newest first
     QCompleter* completer() const { return completer_; }
@@ -44,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void load();  // the keywords of file_, or none
     void offer();
     void choose(const QString& keyword);
     // Applies `change` to the file's keywords (or, when the file cannot be written, to the ones in memory).

@@ -94,6 +94,7 @@ ListColumns::ListColumns(ResultList& list, QWidget& headerPicture, std::optional
     : QObject(parent), list_(list), headerPicture_(headerPicture), file_(std::move(file)) {
     setObjectName("ListColumns");
     titleWidth_ = list.header()->sectionSize(kTitleColumn);
+    listWidth_ = list.width();
     SwarmColumnsState state = defaultSwarmColumns();
     if (file_) {
         std::error_code missing;
@@ -222,6 +223,14 @@ int ListColumns::swarmEdgeAt(int x) const {
         if (width > 0 && x >= left - kGrip && x <= left + kGrip) return column;
     }
     return -1;
+}
+
+void ListColumns::setListWidth(int width) {
+    if (width == listWidth_) return;
+    titleWidth_ = std::max(kTitleMinWidth, titleWidth_ + width - listWidth_);
+    listWidth_ = width;
+    apply();
+    emit changed();
 }
 
 // The dragged column's right edge stays; its left edge follows the mouse, and the title column gives or

@@ -10,7 +10,7 @@
 // and counts its columns as it always did. A shown
 // column takes its width from the title column, so the list keeps its width and needs no sideways scroll;
 // dragging its left edge on the header picture makes it wider or narrower (the title column gives or
-// takes the difference).
+// takes the difference). When the list grows wider, the title column takes the room.
 // The file ("columns", beside the search history) holds one line per swarm column, "seeders 1 50": its
 // name, 1 when shown, its width in pixels; unknown lines are skipped, widths are bounded, at most
 // kColumnsFileBytes are read. A file that cannot be read or written is said once as a one-line warning
@@ -80,6 +80,10 @@ public:
     // The list column under picture x `x`; -1 past the last.
     int columnAtPicture(int x) const;
 
+    // The list is now `width` pixels wide: the title column takes what it grew by (or gives back what it
+    // shrank by), the other columns keep their widths.
+    void setListWidth(int width);
+
 signals:
     void changed();  // a column was shown, hidden or resized
     void warned(const QString& line);
@@ -102,6 +106,7 @@ private:
     std::array<QAction*, 4> actions_{};
     std::array<int, 4> widths_{};
     int titleWidth_ = 0;  // the title column's width with every swarm column hidden
+    int listWidth_ = 0;   // the list's width that titleWidth_ is for
     bool warned_ = false;
     int resizing_ = -1;  // the swarm column whose left edge is being dragged
 };

@@ -45,7 +45,7 @@ ListControls::ListControls(QWidget& window, ResultList& list, QWidget& headerPic
     // is shown, so no row is covered. Neither the header nor a button is.
     filter_ = new QLineEdit(&window);
     filter_->setObjectName(utf8("筛选框"));
-    filter_->setGeometry(4, 430, 682, 24);
+    placeFilter(list.geometry());
     listHeight_ = list.height();
     filter_->setPlaceholderText(utf8("筛选：标题含有的词，-词 排除；Esc 关闭"));
     filter_->hide();
@@ -127,6 +127,18 @@ void ListControls::hideFilter() {
     filter_->hide();
     list_.resize(list_.width(), listHeight_);
     list_.setFocus(Qt::OtherFocusReason);
+}
+
+void ListControls::placeFilter(const QRect& listRoom) {
+    constexpr int kFilterHeight = 24;
+    filter_->setGeometry(listRoom.x() + 1, listRoom.bottom() - kFilterHeight, listRoom.width() - 4, kFilterHeight);
+}
+
+void ListControls::setListRoom(const QRect& room) {
+    placeFilter(room);
+    listHeight_ = room.height();
+    list_.setGeometry(room.x(), room.y(), room.width(), filter_->isHidden() ? room.height() : filter_->y() - 1 - room.y());
+    columns_->setListWidth(room.width());
 }
 
 void ListControls::setMerging(bool merge) {

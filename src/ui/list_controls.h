@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QObject>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
@@ -61,6 +62,9 @@ public:
     void sortFromMenu(SortColumn column);
     void showFilter();
     void hideFilter();  // also clears it
+    // The window was resized: the list's whole room, which it gives up the bottom of to the filter field
+    // while that is shown. The title column takes what the list grows by (ListColumns::setListWidth).
+    void setListRoom(const QRect& room);
     void setMerging(bool merge);
     void openInDownloadTool();
 
@@ -84,6 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeFilter(const QRect& listRoom);  // along the bottom of the list's room
     void createActions();
     std::vector<QUrl> selectedMagnets() const;  // top to bottom
     void applyFilterText();

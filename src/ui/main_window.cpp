@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include <QDesktopServices>
@@ -58,23 +59,25 @@ QLabel* frameLine(QWidget* parent, const char* name, QRect geometry) {
 
 }  // namespace
 
-MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
+MainWindow::MainWindow(DesktopEngine& engine, ConfigPlace place, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       engine_(engine),
       session_(engine.session),
-      config_(engine.settings.sites) {
+      place_(std::move(place)),
+      config_(engine.settings().sites) {
     setObjectName("MainWindow");
     setWindowTitle(u8("沐砂系列"));
     setAttribute(Qt::WA_DeleteOnClose);  // the close button destroys the window
-    resize(kDesignedSize);
+    resize(kShownSize);
     openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
     endProgram = [] { QCoreApplication::exit(0); };
     buildLayout();
     applyFrameColour();
     enter_ = std::make_unique<EnterHotkey>(this, config_.globalEnterHotkey, [this] { startSearch(); });
-    setFixedSize(kShownSize);
+    setMinimumSize(kShownSize);
     connectActions();
     addKeys();
+    addSourcesItem();  // between the row's own items and the list's, which end the menus
     listControls_ = new ListControls(*this, *超级列表框1, *图片框1, columnsStatePath(environmentVariable));
     connect(listControls_->columns(), &ListColumns::changed, 图片框1, &PictureBox::repaintPicture);
     connect(listControls_->columns(), &ListColumns::warned, 透明标签1, &QLabel::setText);
@@ -95,6 +98,9 @@ MainWindow::MainWindow(DesktopEngine& engine, QWidget* parent)
     connect(超级列表框1, &ResultList::arrangementChanged, this, &MainWindow::showResultsSummary);
     connect(listControls_, &ListControls::countChanged, this, &MainWindow::showResultsSummary);
     sayConfigurationWarnings();
+    anchorControls();
+    openAsLeft();
+    showFirstRunWhenNothingIsReached();
 }
 
 MainWindow::~MainWindow() = default;
@@ -113,9 +119,7 @@ void MainWindow::buildLayout() {
     标签6 = place(new QLabel(this), "标签6", {97, 40, 5, 24});
     透明标签2 = transparentLabel(this, "透明标签2", {326, 17, 250, 16}, u8("[musha.invalid] V3.2丨2014.1.1"),
                                  QColor(0xE6, 0xF0, 0xFF));
-    const QString note = config_.notePageUrl.empty() ? u8("（未设置）") : QString::fromStdString(config_.notePageUrl);
-    透明标签1 = transparentLabel(this, "透明标签1", {6, 466, 676, 16}, u8("完整版沐砂：") + note,
-                                 QColor(0x3A, 0x4A, 0x5E));
+    透明标签1 = transparentLabel(this, "透明标签1", {6, 466, 676, 16}, noteLine(), QColor(0x3A, 0x4A, 0x5E));
     startLine_ = 透明标签1->text();
     透明标签1->setCursor(Qt::PointingHandCursor);
     透明标签1->installEventFilter(this);
@@ -215,6 +219,11 @@ int addedStatusHeight(std::size_t added) {
 
 }  // namespace
 
+QString MainWindow::noteLine() const {
+    const QString note = config_.notePageUrl.empty() ? u8("（未设置）") : QString::fromStdString(config_.notePageUrl);
+    return u8("完整版沐砂：") + note;
+}
+
 void MainWindow::buildStatusPanel() {
     // The places of the catalog's sources that have no place of the six get a row each below them.
     std::vector<std::size_t> added;
@@ -242,8 +251,13 @@ void MainWindow::buildStatusPanel() {
     statuses_.resize(config_.sources.size());
     for (std::size_t place = 0; place < config_.sources.size(); ++place)
         if (const BuiltinStatus* status = builtinStatusOf(config_.sources[place].id()))
-            statuses_[place] = {this->*status->label, this->*status->logo, QString(), ink};
+            statuses_[place] = {this->*status->label, this->*status->logo, QString(), ink, config_.sources[place].id()};
     addStatusRows(added);
+    // A click on a source's status opens the sources dialog at that source.
+    for (const StatusPlace& status : statuses_) {
+        status.label->setCursor(Qt::PointingHandCursor);
+        status.label->installEventFilter(this);
+    }
     // A source turned off is not asked, so it has no status to show; nor has a place of the six whose
     // source is not searched at all.
     for (const BuiltinStatus& status : kBuiltinStatuses)
@@ -295,7 +309,7 @@ void MainWindow::addStatusRows(const std::vector<std::size_t>& places) {
         auto* logo = pictureBox(rows, ("图片框结果" + number).c_str(), {x, y, 32, 32},
                                 [name] { return artwork::plainSourceLogo(name, {32, 32}); });
         logo->setToolTip(name);
-        statuses_[places[i]] = {label, logo, name, ink};
+        statuses_[places[i]] = {label, logo, name, ink, config_.sources[places[i]].id()};
     }
 }
 
@@ -336,7 +350,24 @@ void MainWindow::applyFrameColour() {
 }
 
 QLabel* MainWindow::statusLabel(std::string_view sourceId) const {
-    return statuses_.at(config_.positionOf(sourceId)).label;
+    for (const StatusPlace& status : statuses_)
+        if (status.sourceId == sourceId) return status.label;
+    throw std::out_of_range("no status for source " + std::string(sourceId));
+}
+
+void MainWindow::rebuildStatusPanel() {
+    panelStale_ = false;
+    shownCycle_ = 0;  // the new panel shows no cycle until the next one begins
+    // Out of the window at once, so its names and places are the new panel's; deleted later, as one of its
+    // labels or its button may be what the user has just clicked.
+    结果框->hide();
+    结果框->setParent(nullptr);
+    结果框->deleteLater();
+    statuses_.clear();
+    buildStatusPanel();
+    结果框->stackUnder(快捷);  // where the layout stacks it: under 快捷, over everything else
+    connect(获取结果, &QAbstractButton::clicked, this, &MainWindow::collectResults);
+    anchors_.relayout(size());  // centred over the list, as the window is now
 }
 
 void MainWindow::openNotePage() {
@@ -353,9 +384,16 @@ void MainWindow::paintEvent(QPaintEvent*) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == 透明标签1 && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    if (watched == 透明标签1) {
         openNotePage();
+        return true;
+    }
+    for (const StatusPlace& status : statuses_) {
+        if (watched != status.label) continue;
+        const std::string sourceId = status.sourceId;  // the dialog may change the panel before it returns
+        openSourcesAt(sourceId);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -4,9 +4,15 @@
 // (earlier listed on top).
 //
 //   DesktopEngine engine(settings);
-//   auto* window = new MainWindow(engine);  // deletes itself when closed
+//   auto* window = new MainWindow(engine, place);  // deletes itself when closed
 //   window->show();                         // 690 x 485: the layout is 690 x 571, cut off below y = 485
 //   window->startVersionCheck();
+//   window->openSourcesDialog = [](const std::string& sourceId) { ... };  // 来源与设置…, Ctrl+, a status click
+//   window->reloadConfiguration();          // after config.toml was written: the next search reads it
+//
+// The window opens at the size and place it was left at (window_geometry.h), at 690 x 485 the first time,
+// and can be made larger by its bottom-right corner, never smaller: the list takes the room, the title
+// column first, and the controls below and right of it follow the edges (main_window_resize.cpp).
 //
 // The window runs the three actions of the session (搜索, 下一页, 上一页 and Enter), shows every source's
 // progress in the status panel (the six built-in ones at the layout's places, the others in rows below),
@@ -14,12 +20,19 @@
 // the item menus of the result list: copy, preview, and the thunder address for the rows of a source whose
 // definition binds that action. Every network request runs on a worker of the engine; its result comes
 // back on the GUI thread.
+//
+// A new configuration (applyConfiguration, reloadConfiguration) is searched from the next action on, without
+// a restart: a search under way ends with the sources it began with, and its status panel is rebuilt for the
+// new catalog once it has ended. While the configuration reaches no site, the first-run screen
+// (first_run_panel.h) stands where the list is.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,10 +43,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "config/config_place.h"
 #include "config/site_config.h"
 #include "search/search_session.h"
 #include "ui/desktop_engine.h"
 #include "ui/enter_hotkey.h"
+#include "ui/first_run_panel.h"
 #include "ui/keyword_history.h"
 #include "ui/client_sender.h"
 #include "ui/list_controls.h"
@@ -43,6 +58,8 @@
 #include "ui/preview_window.h"
 #include "ui/result_list.h"
 #include "ui/session_bridge.h"
+#include "ui/size_grip.h"
+#include "ui/window_anchors.h"
 
 namespace musha {
 
@@ -53,7 +70,8 @@ public:
     static constexpr QSize kShownSize{690, 485};
     static constexpr int kDragBandHeight = 95;  // the blue band: where the borderless window can be dragged
 
-    explicit MainWindow(DesktopEngine& engine, QWidget* parent = nullptr);
+    // `place`: where the configuration the engine searches was read from, and is read again.
+    explicit MainWindow(DesktopEngine& engine, ConfigPlace place = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Controls, named as the layout names them.
@@ -107,6 +125,32 @@ public:
     // What ends the program after a new version was announced; tests replace it.
     std::function<void()> endProgram;
 
+    // The ways to the dialogs that set sources and settings up; unset, their items and buttons do nothing.
+    // 来源与设置… in the list's menus, Ctrl+, and a click on a source's status open the sources dialog, at
+    // the source with id `sourceId` ("" for none chosen).
+    std::function<void(const std::string& sourceId)> openSourcesDialog;
+    // The first-run screen's 添加 Torznab 端点（Jackett / Prowlarr） and 添加来源定义文件….
+    std::function<void()> addTorznabEndpoint;
+    std::function<void()> addDefinitionFile;
+
+    // The configuration searched from the next action on (under the simulator, pointed at it).
+    const SiteConfig& configuration() const { return config_; }
+    // Where it is read from; `demo` once the window searches the simulator (nothing shown is saved).
+    const ConfigPlace& configPlace() const { return place_; }
+    // Searches `config` (as the place holds it; under demo it is pointed at the simulator here) from the next
+    // action on, and shows it: the status panel's rows, the row menu's clients, the Enter key, the keyword
+    // history, the note page, its warnings on the bottom line, the first-run screen. Preview pictures follow
+    // from the next preview window opened: an open one keeps what its helper was started with.
+    void applyConfiguration(SiteConfig config);
+    // Reads the configuration from the place again and applies it. When it cannot be used, the bottom line
+    // says why and the configuration stays as it was; returns whether it was applied.
+    bool reloadConfiguration();
+    // 试用内置模拟站点: starts the built-in simulator and searches it from now on, as --demo does; the place
+    // becomes demo. A simulator that cannot start is said on the bottom line.
+    void trySimulator();
+    // The first-run screen while it is shown; null otherwise.
+    FirstRunPanel* firstRunPanel() const { return firstRun_; }
+
     // The actions and handlers of the window, each what its control runs.
     void startSearch();
     void nextPage();
@@ -138,10 +182,17 @@ public:
     QLabel* resultsSummary() const { return resultsSummary_; }
     KeywordHistory* keywordHistory() const { return keywordHistory_; }
 
+    // The corner the window is resized by.
+    QWidget* sizeGrip() const { return sizeGrip_; }
+
     PreviewWindow* previewWindow() const { return preview_; }
     const Text& previewHtml() const { return *previewHtml_; }
     const Text& lastCopiedAddress() const { return lastCopiedAddress_; }
     bool enterIsSystemWide() const;
+
+signals:
+    // A configuration was applied: open dialogs take it (setConfiguration).
+    void configurationApplied(const musha::SiteConfig& config);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,11 +200,26 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;  // the size and place are kept for the next start
 
 private:
     void buildLayout();
+    // The edges each control follows as the window grows, and the size grip.
+    void anchorControls();
+    // The size and place the window was left at, as far as the screens allow; read once, at construction.
+    void openAsLeft();
+    void keepGeometry();
     void buildStatusPanel();
     void addStatusRows(const std::vector<std::size_t>& places);
+    // The panel made again for the configuration's catalog; the old one goes once nothing of it is in use.
+    void rebuildStatusPanel();
+    // The first-run screen shows while the configuration reaches no site, and goes when it does.
+    void showFirstRunWhenNothingIsReached();
+    // 来源与设置… (Ctrl+,) in both row menus, and a key of the window.
+    void addSourcesItem();
+    void openSourcesAt(const std::string& sourceId);
+    QString noteLine() const;  // what the bottom line says at start: the note page
     void buildMenus();
     void applyFrameColour();
     QPixmap listHeaderPicture() const;  // 图片框1: the captions over the list's shown columns
@@ -197,17 +263,22 @@ private:
     std::uint64_t previewBuild_ = 0;  // the newest preview request; older results are dropped
     std::uint64_t clipboardRequest_ = 0;  // the newest copy or thunder request; older answers are dropped
 
+    ConfigPlace place_;
     SiteConfig config_;
-    // Per source, by its place in the catalog: its status label and its picture in 结果框, and the tip that
-    // names it ("" for the six, which have no tip of their own; any other is named by its tip, as its
-    // picture is).
+    // Per source, by its place in the catalog the panel was built for (that of the cycle it shows): its status
+    // label and its picture in 结果框, the tip that names it ("" for the six, which have no tip of their own;
+    // any other is named by its tip, as its picture is), and its id.
     struct StatusPlace {
         QLabel* label = nullptr;
         QWidget* logo = nullptr;
         QString name;
         QColor ink;  // the label's colour; a source that failed is shown in kFailedInk until the next search
+        std::string sourceId;
     };
     std::vector<StatusPlace> statuses_;
+    bool panelStale_ = false;         // a configuration came while a search ran: the panel is rebuilt after it
+    bool searchReachesNoSite_ = false;  // the shown search's configuration reached no site
+    QPointer<FirstRunPanel> firstRun_;
     QString startLine_;   // what 透明标签1 says at start, and again when a new search starts
     QString bottomLine_;  // what 透明标签1 said before a list count replaced it
     bool countShown_ = false;
@@ -221,6 +292,9 @@ private:
     KeywordHistory* keywordHistory_ = nullptr;  // a child of the keyword box
     QPoint dragOffset_;
     bool dragging_ = false;
+    WindowAnchors anchors_{kShownSize};
+    SizeGrip* sizeGrip_ = nullptr;                     // a child of the window
+    std::optional<std::filesystem::path> windowFile_;  // where the size and place are kept; none: not kept
 };
 
 }  // namespace musha

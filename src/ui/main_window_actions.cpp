@@ -116,6 +116,8 @@ void MainWindow::previousPage() {
 
 void MainWindow::beginCycle(const CycleStart& start) {
     if (!start.started) return;
+    // The session has just taken the configuration that came during the last search: so does the panel.
+    if (panelStale_) rebuildStatusPanel();
     shownCycle_ = start.cycle;
     shownPage_ = start.page;
     加载->show();
@@ -129,14 +131,16 @@ void MainWindow::beginCycle(const CycleStart& start) {
     }
     collated_ = false;  // the header's count was of the last search
     resultsSummary_->hide();
-    if (reachesNoSite(config_)) 透明标签1->setText(kNoSiteConfigured);
+    searchReachesNoSite_ = reachesNoSite(config_);
+    if (searchReachesNoSite_) 透明标签1->setText(kNoSiteConfigured);
     时钟1.start(500);
 }
 
 void MainWindow::applyReport(quint64 cycle, int source, int count) {
     if (cycle != shownCycle_) return;  // a report of a cycle the window no longer shows
     const auto place = static_cast<std::size_t>(source);
-    QLabel* label = statuses_.at(place).label;
+    if (place >= statuses_.size()) return;
+    QLabel* label = statuses_[place].label;
     // The report is of the cycle the session holds now: its outcome is the one to show.
     const std::optional<SourceOutcome> outcome = session_.outcomes().at(place);
     label->setText(outcome && isFailure(outcome->kind) ? failureStatus(outcome->kind) : fromGbk(reportStatus(count)));
@@ -152,11 +156,13 @@ QString MainWindow::statusTip(std::size_t source, const std::optional<SourceOutc
 }
 
 void MainWindow::sayWhenNoSiteWasReached() {
-    if (reachesNoSite(config_)) return;  // the line already says that no site is configured
+    if (searchReachesNoSite_) return;  // the line already says that no site is configured
+    // By the sources of the search collected, which a configuration applied meanwhile does not change.
+    const SourceCatalog& sources = session_.sources();
     const std::vector<std::optional<SourceOutcome>> outcomes = session_.outcomes();
     bool anyAsked = false;
-    for (std::size_t place = 0; place < outcomes.size(); ++place) {
-        if (!config_.sources[place].enabled) continue;
+    for (std::size_t place = 0; place < outcomes.size() && place < sources.size(); ++place) {
+        if (!sources[place].enabled) continue;
         if (!outcomes[place] || !isOutOfReach(outcomes[place]->kind)) return;
         anyAsked = true;
     }
@@ -177,14 +183,15 @@ void MainWindow::sayConfigurationWarnings() {
 void MainWindow::keepOutcomesOfCollatedSearch() {
     failedSources_ = 0;
     QStringList lines;
+    const SourceCatalog& sources = session_.sources();  // those of the search collected, as the panel's
     const std::vector<std::optional<SourceOutcome>> outcomes = session_.outcomes();
-    for (std::size_t place = 0; place < statuses_.size() && place < outcomes.size(); ++place) {
-        if (!config_.sources[place].enabled) continue;
+    for (std::size_t place = 0; place < statuses_.size() && place < outcomes.size() && place < sources.size(); ++place) {
+        if (!sources[place].enabled) continue;
         const std::optional<SourceOutcome>& outcome = outcomes[place];
         if (outcome && isFailure(outcome->kind)) ++failedSources_;
         // A source collected before it answered has no outcome: its status still says it was fetching.
         const QString status = outcome ? statuses_[place].label->text() : QString::fromUtf8("未完成");
-        QString line = fromGbk(config_.sources[place].name()) + QString::fromUtf8("：") + status;
+        QString line = fromGbk(sources[place].name()) + QString::fromUtf8("：") + status;
         if (outcome && !outcome->gaveRows()) line += QStringLiteral(" — ") + QString::fromStdString(describeOutcome(*outcome));
         lines << line;
     }
@@ -231,6 +238,7 @@ void MainWindow::collectResults() {
     keepOutcomesOfCollatedSearch();
     collated_ = true;
     showResultsSummary();
+    if (panelStale_) rebuildStatusPanel();  // the search it showed has ended
 }
 
 }  // namespace musha

@@ -86,7 +86,7 @@ void MainWindow::previewResource() {
     engine_.tasks.runLatest(
         "preview", this,
         [source = *source, address = 超级列表框1->cell(row, kAddressColumn), proxy = config_.proxyOrNone(),
-         limits = engine_.settings.limits](std::stop_token stop) {
+         limits = engine_.settings().limits](std::stop_token stop) {
             return makePreview(source, address, proxy, withStop(limits, stop));
         },
         [this, build](const Preview& preview) {
@@ -153,7 +153,7 @@ void MainWindow::copyThunderAddress() {
     engine_.tasks.runLatest(
         "thunder", this,
         [seed = 超级列表框1->cell(超级列表框1->selectedRow(), kAddressColumn), source = *source,
-         proxy = config_.proxyOrNone(), limits = engine_.settings.limits](std::stop_token stop) {
+         proxy = config_.proxyOrNone(), limits = engine_.settings().limits](std::stop_token stop) {
             return fetchThunderAddress(seed, source, proxy, withStop(limits, stop));
         },
         [this, request](const Text& address) {

@@ -13,7 +13,7 @@ void MainWindow::startVersionCheck() {
     搜索->setEnabled(true);
     engine_.tasks.run(
         this,
-        [config = config_, limits = engine_.settings.limits](std::stop_token stop) {
+        [config = config_, limits = engine_.settings().limits](std::stop_token stop) {
             return runVersionCheck(config, withStop(limits, stop));  // ends with the program, too
         },
         [this](const VersionDecision& decision) {

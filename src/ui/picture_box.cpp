@@ -2,6 +2,7 @@
 #include "ui/picture_box.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace musha {
 
@@ -21,6 +22,11 @@ void PictureBox::repaintPicture() {
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(QPoint(0, 0), picture());
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+    repaintPicture();
+    QWidget::resizeEvent(event);
 }
 
 }  // namespace musha

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A box that shows one picture, painted the first time the box is painted: pictures of hidden controls
-// (the status panel and its logos) cost nothing until they are shown.
+// (the status panel and its logos) cost nothing until they are shown. A box resized paints its picture
+// anew at its new size.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::function<QPixmap()> paintPicture_;

@@ -181,7 +181,7 @@ QWidget* SourcesDialog::buildActions() {
     connect(stopButton_, &QPushButton::clicked, this, &SourcesDialog::stopTest);
     connect(addEndpointButton_, &QPushButton::clicked, this, &SourcesDialog::addEndpoint);
     connect(editEndpointButton_, &QPushButton::clicked, this, &SourcesDialog::editEndpoint);
-    connect(addDefinitionButton_, &QPushButton::clicked, this, &SourcesDialog::addDefinition);
+    connect(addDefinitionButton_, &QPushButton::clicked, this, &SourcesDialog::addDefinitionFile);
     connect(removeButton_, &QPushButton::clicked, this, &SourcesDialog::removeSelected);
     connect(hostButton_, &QPushButton::clicked, this, &SourcesDialog::setHostOfSelected);
     connect(openFolderButton_, &QPushButton::clicked, this, &SourcesDialog::openSourcesFolder);

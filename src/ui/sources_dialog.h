@@ -67,6 +67,9 @@ public:
                      std::shared_ptr<const BackOff> backOff);
     // Shows the page 来源 with the source `id` selected and its outcome in the detail line.
     void showSource(std::string_view id);
+    // What 添加定义文件… does (for the window's first-run screen too): asks for a file (chooseDefinitionFile),
+    // checks it as `musha-cli sources check` does, copies it into the user's sources folder, shows its row.
+    void addDefinitionFile();
 
     // Opens the add-or-edit dialog of a Torznab endpoint: nullopt for a new one, else its name (the
     // <name> of [torznab.<name>]). The window sets it; unset, the two buttons do nothing.
@@ -112,7 +115,6 @@ private:
     void testFinished();
     void addEndpoint();
     void editEndpoint();
-    void addDefinition();
     void removeSelected();
     void removeDefinitionFile(int row);
     void removeEndpoint(int row);

@@ -90,7 +90,7 @@ void SourcesDialog::editEndpoint() {
     editTorznabEndpoint(endpointNameOf(model_->idAt(*row)));
 }
 
-void SourcesDialog::addDefinition() {
+void SourcesDialog::addDefinitionFile() {
     if (!writable()) return;
     const QString chosen = chooseDefinitionFile();
     if (chosen.isEmpty()) return;

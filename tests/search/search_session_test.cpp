@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -119,6 +121,92 @@ TEST(SearchSession, RunsTheWorkerItsSettingsGive) {
     EXPECT_EQ(rows[sites.positionOf("resourcesea")].size, "9 GB");
     EXPECT_EQ(rows[sites.positionOf("h31bt")].title, "t");
     EXPECT_EQ(recorder.cyclesOf("emptied"), std::vector<std::uint64_t>{1});
+}
+
+// Holds workers until the test lets them go; they do not heed a stop request meanwhile.
+class Gate {
+public:
+    void pass() {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// Settings whose worker answers each source with one row titled `tag` and named by the source's id, after
+// `gate` (when given) lets it pass.
+SessionSettings answering(const std::string& tag, std::shared_ptr<Gate> gate = nullptr) {
+    SessionSettings settings;
+    settings.worker = [tag, gate](const SourceRequest& request, const Source& source, const FetchSettings&,
+                                  const std::function<void()>&) {
+        if (gate) gate->pass();
+        SourceResult result{request.source, {}};
+        result.rows.push_back({tag, "1 GB", "magnet:?xt=urn:btih:" + source.id(), source.name(), source.id()});
+        return result;
+    };
+    return settings;
+}
+
+std::vector<std::string> idsOf(const std::vector<ResultRow>& rows, const std::string& tag) {
+    std::vector<std::string> ids;
+    for (const ResultRow& row : rows) ids.push_back(row.title == tag ? row.sourceId : "(" + row.title + ")");
+    return ids;
+}
+
+// New settings wait for the next cycle: the cycle open when they come collates what it began with, the
+// next one asks the new sources only; a worker of the earlier catalog that ends late changes nothing.
+TEST(SearchSession, ReplacedSettingsAreTakenWhenTheNextCycleOpens) {
+    auto gate = std::make_shared<Gate>();
+    const SessionSettings before = answering("before", gate);
+    SessionSettings after = answering("after");
+    after.sites.sources.erase(after.sites.sources.begin() + 2, after.sites.sources.end());
+    Recorder recorder;
+    SearchSession session(before, recorder);
+
+    const CycleStart first = session.startSearch("abc");
+    ASSERT_EQ(first.requests.size(), before.sites.sources.size());
+    session.replaceSettings(after);
+    EXPECT_EQ(session.sources().size(), before.sites.sources.size());
+    EXPECT_EQ(session.previousPage("abc").started, false);  // a refused action opens nothing: still waiting
+    EXPECT_EQ(session.sources().size(), before.sites.sources.size());
+    gate->open();
+    ASSERT_TRUE(session.waitUntilAllReported(kWait));
+    std::vector<std::string> all;
+    for (const Source& source : before.sites.sources) all.push_back(source.id());
+    EXPECT_EQ(idsOf(session.collectResults(), "before"), all);
+
+    const CycleStart second = session.startSearch("abc");
+    EXPECT_EQ(second.requests.size(), 2u);
+    ASSERT_EQ(session.sources().size(), 2u);
+    ASSERT_TRUE(session.waitUntilAllReported(kWait));
+    EXPECT_EQ(session.reportedCounts(), (std::vector<std::optional<int>>{1, 1}));
+    EXPECT_EQ(idsOf(session.collectResults(), "after"),
+              (std::vector<std::string>{after.sites.sources[0].id(), after.sites.sources[1].id()}));
+}
+
+TEST(SearchSession, WorkersOfTheEarlierCatalogThatEndLateChangeNothing) {
+    auto gate = std::make_shared<Gate>();
+    Recorder recorder;
+    SearchSession session(answering("before", gate), recorder);
+    session.startSearch("abc");  // six workers held at the gate
+    SessionSettings after = answering("after");
+    after.sites.sources.erase(after.sites.sources.begin() + 1, after.sites.sources.end());
+    session.replaceSettings(after);
+    session.startSearch("abc");  // the held ones are asked to stop, and left to end on their own
+    ASSERT_TRUE(session.waitUntilAllReported(kWait));
+    gate->open();
+    EXPECT_EQ(session.stopAllWorkers(kWait), 0u);  // ... which they do: the held ones, too
+    EXPECT_EQ(session.reportedCounts(), (std::vector<std::optional<int>>{1}));
+    EXPECT_EQ(idsOf(session.collectResults(), "after"), std::vector<std::string>{after.sites.sources[0].id()});
 }
 
 }  // namespace

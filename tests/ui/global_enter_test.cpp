@@ -81,5 +81,23 @@ TEST(GlobalEnter, DefaultIsTheWindowOnly) {
     EXPECT_EQ(f.session.page(), 0);
 }
 
+// The setting read again while the program runs: the grab is taken, and given back when it is turned off.
+TEST(GlobalEnter, AnotherConfigurationTakesTheGrabAndGivesItBack) {
+    WindowFixture f;
+    f.window->show();
+    f.window->applyConfiguration(withGlobalEnter());
+    ASSERT_TRUE(f.window->enterIsSystemWide());
+    f.window->showMinimized();
+    pressReturnElsewhere();
+    EXPECT_TRUE(waitFor([&] { return f.session.page() == 1; }));
+
+    f.window->applyConfiguration(defaultSiteConfig());
+    EXPECT_FALSE(f.window->enterIsSystemWide());
+    GrabHolder holder;
+    ASSERT_EQ(holder.nextLine(), "held");
+    pressReturnElsewhere();
+    ASSERT_EQ(holder.nextLine(), "pressed");
+}
+
 }  // namespace
 }  // namespace musha

@@ -99,7 +99,7 @@ TEST_F(ItemActions, PreviewOfEverySourceShowsItsFragment) {
     for (sim::Site id : {sim::Site::Octopus, sim::Site::H31bt, sim::Site::Cili, sim::Site::Lesou, sim::Site::BtFactory}) {
         SCOPED_TRACE(std::string(sim::siteName(id)));
         const std::string address = selectHitOf(id);
-        const SiteConfig& config = f.engine.settings.sites;
+        const SiteConfig& config = f.engine.settings().sites;
         const Text expected = makePreview(config.source(sim::sourceId(id)), utf8ToGbk(address), config.proxyOrNone(),
                                           testing::quickLimits())
                                   .html;
@@ -154,7 +154,7 @@ TEST_F(ItemActions, APreviewInTheOpenWindowShowsItsOwnRow) {
         f.window->listControls()->setMerging(c.merge);
         ASSERT_EQ(list->rowCount(), 1);
         list->setCurrentIndex(list->model()->index(0, 0));
-        const SiteConfig& config = f.engine.settings.sites;
+        const SiteConfig& config = f.engine.settings().sites;
         const Text expected = makePreview(config.source(sim::sourceId(sim::Site::Lesou)), lesouAddress,
                                           config.proxyOrNone(), testing::quickLimits())
                                   .html;
@@ -327,7 +327,7 @@ TEST(ItemRequests, AStandInClosedBeforeTheFetchEndsStaysClosed) {
 
 TEST_F(ItemActions, ThunderAddressGoesToTheClipboard) {
     const std::string seed = selectHitOf(sim::Site::ResourceSea);
-    const SiteConfig& config = f.engine.settings.sites;
+    const SiteConfig& config = f.engine.settings().sites;
     const Text expected =
         fetchThunderAddress(seed, config.source("resourcesea"), config.proxyOrNone(), testing::quickLimits());
     ASSERT_EQ(gbkAsUtf8(expected).rfind("thunder://", 0), 0u);
@@ -396,7 +396,7 @@ TEST_F(ItemActions, ALateThunderAnswerLeavesTheClipboardToTheNewerCopy) {
         if (newerIsThunder) {
             const std::string seed = sim::SiteSimulator::expectedHits(sim::Site::ResourceSea, "abc", 1, 3)[1].link;
             list->appendRows({{"t", "1 GB", seed, utf8ToGbk("资源海"), "resourcesea"}});
-            const SiteConfig& config = f.engine.settings.sites;
+            const SiteConfig& config = f.engine.settings().sites;
             expected = QString::fromStdString(gbkAsUtf8(
                 fetchThunderAddress(seed, config.source("resourcesea"), config.proxyOrNone(), testing::quickLimits())));
             ASSERT_TRUE(expected.startsWith("thunder://") && !expected.contains(u8("找不到")));

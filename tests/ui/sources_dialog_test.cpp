@@ -29,7 +29,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../config/hand_written_config.h"
 #include "config/config_place.h"
 #include "search/back_off.h"
 #include "sim/site_simulator.h"
@@ -37,6 +36,7 @@
 #include "ui/local_date.h"
 #include "ui/sources_dialog.h"
 #include "ui/sources_model.h"
+#include "hand_written_config.h"
 #include "window_fixture.h"
 
 namespace musha {

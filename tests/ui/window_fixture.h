@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "config/config_file.h"
+#include "config/config_place.h"
 #include "search/session_settings.h"
 #include "sim/site_simulator.h"
 #include "text/encoding.h"
@@ -41,10 +42,12 @@ inline HttpLimits quickLimits() {
 }
 
 struct WindowFixture {
-    explicit WindowFixture(SiteConfig config = defaultSiteConfig(), HttpLimits limits = quickLimits())
+    // `place`: where the window reads its configuration again (none: it reads the defaults).
+    explicit WindowFixture(SiteConfig config = defaultSiteConfig(), HttpLimits limits = quickLimits(),
+                           ConfigPlace place = {})
         : engine(pipelineSessionSettings(std::move(config), std::move(limits))),
           session(engine.session),
-          window(std::make_unique<MainWindow>(engine)) {
+          window(std::make_unique<MainWindow>(engine, std::move(place))) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
         window->openAddress = [](const QString&) {};
         window->endProgram = [] {};

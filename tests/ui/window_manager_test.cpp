@@ -93,7 +93,8 @@ bool windowManagerRunning() {
     return WindowManagerEnvironment::manager != nullptr && WindowManagerEnvironment::manager->running();
 }
 
-// The musha program, started as a user starts it, with a configuration that reaches no site.
+// The musha program, started as a user starts it, with a configuration that reaches no site, and a state
+// folder of its own: the size and place a window is left at is read by the same test's next start only.
 class Program : public ::testing::Test {
 protected:
 
@@ -106,6 +107,7 @@ protected:
         environment.insert("MUSHA_CONFIG", config.fileName());
         environment.insert("XDG_RUNTIME_DIR", home.path());
         environment.insert("XDG_CONFIG_HOME", home.path());  // no source definitions of the developer's own
+        environment.insert("XDG_STATE_HOME", home.filePath("state"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.remove("QT_XCB_GL_INTEGRATION");  // as users run it
         musha.setProcessEnvironment(environment);
@@ -187,6 +189,42 @@ TEST_F(Program, DraggingTheBlueBandMovesTheWindowAndItStaysItsSize) {
     EXPECT_TRUE(waitFor([&] { return clientArea(window).topLeft() == moving + QPoint(80, 60); }))
         << clientArea(window).x() << "," << clientArea(window).y() << " from " << moving.x() << "," << moving.y();
     EXPECT_EQ(clientArea(window).size(), QSize(690, 485));
+}
+
+// Its corner resizes the window through the window manager; closed and started again, it opens at that size.
+TEST_F(Program, TheCornerResizesTheWindowAndTheNextStartOpensAtThatSize) {
+    ASSERT_TRUE(windowManagerRunning());
+    QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    const QRect start = clientArea(window);
+    QSize resized;
+    {
+        // A press on the grip in the corner, inside the frame lines; released however the test ends.
+        runTool("xdotool", {"mousemove", "--window", window, "682", "477", "mousedown", "1"});
+        struct Release {
+            ~Release() { runTool("xdotool", {"mouseup", "1"}); }
+        } release;
+        // The resize begins once the program has handed the press to the window manager: nudge until it does.
+        ASSERT_TRUE(waitFor([&] {
+            runTool("xdotool", {"mousemove_relative", "--sync", "4", "3"});
+            return clientArea(window).size() != start.size();
+        }));
+        // From then on the corner follows the pointer, and the window stays where it stood.
+        const QSize resizing = clientArea(window).size();
+        runTool("xdotool", {"mousemove_relative", "--sync", "80", "60"});
+        EXPECT_TRUE(waitFor([&] { return clientArea(window).size() == resizing + QSize(80, 60); }))
+            << clientArea(window).width() << "x" << clientArea(window).height();
+        EXPECT_EQ(clientArea(window).topLeft(), start.topLeft());
+        resized = clientArea(window).size();
+    }
+    // The close button followed the right edge.
+    click(window, {resized.width() - 29 + 13, 1 + 13});
+    ASSERT_TRUE(musha.waitForFinished(20'000));
+    musha.start(MUSHA_PROGRAM, {});
+    window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return clientArea(window).size() == resized; }))
+        << clientArea(window).width() << "x" << clientArea(window).height();
 }
 
 TEST_F(Program, MinimiseButtonMakesTheWindowIconic) {
