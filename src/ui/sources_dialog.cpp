@@ -33,7 +33,7 @@ QPushButton* sourcesButton(const QString& text, const char* name, QWidget* paren
 }
 
 // The colour of a line that says a change was not made.
-const QString kProblemStyle = QStringLiteral("color: #c03030;");
+const QString kSourcesProblemStyle = QStringLiteral("color: #c03030;");
 
 }  // namespace
 
@@ -48,31 +48,7 @@ SourcesDialog::SourcesDialog(const SiteConfig& config, ConfigPlace place, QWidge
     };
 
     auto* layout = new QVBoxLayout(this);
-    modeLine_ = new QLabel(this);
-    modeLine_->setObjectName(QStringLiteral("modeLine"));
-    modeLine_->setWordWrap(true);
-    if (place_.demo)
-        modeLine_->setText(QString::fromUtf8("演示模式：这里显示模拟站点的来源，这里的更改不会保存。"));
-    else if (!place_.writable())
-        modeLine_->setText(QString::fromUtf8("找不到配置文件的位置（HOME 与 XDG_CONFIG_HOME 都未设置）：这里的更改不会保存。"));
-    modeLine_->setVisible(!place_.writable());
-    layout->addWidget(modeLine_);
-
-    auto* problemRow = new QHBoxLayout;
-    configProblemLine_ = new QLabel(this);
-    configProblemLine_->setObjectName(QStringLiteral("configProblemLine"));
-    configProblemLine_->setWordWrap(true);
-    configProblemLine_->setStyleSheet(kProblemStyle);
-    configProblemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    openConfigButton_ = sourcesButton(QString::fromUtf8("打开配置文件(&F)"), "openConfigButton", this);
-    connect(openConfigButton_, &QPushButton::clicked, this,
-            [this] { openLocation(QUrl::fromLocalFile(QString::fromStdString(place_.path()))); });
-    problemRow->addWidget(configProblemLine_, 1);
-    problemRow->addWidget(openConfigButton_);
-    configProblemLine_->hide();
-    openConfigButton_->hide();
-    layout->addLayout(problemRow);
-
+    buildNotices(layout);
     tabs_ = new QTabWidget(this);
     auto* page = new QWidget(tabs_);
     buildPage(page);
@@ -94,6 +70,34 @@ SourcesDialog::SourcesDialog(const SiteConfig& config, ConfigPlace place, QWidge
 }
 
 SourcesDialog::~SourcesDialog() = default;
+
+// The lines above the tabs: that nothing is saved (demo, no place), and why the file cannot be read.
+void SourcesDialog::buildNotices(QVBoxLayout* layout) {
+    modeLine_ = new QLabel(this);
+    modeLine_->setObjectName(QStringLiteral("modeLine"));
+    modeLine_->setWordWrap(true);
+    if (place_.demo)
+        modeLine_->setText(QString::fromUtf8("演示模式：这里显示模拟站点的来源，这里的更改不会保存。"));
+    else if (!place_.writable())
+        modeLine_->setText(QString::fromUtf8("找不到配置文件的位置（HOME 与 XDG_CONFIG_HOME 都未设置）：这里的更改不会保存。"));
+    modeLine_->setVisible(!place_.writable());
+    layout->addWidget(modeLine_);
+
+    auto* problemRow = new QHBoxLayout;
+    configProblemLine_ = new QLabel(this);
+    configProblemLine_->setObjectName(QStringLiteral("configProblemLine"));
+    configProblemLine_->setWordWrap(true);
+    configProblemLine_->setStyleSheet(kSourcesProblemStyle);
+    configProblemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    openConfigButton_ = sourcesButton(QString::fromUtf8("打开配置文件(&F)"), "openConfigButton", this);
+    connect(openConfigButton_, &QPushButton::clicked, this,
+            [this] { openLocation(QUrl::fromLocalFile(QString::fromStdString(place_.path()))); });
+    problemRow->addWidget(configProblemLine_, 1);
+    problemRow->addWidget(openConfigButton_);
+    configProblemLine_->hide();
+    openConfigButton_->hide();
+    layout->addLayout(problemRow);
+}
 
 void SourcesDialog::buildPage(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
@@ -290,7 +294,7 @@ void SourcesDialog::say(const QString& text) {
 }
 
 void SourcesDialog::sayProblem(const QString& text) {
-    messageLine_->setStyleSheet(kProblemStyle);
+    messageLine_->setStyleSheet(kSourcesProblemStyle);
     messageLine_->setText(text);
 }
 

@@ -20,7 +20,7 @@
 //
 // Controls carry object names for tests: sourcesTable, keywordBox, testButton, stopButton, testProgress,
 // addEndpointButton, editEndpointButton, addDefinitionButton, removeButton, hostButton, openFolderButton,
-// detailLine, messageLine, modeLine, configProblemLine, openConfigButton.
+// detailLine, messageLine, modeLine, configProblemLine, openConfigButton, closeButton.
 #pragma once
 
 #include <functional>
@@ -46,6 +46,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace musha {
 
@@ -91,6 +92,7 @@ signals:
     void configurationWritten();
 
 private:
+    void buildNotices(QVBoxLayout* layout);
     void buildPage(QWidget* page);
     QWidget* buildActions();
     void updateActions();

@@ -23,13 +23,13 @@ namespace musha {
 namespace {
 
 // What a Torznab endpoint's source id starts with; the rest is its name in [torznab.<name>].
-constexpr std::string_view kEndpointIdPrefix = "torznab-";
+constexpr std::string_view kTorznabSourcePrefix = "torznab-";
 
-std::string endpointNameOf(const std::string& sourceId) {
-    return sourceId.starts_with(kEndpointIdPrefix) ? sourceId.substr(kEndpointIdPrefix.size()) : sourceId;
+std::string torznabEndpointNameOf(const std::string& sourceId) {
+    return sourceId.starts_with(kTorznabSourcePrefix) ? sourceId.substr(kTorznabSourcePrefix.size()) : sourceId;
 }
 
-QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString pathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void SourcesDialog::addEndpoint() {
 void SourcesDialog::editEndpoint() {
     const std::optional<int> row = singleSelectedRow();
     if (!row || model_->kindAt(*row) != SourceKind::Torznab || !editTorznabEndpoint) return;
-    editTorznabEndpoint(endpointNameOf(model_->idAt(*row)));
+    editTorznabEndpoint(torznabEndpointNameOf(model_->idAt(*row)));
 }
 
 void SourcesDialog::addDefinitionFile() {
@@ -102,7 +102,7 @@ void SourcesDialog::addDefinitionFile() {
     }
     configurationChanged();
     say(QString::fromUtf8(added.replacesBuiltIn ? "已添加 %1，它替换了同 id 的内置来源" : "已添加 %1")
-            .arg(fromPath(added.copiedTo)));
+            .arg(pathText(added.copiedTo)));
     showSource(added.id);
 }
 
@@ -119,7 +119,7 @@ void SourcesDialog::removeSelected() {
 void SourcesDialog::removeDefinitionFile(int row) {
     const std::string id = model_->idAt(row);
     const std::string file = config_.sources.at(static_cast<std::size_t>(row)).definition->origin;
-    QString question = QString::fromUtf8("删除来源「%1」的定义文件？\n%2").arg(rowName(row), fromPath(file));
+    QString question = QString::fromUtf8("删除来源「%1」的定义文件？\n%2").arg(rowName(row), pathText(file));
     if (sourceWithId(builtinCatalog(), id)) question += QString::fromUtf8("\n删除后用回内置的定义。");
     if (!confirm(question)) return;
     // The keys naming the source go first: a key naming a source that is not there stops the file reading.
@@ -129,13 +129,13 @@ void SourcesDialog::removeDefinitionFile(int row) {
     std::filesystem::remove(file, error);
     configurationChanged();
     if (error)
-        sayProblem(QString::fromUtf8("没有删除 %1：").arg(fromPath(file)) + QString::fromStdString(error.message()));
+        sayProblem(QString::fromUtf8("没有删除 %1：").arg(pathText(file)) + QString::fromStdString(error.message()));
     else
-        say(QString::fromUtf8("已删除 %1").arg(fromPath(file)));
+        say(QString::fromUtf8("已删除 %1").arg(pathText(file)));
 }
 
 void SourcesDialog::removeEndpoint(int row) {
-    const std::string name = endpointNameOf(model_->idAt(row));
+    const std::string name = torznabEndpointNameOf(model_->idAt(row));
     const QString table = QStringLiteral("[torznab.%1]").arg(QString::fromStdString(name));
     if (!confirm(QString::fromUtf8("删除 Torznab 端点「%1」？\n配置文件里的 %2 会被删除。").arg(rowName(row), table))) return;
     if (write(endpointRemovalEdits(config_, name), QString::fromUtf8("删除端点 %1").arg(table)).value_or(false)) {
@@ -181,17 +181,17 @@ void SourcesDialog::openSourcesFolder() {
     if (!std::filesystem::exists(folder, error)) {
         // Made only where changes are saved: the demo leaves the user's folders as they are.
         if (!place_.writable()) {
-            say(QString::fromUtf8("来源文件夹还不存在：%1").arg(fromPath(folder)));
+            say(QString::fromUtf8("来源文件夹还不存在：%1").arg(pathText(folder)));
             return;
         }
         std::filesystem::create_directories(folder, error);
         if (error) {
-            sayProblem(QString::fromUtf8("无法建立来源文件夹 %1：").arg(fromPath(folder)) +
+            sayProblem(QString::fromUtf8("无法建立来源文件夹 %1：").arg(pathText(folder)) +
                        QString::fromStdString(error.message()));
             return;
         }
     }
-    openLocation(QUrl::fromLocalFile(fromPath(folder)));
+    openLocation(QUrl::fromLocalFile(pathText(folder)));
 }
 
 bool SourcesDialog::confirm(const QString& question) {

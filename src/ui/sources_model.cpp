@@ -20,7 +20,7 @@ bool resultIsFailure(const SourceOutcome& outcome) {
     return !outcome.gaveRows() && outcome.kind != OutcomeKind::SiteSaidNoResults && outcome.kind != OutcomeKind::Stopped;
 }
 
-QString kindText(SourceKind kind) {
+QString sourceKindText(SourceKind kind) {
     switch (kind) {
         case SourceKind::BuiltIn: return QString::fromUtf8("内置");
         case SourceKind::DefinitionFile: return QString::fromUtf8("定义文件");
@@ -29,7 +29,7 @@ QString kindText(SourceKind kind) {
     return QStringLiteral("Torznab");
 }
 
-std::int64_t unixSeconds(std::chrono::system_clock::time_point at) {
+std::int64_t backOffSeconds(std::chrono::system_clock::time_point at) {
     return std::chrono::duration_cast<std::chrono::seconds>(at.time_since_epoch()).count();
 }
 
@@ -158,7 +158,7 @@ QString SourcesModel::detailOf(int row) const {
     const QString tip = resultTip(shown);
     detail += tip.isEmpty() ? QString::fromUtf8("还没有搜索或测试结果") : tip;
     if (const auto until = skippedUntil_.find(shown.id); until != skippedUntil_.end())
-        detail += QString::fromUtf8("\n退避中，暂停至 ") + localDateText(unixSeconds(until->second));
+        detail += QString::fromUtf8("\n退避中，暂停至 ") + localDateText(backOffSeconds(until->second));
     return detail;
 }
 
@@ -194,12 +194,12 @@ QVariant SourcesModel::data(const QModelIndex& index, int role) const {
         case Enabled: return {};
         case Name: return row.name;
         case Id: return QString::fromStdString(row.id);
-        case Kind: return kindText(row.kind);
+        case Kind: return sourceKindText(row.kind);
         case Host: return row.address;
         case LastResult: return resultText(row);
         case BackedOffUntil: {
             const auto until = skippedUntil_.find(row.id);
-            return until == skippedUntil_.end() ? QString() : localDateText(unixSeconds(until->second));
+            return until == skippedUntil_.end() ? QString() : localDateText(backOffSeconds(until->second));
         }
         case ColumnCount: break;
     }
