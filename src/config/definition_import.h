@@ -16,7 +16,7 @@
 //
 // The copy holds the bytes that were checked (not the file read again), is written beside its final name
 // and linked into place without replacing anything, so a program reading the folder meanwhile sees the
-// whole file or none.
+// whole file or none. It is readable by its owner alone (mode 600), as the folder is the user's own.
 #pragma once
 
 #include <string>
