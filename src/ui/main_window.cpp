@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 
+#include "ui/configuration_dialogs.h"
+
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -100,6 +102,7 @@ MainWindow::MainWindow(DesktopEngine& engine, ConfigPlace place, QWidget* parent
     sayConfigurationWarnings();
     anchorControls();
     openAsLeft();
+    dialogs_ = new ConfigurationDialogs(*this, engine_);  // sets the hooks; makes no dialog yet
     showFirstRunWhenNothingIsReached();
 }
 

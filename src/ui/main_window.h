@@ -63,6 +63,8 @@
 
 namespace musha {
 
+class ConfigurationDialogs;
+
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -150,6 +152,9 @@ public:
     void trySimulator();
     // The first-run screen while it is shown; null otherwise.
     FirstRunPanel* firstRunPanel() const { return firstRun_; }
+    // What opens the sources dialog, its settings page and the Torznab endpoint dialog (which it makes
+    // when first asked); it set the three hooks above.
+    ConfigurationDialogs* dialogs() const { return dialogs_; }
 
     // The actions and handlers of the window, each what its control runs.
     void startSearch();
@@ -193,6 +198,8 @@ public:
 signals:
     // A configuration was applied: open dialogs take it (setConfiguration).
     void configurationApplied(const musha::SiteConfig& config);
+    // A search (or page) was collected: what each source gave is in the session's outcomes.
+    void searchCollected();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -279,6 +286,7 @@ private:
     bool panelStale_ = false;         // a configuration came while a search ran: the panel is rebuilt after it
     bool searchReachesNoSite_ = false;  // the shown search's configuration reached no site
     QPointer<FirstRunPanel> firstRun_;
+    ConfigurationDialogs* dialogs_ = nullptr;  // a child of the window
     QString startLine_;   // what 透明标签1 says at start, and again when a new search starts
     QString bottomLine_;  // what 透明标签1 said before a list count replaced it
     bool countShown_ = false;

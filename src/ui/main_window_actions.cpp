@@ -238,6 +238,7 @@ void MainWindow::collectResults() {
     keepOutcomesOfCollatedSearch();
     collated_ = true;
     showResultsSummary();
+    emit searchCollected();
     if (panelStale_) rebuildStatusPanel();  // the search it showed has ended
 }
 
