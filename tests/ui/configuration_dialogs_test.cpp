@@ -135,9 +135,9 @@ TEST(WindowDialogs, TheSourcesDialogOpensAtASourceWithTheSettingsAndItsSwitchRea
     EXPECT_FALSE(asked && asked->gaveRows());  // sent no request: no rows, where it gave some before
 
     // Ctrl+, brings the same dialog back.
-    dialog->hide();
-    QApplication::setActiveWindow(f.window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    dialog->close();
+    f.window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return f.window->isActiveWindow(); }));
     QTest::keyClick(f.window->编辑框1, Qt::Key_Comma, Qt::ControlModifier);
     QTest::keyRelease(f.window->编辑框1, Qt::Key_Control);  // QTest leaves Control counted as held
     EXPECT_EQ(f.window->dialogs()->sourcesDialog(), dialog);

@@ -245,7 +245,7 @@ protected:
         const qsizetype before = windowsOf(musha.processId()).size();
         runTool("xdotool", {"click", "3"});
         // The keys are for the menu: sent before it shows, they would move the list's selection and
-        // Return would start a search. (No menu shows without rows; the keys then go all the same.)
+        // Return would start a search.
         waitFor([&] { return windowsOf(musha.processId()).size() > before; }, std::chrono::seconds(5));
         for (int i = 0; i < item; ++i) runTool("xdotool", {"key", "Down"});
         runTool("xdotool", {"key", "Return"});
@@ -257,8 +257,11 @@ protected:
         click(window, {200, 52});  // the keyword box
         runTool("xdotool", {"type", "abc"});
         runTool("xdotool", {"key", "Return"});
+        // Ctrl+C on the first row copies its address, and does nothing while the list is empty (where a
+        // right click would give the menu whose first enabled item is then 来源与设置…).
         return waitFor([&] {
-            chooseOnFirstRow(window, 1);
+            click(window, {100, 125});
+            runTool("xdotool", {"key", "ctrl+c"});
             return runTool("xclip", {"-o", "-selection", "clipboard"}).startsWith("magnet:");
         });
     }
