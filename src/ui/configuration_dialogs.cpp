@@ -61,6 +61,15 @@ SourcesDialog& ConfigurationDialogs::ensureSourcesDialog() {
 void ConfigurationDialogs::openSources(const std::string& sourceId) {
     SourcesDialog& dialog = ensureSourcesDialog();
     showOutcomes();
+    if (window_.configPlace().writable()) {
+        // A file broken since the window read it (by hand, by another program) is said before the user
+        // changes anything, and offered for opening: the dialog writes nothing into it.
+        try {
+            reloadSiteConfig(window_.configPlace());
+        } catch (const std::exception& error) {
+            dialog.showConfigurationProblem(QString::fromUtf8(error.what()));
+        }
+    }
     if (!sourceId.empty()) dialog.showSource(sourceId);
     dialog.show();
     dialog.raise();

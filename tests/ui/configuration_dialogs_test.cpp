@@ -142,6 +142,14 @@ TEST(WindowDialogs, TheSourcesDialogOpensAtASourceWithTheSettingsAndItsSwitchRea
     QTest::keyRelease(f.window->编辑框1, Qt::Key_Control);  // QTest leaves Control counted as held
     EXPECT_EQ(f.window->dialogs()->sourcesDialog(), dialog);
     EXPECT_TRUE(dialog->isVisible());
+
+    // A file broken by hand since: said as the dialog opens, before any change, and left as it is.
+    dialog->close();
+    start.writeConfig("[sites\n");
+    f.window->openSourcesDialog("");
+    EXPECT_TRUE(childNamed<QLabel>(*dialog, "configProblemLine")->isVisible());
+    EXPECT_TRUE(childNamed<QLabel>(*dialog, "configProblemLine")->text().contains("config.toml:1"));
+    EXPECT_TRUE(childNamed<QPushButton>(*dialog, "openConfigButton")->isVisible());
 }
 
 }  // namespace window_dialogs
