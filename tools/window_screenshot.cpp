@@ -2,12 +2,13 @@
 // Takes the README's screenshot: MainWindow over the built-in site simulator, after a search for a
 // keyword, saved as PNG. Run by scripts/screenshot (under Xvfb), or directly with QT_QPA_PLATFORM=offscreen.
 //
-//   window-screenshot OUT.png [KEYWORD] [--during | --arranged | --tooltip]
+//   window-screenshot OUT.png [KEYWORD] [--during | --arranged | --tooltip | --first-run | --sources | --torznab]
 //
 // With --during the picture is taken while the sites are still answering: the status panel shows the
 // sources that have reported and those still fetching. With --arranged the sites share info-hashes and
 // the list is shown merged (合并相同资源), sorted by size, largest first, and filtered by the keyword.
 // With --tooltip the list is merged and the pointer rests on the row that names the most sources: the picture is taken of the screen (on a real display: xcb under Xvfb), tooltip included.
+// --first-run, --sources and --torznab picture the ways to set sources up (configuration_screenshots.h).
 #include <chrono>
 #include <iostream>
 
@@ -19,6 +20,7 @@
 #include <QToolTip>
 
 #include "config/config_file.h"
+#include "configuration_screenshots.h"
 #include "search/session_settings.h"
 #include "sim/site_simulator.h"
 #include "ui/desktop_engine.h"
@@ -66,13 +68,18 @@ int showTooltipAndGrabScreen(musha::MainWindow& window, const QString& out) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::cerr << "usage: window-screenshot OUT.png [KEYWORD]\n";
+        std::cerr << "usage: window-screenshot OUT.png [KEYWORD] [MODE]\n";
         return 2;
     }
+    const QString out = QString::fromLocal8Bit(argv[1]);
     const QString keyword = QString::fromUtf8(argc > 2 ? argv[2] : "星际穿越");
-    const bool during = argc > 3 && QString::fromLocal8Bit(argv[3]) == "--during";
-    const bool arranged = argc > 3 && QString::fromLocal8Bit(argv[3]) == "--arranged";
-    const bool tooltip = argc > 3 && QString::fromLocal8Bit(argv[3]) == "--tooltip";
+    const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (mode == "--first-run") return musha::screenshots::takeFirstRunScreenshot(out);
+    if (mode == "--sources") return musha::screenshots::takeSourcesScreenshot(out, keyword);
+    if (mode == "--torznab") return musha::screenshots::takeTorznabScreenshot(out);
+    const bool during = mode == "--during";
+    const bool arranged = mode == "--arranged";
+    const bool tooltip = mode == "--tooltip";
 
     musha::sim::SiteSimulator sites;
     for (musha::sim::Site id : musha::sim::kSites) {
@@ -108,9 +115,9 @@ int main(int argc, char** argv) {
         window.超级列表框1->setCurrentIndex(window.超级列表框1->model()->index(arranged ? 0 : 2, 0));
         QTest::qWait(200);
     }
-    if (tooltip) return showTooltipAndGrabScreen(window, QString::fromLocal8Bit(argv[1]));
+    if (tooltip) return showTooltipAndGrabScreen(window, out);
 
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    if (!window.grab().save(out)) {
         std::cerr << "window-screenshot: cannot write " << argv[1] << '\n';
         return 1;
     }

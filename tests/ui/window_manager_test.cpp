@@ -227,6 +227,29 @@ TEST_F(Program, TheCornerResizesTheWindowAndTheNextStartOpensAtThatSize) {
         << clientArea(window).width() << "x" << clientArea(window).height();
 }
 
+// Ctrl+, from the keyword box opens the sources dialog as a window of its own, which the window manager
+// gives the keys: Escape closes it, and the main window stays.
+TEST_F(Program, CtrlCommaOpensTheSourcesDialogAsASecondWindowAndEscapeClosesIt) {
+    ASSERT_TRUE(windowManagerRunning());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty());
+    click(window, {200, 52});  // the keyword box
+    runTool("xdotool", {"key", "ctrl+comma"});
+    QString dialog;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString& own : windowsOf(musha.processId()))
+            if (own != window) dialog = own;
+        return !dialog.isEmpty() && !titleOf(dialog).isEmpty();
+    }));
+    EXPECT_EQ(titleOf(dialog), u8("来源与设置"));
+    EXPECT_EQ(windowsOf(musha.processId()).size(), 2);
+
+    runTool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return windowsOf(musha.processId()) == QStringList{window}; }))
+        << windowsOf(musha.processId()).join(' ').toStdString();
+    EXPECT_EQ(musha.state(), QProcess::Running);
+}
+
 TEST_F(Program, MinimiseButtonMakesTheWindowIconic) {
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty());
