@@ -22,7 +22,6 @@
 // them, and 100 at once against one). First, what fresh memory costs on this machine, which every new page
 // buffer pays.
 #include <sys/mman.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,42 +29,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
-#include <sstream>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "cli_figures.h"
 #include "pipeline_figures.h"
+#include "report_table.h"
 
 namespace fs = std::filesystem;
 using namespace musha;
 using namespace musha::report;
 
 namespace {
-
-// Output goes to the terminal and, when asked, into a markdown file as well.
-class Table {
-public:
-    void line(const std::string& text) {
-        std::cout << text << '\n';
-        markdown_ << text << '\n';
-    }
-    std::string markdown() const { return markdown_.str(); }
-
-private:
-    std::ostringstream markdown_;
-};
-
-std::string format(const char* pattern, auto... values) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
-}
-
-std::string verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 // The Python peer's time per page file, from its JSON lines.
 std::map<std::string, nlohmann::json> runPeer(const std::string& peer, const fs::path& manifest,
@@ -205,26 +182,6 @@ void supersededSection(Table& table, const std::string& superseded) {
                       figures["search_ms"].get<double>(), figures["final_rows"].get<int>(),
                       figures["expected_rows"].get<int>()));
     table.line("");
-}
-
-// Every line a program prints, into the table; a program that cannot run or fails says so in a line of
-// its own, so that a figure it did not measure never just goes missing.
-void programLines(Table& table, const std::string& commandLine) {
-    FILE* pipe = popen((commandLine + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) {
-        table.line("not measured: " + commandLine + " could not be started");
-        return;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string text(buffer);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        table.line(text);
-    }
-    const int status = pclose(pipe);
-    if (status != 0)
-        table.line("not measured in full: " + commandLine + " ended with status " +
-                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status));
 }
 
 // A section asked for whose program was not given: its heading, and why it has no figures.
