@@ -6,6 +6,7 @@
 //                [--answer-bench build/bench/sources/answer-bench --torznab-bench build/bench/sources/torznab-bench]
 //                [--window-startup build/bench/ui/window-startup] [--list-bench build/bench/ui/list-bench]
 //                [--preview-timing build/bench/ui/preview-timing] [--under-weston bench/ui/under_weston.sh]
+//                [--sources-dialog-bench build/bench/ui/sources-dialog-bench]
 //                [--client-send-bench build/bench/clients/client-send-bench]
 //                [--markdown docs/performance.md] [--quick]
 //
@@ -15,14 +16,14 @@
 // received); what a process holds after 1,000 superseded searches; JSON, RSS and Torznab answers of 10,000
 // rows read against their libraries' bare parse, and a search with a Torznab endpoint against the slowest
 // answer; and, when given, the window's start-up
-// against a bare Qt window (on X11 and offscreen, and with --under-weston on Wayland too), the preview
+// against a bare Qt window (on X11 and offscreen, and with --under-weston on Wayland too), the sources
+// dialog opened with 64 sources (offscreen, X11 and Wayland alike), the preview
 // window's click-to-window and click-to-fragment times (X11, and Wayland with --under-weston) and the result
 // list of 60,000 rows (sort, filter, merge and the window's collation against the core's collation); and
 // magnet addresses sent to the real download clients on loopback (from the send to the daemon listing
 // them, and 100 at once against one). First, what fresh memory costs on this machine, which every new page
 // buffer pays.
 #include <sys/mman.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,42 +31,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
-#include <sstream>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "cli_figures.h"
 #include "pipeline_figures.h"
+#include "report_table.h"
+#include "sources_dialog_figures.h"
 
 namespace fs = std::filesystem;
 using namespace musha;
 using namespace musha::report;
 
 namespace {
-
-// Output goes to the terminal and, when asked, into a markdown file as well.
-class Table {
-public:
-    void line(const std::string& text) {
-        std::cout << text << '\n';
-        markdown_ << text << '\n';
-    }
-    std::string markdown() const { return markdown_.str(); }
-
-private:
-    std::ostringstream markdown_;
-};
-
-std::string format(const char* pattern, auto... values) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
-}
-
-std::string verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 // The Python peer's time per page file, from its JSON lines.
 std::map<std::string, nlohmann::json> runPeer(const std::string& peer, const fs::path& manifest,
@@ -207,26 +187,6 @@ void supersededSection(Table& table, const std::string& superseded) {
     table.line("");
 }
 
-// Every line a program prints, into the table; a program that cannot run or fails says so in a line of
-// its own, so that a figure it did not measure never just goes missing.
-void programLines(Table& table, const std::string& commandLine) {
-    FILE* pipe = popen((commandLine + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) {
-        table.line("not measured: " + commandLine + " could not be started");
-        return;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string text(buffer);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        table.line(text);
-    }
-    const int status = pclose(pipe);
-    if (status != 0)
-        table.line("not measured in full: " + commandLine + " ended with status " +
-                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status));
-}
-
 // A section asked for whose program was not given: its heading, and why it has no figures.
 void notMeasured(Table& table, const std::string& heading, const std::string& option) {
     table.line("## " + heading);
@@ -294,9 +254,11 @@ void listSection(Table& table, const std::string& listBench, bool quick) {
 int main(int argc, char** argv) {
     CLI::App app{"Measures musha's speed and memory against its goals."};
     std::string cli, peer, superseded, windowStartup, listBench, previewTiming, underWeston, markdown, answerBench,
-        torznabBench, clientSendBench;
+        torznabBench, clientSendBench, sourcesDialogBench;
     bool quick = false;
-    std::vector<std::string> sections = {"pipeline", "cli", "superseded", "answers", "window", "preview", "list", "clients"};
+    const std::vector<std::string> allSections = {"pipeline", "cli", "superseded", "answers", "window",
+                                                  "sources-dialog", "preview", "list", "clients"};
+    std::vector<std::string> sections = allSections;
     app.add_option("--cli", cli, "the musha-cli program")->required()->check(CLI::ExistingFile);
     app.add_option("--peer", peer, "bench/peer.py, the same pipeline in Python")->required()->check(CLI::ExistingFile);
     app.add_option("--superseded", superseded, "the superseded-searches benchmark program")->check(CLI::ExistingFile);
@@ -305,6 +267,8 @@ int main(int argc, char** argv) {
     app.add_option("--window-startup", windowStartup, "the window-startup benchmark program")->check(CLI::ExistingFile);
     app.add_option("--list-bench", listBench, "the list-bench benchmark program")->check(CLI::ExistingFile);
     app.add_option("--preview-timing", previewTiming, "the preview-timing benchmark program")->check(CLI::ExistingFile);
+    app.add_option("--sources-dialog-bench", sourcesDialogBench, "the sources-dialog-bench benchmark program")
+        ->check(CLI::ExistingFile);
     app.add_option("--client-send-bench", clientSendBench, "the client-send-bench benchmark program")
         ->check(CLI::ExistingFile);
     app.add_option("--under-weston", underWeston, "bench/ui/under_weston.sh, for the Wayland figures")
@@ -312,8 +276,9 @@ int main(int argc, char** argv) {
     app.add_option("--markdown", markdown, "also write the tables to this file");
     app.add_flag("--quick", quick, "smaller pages and fewer runs: a smoke test of the report itself");
     app.add_option("--only", sections,
-                   "measure only these sections (pipeline, cli, superseded, answers, window, preview, list, clients)")
-        ->check(CLI::IsMember({"pipeline", "cli", "superseded", "answers", "window", "preview", "list", "clients"}));
+                   "measure only these sections (pipeline, cli, superseded, answers, window, sources-dialog, preview, "
+                   "list, clients)")
+        ->check(CLI::IsMember(allSections));
     CLI11_PARSE(app, argc, argv);
     const auto wanted = [&](std::string_view section) {
         return std::find(sections.begin(), sections.end(), section) != sections.end();
@@ -337,6 +302,10 @@ int main(int argc, char** argv) {
     if (wanted("window")) {
         if (windowStartup.empty()) notMeasured(table, "Desktop window start-up", "--window-startup");
         else windowSection(table, windowStartup, underWeston);
+    }
+    if (wanted("sources-dialog")) {
+        if (sourcesDialogBench.empty()) notMeasured(table, "The sources dialog", "--sources-dialog-bench");
+        else sourcesDialogSection(table, sourcesDialogBench, underWeston, quick);
     }
     if (wanted("preview")) {
         if (previewTiming.empty()) notMeasured(table, "Preview window", "--preview-timing");

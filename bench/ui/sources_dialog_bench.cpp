@@ -2,9 +2,11 @@
 // How long the sources dialog takes to open with the most sources a configuration searches (64: the six
 // built-in ones and 58 definition files of a user's folder): from its construction to the first paint of
 // its table, as the window makes it when first opened. The configuration is read once beforehand, as the
-// window holds it already. Prints a markdown table of the median and the slowest of RUNS openings.
+// window holds it already. Prints a markdown table of the median and the slowest of RUNS openings. On
+// Wayland it draws without a client buffer integration unless one is named, as the program does.
 //
 //   sources-dialog-bench [RUNS]     on the platform QT_QPA_PLATFORM names (offscreen when none)
+//   bench/ui/under_weston.sh sources-dialog-bench [RUNS]      on Wayland
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include "config/config_place.h"
+#include "ui/preview_window.h"
 #include "ui/sources_dialog.h"
 
 namespace {
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty(musha::kWaylandBufferIntegration)) qputenv(musha::kWaylandBufferIntegration, "none");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 

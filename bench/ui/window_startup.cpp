@@ -6,9 +6,10 @@
 // configuration of its own) and bare-qt-window, a program that links Qt Widgets alone, with and without
 // one line of Chinese text. It takes the time from spawning a child to the window's first paint, and the
 // child's resident memory once the window has idled for two seconds, and prints medians and the ratios of
-// musha over the bare window with text. Run on Wayland (under_weston.sh: WAYLAND_DISPLAY set, no DISPLAY)
-// it prints the Wayland table alone, the bare windows at their lightest: without a client buffer
-// integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none), which is what musha chooses for itself.
+// musha over the bare window with text, each with its goal (at most 1.5) and whether it is met. Run on
+// Wayland (under_weston.sh: WAYLAND_DISPLAY set, no DISPLAY) it prints the Wayland table alone, the bare
+// windows at their lightest: without a client buffer integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none),
+// which is what musha chooses for itself.
 //
 //   window-startup [RUNS]      without a display it runs itself under xvfb-run -a for the X11 table
 //   bench/ui/under_weston.sh window-startup [RUNS]      the Wayland table
@@ -119,12 +120,15 @@ void printTable(const char* platform, int runs, const std::vector<Sample>& bare,
         for (const auto& x : s) v.push_back(x.residentKib);
         return median(v);
     };
+    const double timeRatio = ms(musha) / ms(text);
+    const double memoryRatio = static_cast<double>(kib(musha)) / static_cast<double>(kib(text));
+    const auto verdict = [](double ratio) { return ratio <= 1.5 ? "met" : "NOT MET"; };
     std::printf("window start-up, median of %d runs (platform %s)\n", runs, platform);
     std::printf("%-28s %9s %11s %9s %8s %8s\n", "", "bare Qt", "bare+text", "musha", "ratio", "goal");
-    std::printf("%-28s %9.1f %11.1f %9.1f %8.2f %8s\n", "start to window shown (ms)", ms(bare), ms(text), ms(musha),
-                ms(musha) / ms(text), "<= 1.5");
-    std::printf("%-28s %9ld %11ld %9ld %8.2f %8s\n", "idle resident memory (KiB)", kib(bare), kib(text), kib(musha),
-                static_cast<double>(kib(musha)) / static_cast<double>(kib(text)), "<= 1.5");
+    std::printf("%-28s %9.1f %11.1f %9.1f %8.2f %8s %s\n", "start to window shown (ms)", ms(bare), ms(text), ms(musha),
+                timeRatio, "<= 1.5", verdict(timeRatio));
+    std::printf("%-28s %9ld %11ld %9ld %8.2f %8s %s\n", "idle resident memory (KiB)", kib(bare), kib(text), kib(musha),
+                memoryRatio, "<= 1.5", verdict(memoryRatio));
 }
 
 // One table: the three kinds of window, interleaved, on `platform`.

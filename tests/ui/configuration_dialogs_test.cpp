@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +107,7 @@ TEST(WindowDialogs, TheSourcesDialogOpensAtASourceWithTheSettingsAndItsSwitchRea
     testing::WindowFixture f(sites.config(), testing::quickLimits(), start.place());
     f.window->show();
     EXPECT_EQ(f.window->dialogs()->sourcesDialog(), nullptr);  // none until asked for
+    EXPECT_TRUE(f.window->findChildren<QDialog*>().isEmpty());  // nor any other: the idle window holds no dialog
 
     f.window->openSourcesDialog("lesou");  // what a click on 乐搜's status does
     SourcesDialog* dialog = f.window->dialogs()->sourcesDialog();
