@@ -7,6 +7,7 @@
 #include "search/status_text.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
+#include "ui/outcome_ink.h"
 
 namespace musha {
 
@@ -18,13 +19,6 @@ const QString kNoSiteConfigured =
 
 // Said in the link label line after a search in which no site asked could be reached.
 const QString kNoSiteReached = QString::fromUtf8("所有搜索站点都无法连接：请检查网络、代理或站点设置");
-
-// The colour of a status whose source gave no rows for a reason other than the site's own "no results".
-const QColor kFailedInk(0xC0, 0x30, 0x30);
-
-bool isMarkedFailed(const SourceOutcome& outcome) {
-    return !outcome.gaveRows() && outcome.kind != OutcomeKind::SiteSaidNoResults;
-}
 
 // An outcome that says the site itself was out of reach.
 bool isOutOfReach(OutcomeKind kind) {

@@ -7,17 +7,15 @@
 #include "net/secret_free_address.h"
 #include "ui/gbk_qstring.h"
 #include "ui/local_date.h"
+#include "ui/outcome_ink.h"
 
 namespace musha {
 
 namespace {
 
-// The colour of a result whose source gave no rows for a reason other than the site's own "no results",
-// as the window's status panel marks it.
-const QColor kFailedResultInk(0xC0, 0x30, 0x30);
-
+// A failed result is marked as the window's status panel marks it; a test the user stopped is no failure.
 bool resultIsFailure(const SourceOutcome& outcome) {
-    return !outcome.gaveRows() && outcome.kind != OutcomeKind::SiteSaidNoResults && outcome.kind != OutcomeKind::Stopped;
+    return isMarkedFailed(outcome) && outcome.kind != OutcomeKind::Stopped;
 }
 
 QString sourceKindText(SourceKind kind) {
@@ -178,7 +176,7 @@ QVariant SourcesModel::data(const QModelIndex& index, int role) const {
         const auto found = results_.find(row.id);
         if (found != results_.end() && !found->second.testing && found->second.outcome &&
             resultIsFailure(*found->second.outcome))
-            return QBrush(kFailedResultInk);
+            return QBrush(kFailedInk);
         return {};
     }
     if (role == Qt::ToolTipRole) {
