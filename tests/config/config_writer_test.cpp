@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "file_facts.h"
 #include "hand_written_config.h"
 
 namespace musha {
@@ -35,18 +36,7 @@ void putWriterFile(const fs::path& path, std::string_view text, mode_t mode) {
     ::chmod(path.c_str(), mode);
 }
 
-std::string wholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-mode_t permissionsOf(const fs::path& path) {
-    struct stat state {};
-    ::stat(path.c_str(), &state);
-    return state.st_mode & 07777;
-}
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -83,10 +73,10 @@ TEST(ConfigWriter, WritesTheEditsKeepsTheOldFileAndGuardsSecrets) {
         const ConfigWrite written = writeConfigEdits(file.string(), c.edits);
         EXPECT_TRUE(written.written) << written.problem;
         EXPECT_EQ(written.problem, "");
-        EXPECT_EQ(wholeFile(file), *applyConfigEdits(c.text, c.edits, file.string()).text);
-        EXPECT_EQ(permissionsOf(file), c.modeAfter);
-        EXPECT_EQ(wholeFile(folder / "config.toml.bak"), c.text);
-        EXPECT_EQ(permissionsOf(folder / "config.toml.bak"), 0600u);
+        EXPECT_EQ(testing::wholeFile(file), *applyConfigEdits(c.text, c.edits, file.string()).text);
+        EXPECT_EQ(testing::permissionsOf(file), c.modeAfter);
+        EXPECT_EQ(testing::wholeFile(folder / "config.toml.bak"), c.text);
+        EXPECT_EQ(testing::permissionsOf(folder / "config.toml.bak"), 0600u);
         // No temporary file is left behind.
         EXPECT_EQ(namesIn(folder), (std::set<std::string>{"config.toml", "config.toml.bak", "config.toml.lock"}));
         EXPECT_NO_THROW(readSiteConfigFile(file.string()));
@@ -120,8 +110,8 @@ TEST(ConfigWriter, LeavesAFileItMayNotChangeAsItWas) {
         EXPECT_FALSE(written.written);
         EXPECT_TRUE(written.problem.starts_with(file.string() + c.problemStart)) << written.problem;
         EXPECT_TRUE(written.problem.ends_with(c.problemEnd)) << written.problem;
-        EXPECT_EQ(wholeFile(file), c.text);
-        EXPECT_EQ(permissionsOf(file), 0644u);
+        EXPECT_EQ(testing::wholeFile(file), c.text);
+        EXPECT_EQ(testing::permissionsOf(file), 0644u);
         EXPECT_FALSE(fs::exists(folder / "config.toml.bak"));
     }
 }
@@ -130,8 +120,8 @@ TEST(ConfigWriter, AMissingFileIsStartedInAFolderMadeForIt) {
     const fs::path file = writerFolder("missing") / "musha" / "config.toml";
     const ConfigWrite written = writeConfigEdits(file.string(), {ConfigEdit::setString({"app"}, "proxy", "p.example:3128")});
     EXPECT_TRUE(written.written) << written.problem;
-    EXPECT_EQ(wholeFile(file), "[app]\nproxy = \"p.example:3128\"\n");
-    EXPECT_EQ(permissionsOf(file), 0600u);
+    EXPECT_EQ(testing::wholeFile(file), "[app]\nproxy = \"p.example:3128\"\n");
+    EXPECT_EQ(testing::permissionsOf(file), 0600u);
     EXPECT_FALSE(fs::exists(file.string() + ".bak"));
 }
 
@@ -143,7 +133,7 @@ TEST(ConfigWriter, EditsThatChangeNothingWriteNothing) {
         file.string(), {ConfigEdit::setString({"sites"}, "lesou", "l.example"), ConfigEdit::switchSource("cili", true)});
     EXPECT_FALSE(written.written);
     EXPECT_EQ(written.problem, "");
-    EXPECT_EQ(wholeFile(file), kPlainConfig);
+    EXPECT_EQ(testing::wholeFile(file), kPlainConfig);
     EXPECT_FALSE(fs::exists(folder / "config.toml.bak"));
 }
 
@@ -157,8 +147,8 @@ TEST(ConfigWriter, WritesThroughASymbolicLink) {
         writeConfigEdits((folder / "config.toml").string(), {ConfigEdit::setBoolean({"app"}, "history", false)});
     EXPECT_TRUE(written.written) << written.problem;
     EXPECT_TRUE(fs::is_symlink(folder / "config.toml"));
-    EXPECT_EQ(wholeFile(folder / "dotfiles" / "musha.toml"), kPlainConfig + "\n[app]\nhistory = false\n");
-    EXPECT_EQ(wholeFile(folder / "dotfiles" / "musha.toml.bak"), kPlainConfig);
+    EXPECT_EQ(testing::wholeFile(folder / "dotfiles" / "musha.toml"), kPlainConfig + "\n[app]\nhistory = false\n");
+    EXPECT_EQ(testing::wholeFile(folder / "dotfiles" / "musha.toml.bak"), kPlainConfig);
 }
 
 // Each writer's edits are applied to what the file holds when it writes, under the lock: two windows
@@ -198,7 +188,7 @@ TEST(ConfigWriter, TwoWritersLoseNothingOfEachOther) {
     EXPECT_FALSE(read.source("cili").enabled);
     EXPECT_FALSE(read.source("lesou").enabled);
     // The comments of the hand-written file are all still there.
-    const std::string text = wholeFile(file);
+    const std::string text = testing::wholeFile(file);
     for (const char* comment : {"# My musha set-up, written by hand.", "# the proxy, empty for none",
                                 "# a note after the last endpoint", "# the login", "# films, TV"})
         EXPECT_NE(text.find(comment), std::string::npos) << comment;

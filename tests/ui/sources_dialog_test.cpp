@@ -36,6 +36,7 @@
 #include "ui/local_date.h"
 #include "ui/sources_dialog.h"
 #include "ui/sources_model.h"
+#include "file_facts.h"
 #include "hand_written_config.h"
 #include "window_fixture.h"
 
@@ -48,12 +49,6 @@ using testing::waitFor;
 const std::string kTabula = MUSHA_SOURCE_DIR "/tests/fixtures/sources/added/tabula.toml";
 constexpr std::string_view kKey = "dialog-key-93be71";
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A config.toml and its definitions folder in a temporary folder, and the dialog over them.
 struct DialogFixture {
@@ -222,7 +217,7 @@ TEST(SourcesDialog, SwitchingASourceOffWritesDisabledAndKeepsTheUsersText) {
     QTest::keyClick(f.table(), Qt::Key_Space);
 
     ASSERT_EQ(written.count(), 1) << f.message().toStdString();
-    const std::string after = fileText(f.configPath());
+    const std::string after = testing::wholeFile(f.configPath());
     EXPECT_TRUE(after.find("disabled = [\"h31bt\", \"cili\"]") != std::string::npos) << after;
     // Every byte before [sources] and from [app] on is the user's.
     const std::size_t sources = before.find("[sources]");
@@ -252,7 +247,7 @@ TEST(SourcesDialog, AddsADefinitionFileOnlyWhenItReadsAndRemovesIt) {
     chosen = QString::fromStdString(kTabula);
     f.button("addDefinitionButton")->click();
     EXPECT_EQ(written.count(), 1) << f.message().toStdString();
-    EXPECT_EQ(fileText(f.sourcesFolder() + "/tabula.toml"), fileText(kTabula));
+    EXPECT_EQ(testing::wholeFile(f.sourcesFolder() + "/tabula.toml"), testing::wholeFile(kTabula));
     ASSERT_EQ(f.table()->model()->rowCount(), 7);
     EXPECT_EQ(f.cell("tabula", SourcesModel::Kind), u8("定义文件"));
     EXPECT_EQ(f.table()->currentIndex().row(), f.rowOf("tabula"));
@@ -274,7 +269,7 @@ TEST(SourcesDialog, AddsADefinitionFileOnlyWhenItReadsAndRemovesIt) {
     }
     EXPECT_EQ(written.count(), 2) << f.message().toStdString();
     EXPECT_FALSE(std::filesystem::exists(f.sourcesFolder() + "/tabula.toml"));
-    EXPECT_EQ(fileText(f.configPath()), "[sites]\nlesou = \"l.example\"\n");
+    EXPECT_EQ(testing::wholeFile(f.configPath()), "[sites]\nlesou = \"l.example\"\n");
     EXPECT_EQ(f.table()->model()->rowCount(), 6);
 }
 
@@ -299,13 +294,13 @@ TEST(SourcesDialog, EditsAnEndpointThroughTheHookAndRemovesItOnlyWhenTheUserSays
         EXPECT_TRUE(keep.questions.front().contains("[torznab.jackett]"));
     }
     EXPECT_EQ(written.count(), 0);
-    EXPECT_NE(fileText(f.configPath()).find(endpoint), std::string::npos);
+    EXPECT_NE(testing::wholeFile(f.configPath()).find(endpoint), std::string::npos);
     {
         BoxAnswer remove(u8("删除(&R)"));
         f.button("removeButton")->click();
     }
     EXPECT_EQ(written.count(), 1) << f.message().toStdString();
-    EXPECT_EQ(fileText(f.configPath()), "# my endpoints\n[sources]\ndisabled = [\"cili\"]\n");
+    EXPECT_EQ(testing::wholeFile(f.configPath()), "# my endpoints\n[sources]\ndisabled = [\"cili\"]\n");
     EXPECT_EQ(f.table()->model()->rowCount(), 6);
 }
 
@@ -332,7 +327,7 @@ TEST(SourcesDialog, SetsAHostUnderSitesAndRefusesABadOne) {
 
     enterHost("https://lesou.example:8443");
     EXPECT_EQ(written.count(), 1) << f.message().toStdString();
-    EXPECT_EQ(fileText(f.configPath()), "[app]\nhistory = false   # mine\n\n[sites]\nlesou = \"https://lesou.example:8443\"\n");
+    EXPECT_EQ(testing::wholeFile(f.configPath()), "[app]\nhistory = false   # mine\n\n[sites]\nlesou = \"https://lesou.example:8443\"\n");
     EXPECT_EQ(f.cell("lesou", SourcesModel::Host), "https://lesou.example:8443");
 }
 
@@ -394,7 +389,7 @@ TEST(SourcesDialog, TheDemoShowsEverythingAndSavesNothing) {
     f.table()->setCurrentIndex(check);
     QTest::keyClick(f.table(), Qt::Key_Space);
     EXPECT_EQ(written.count(), 0);
-    EXPECT_EQ(fileText(f.configPath()), "# the user's file\n");
+    EXPECT_EQ(testing::wholeFile(f.configPath()), "# the user's file\n");
 }
 
 // A file that no longer reads is said, with a way to open it, and nothing is written until it reads again.
@@ -405,7 +400,7 @@ TEST(SourcesDialog, AFileThatDoesNotReadIsSaidAndOffered) {
     f.table()->setFocus();
     f.table()->setCurrentIndex(f.table()->model()->index(f.rowOf("cili"), SourcesModel::Enabled));
     QTest::keyClick(f.table(), Qt::Key_Space);
-    EXPECT_EQ(fileText(f.configPath()), "[sites\n");
+    EXPECT_EQ(testing::wholeFile(f.configPath()), "[sites\n");
     EXPECT_TRUE(f.message().startsWith(u8("没有保存（关闭来源 cili）：") + QString::fromStdString(f.configPath()) + ":1"))
         << f.message().toStdString();
     EXPECT_FALSE(f.child<QLabel>("configProblemLine")->isHidden());

@@ -25,6 +25,7 @@
 
 #include "config/config_file.h"
 #include "config/config_place.h"
+#include "file_facts.h"
 #include "hand_written_config.h"
 #include "raw_http_server.h"
 #include "sim/site_simulator.h"
@@ -44,18 +45,7 @@ using testing::waitFor;
 
 const std::string kSimKey(sim::kTorznabSimKey);
 
-std::string wholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-mode_t permissionsOf(const fs::path& path) {
-    struct stat state {};
-    ::stat(path.c_str(), &state);
-    return state.st_mode & 07777;
-}
 
 template <typename Widget>
 Widget* part(const QDialog& dialog, const char* name) {
@@ -230,12 +220,12 @@ TEST_F(TorznabEndpointDialogTest, ATestedEndpointIsSavedIntoTheFileThatKeepsEver
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
-    const std::string after = wholeFile(configPath());
+    const std::string after = testing::wholeFile(configPath());
     const std::string table = "[torznab.sim-jackett-2]\nurl = \"" + torznab_.jackettUrl() + "\"\napikey = \"" + kSimKey +
                               "\"\nname = \"Sim Jackett 2\"\ncategories = [2000, 5000, 7000]\n";
     EXPECT_NE(after.find(table), std::string::npos) << after;
     expectOnlyTableAdded(std::string(testing::kHandWrittenConfig), after, table);
-    EXPECT_EQ(permissionsOf(configPath()), 0600u);
+    EXPECT_EQ(testing::permissionsOf(configPath()), 0600u);
     EXPECT_EQ(config().source("torznab-sim-jackett-2").secret, kSimKey);
 }
 
@@ -249,7 +239,7 @@ TEST_F(TorznabEndpointDialogTest, SavingUntestedFieldsAsksFirst) {
         EXPECT_EQ(no.asked(), 1);
     }
     EXPECT_EQ(written.count(), 0);
-    EXPECT_EQ(wholeFile(configPath()), testing::kHandWrittenConfig);
+    EXPECT_EQ(testing::wholeFile(configPath()), testing::kHandWrittenConfig);
     EXPECT_TRUE(dialog->isVisible());
 
     const SaveQuestionAnswer yes(QMessageBox::AcceptRole);
@@ -294,7 +284,7 @@ TEST_F(TorznabEndpointDialogTest, AnEditKeepsTheSavedKeyAndNeverShowsIt) {
     expected.replace(expected.find("name = \"Jackett\""), 16, "name = \"Jackett 模拟\"");
     const std::string categories = "categories = [2000, 5000]   # films, TV\n";
     expected.erase(expected.find(categories), categories.size());
-    EXPECT_EQ(wholeFile(configPath()), expected);
+    EXPECT_EQ(testing::wholeFile(configPath()), expected);
     EXPECT_EQ(config().source("torznab-jackett").secret, kSimKey);
 }
 
@@ -336,7 +326,7 @@ TEST_F(TorznabEndpointDialogTest, EachFieldIsCheckedAsTheReaderChecksItAndNothin
         EXPECT_EQ(dialog->focusWidget(), field(*dialog, c.field));
         EXPECT_TRUE(dialog->isVisible());
     }
-    EXPECT_EQ(wholeFile(configPath()), testing::kHandWrittenConfig);
+    EXPECT_EQ(testing::wholeFile(configPath()), testing::kHandWrittenConfig);
 
     // Empty fields are named once a test is asked for, not before.
     const auto dialog = open();
@@ -372,7 +362,7 @@ TEST_F(TorznabEndpointDialogTest, AWriteTheFileRefusesIsShownAndTheDialogStaysOp
     EXPECT_TRUE(problem->text().startsWith(u8("没有保存：") + QString::fromStdString(configPath()) + ":1: "))
         << problem->text().toStdString();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(wholeFile(configPath()), broken);
+    EXPECT_EQ(testing::wholeFile(configPath()), broken);
 }
 
 TEST_F(TorznabEndpointDialogTest, ATestIsStoppedByItsStopButtonAndByClosingTheDialog) {
@@ -431,7 +421,7 @@ TEST_F(TorznabEndpointDialogTest, InDemoModeItTestsButSavesNothing) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(waitFor([&] { return button(*dialog, "testButton")->isEnabled(); }, std::chrono::seconds(40)));
     EXPECT_EQ(written.count(), 0);
-    EXPECT_EQ(wholeFile(configPath()), testing::kHandWrittenConfig);
+    EXPECT_EQ(testing::wholeFile(configPath()), testing::kHandWrittenConfig);
 }
 
 }  // namespace
