@@ -58,6 +58,30 @@ QLabel* settingDescriptionLine(QWidget* control, const char* text) {
     return line;
 }
 
+// A text setting's row: its caption (the field's buddy), the field and the 应用 button that writes it.
+struct TextFieldRow {
+    QLineEdit* field;
+    QPushButton* apply;
+};
+
+TextFieldRow addTextFieldRow(QVBoxLayout& layout, const char* caption, const char* fieldName, const char* applyName,
+                             int maxChars, const char* placeholder) {
+    auto* label = new QLabel(settingsText(caption));
+    auto* field = new QLineEdit;
+    field->setObjectName(fieldName);
+    field->setMaxLength(maxChars);
+    field->setPlaceholderText(settingsText(placeholder));
+    label->setBuddy(field);
+    auto* apply = new QPushButton(settingsText("应用"));
+    apply->setObjectName(applyName);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(field, 1);
+    row->addWidget(apply);
+    layout.addLayout(row);
+    return {field, apply};
+}
+
 }  // namespace
 
 SettingsPage::SettingsPage(const SiteConfig& config, ConfigPlace place, QWidget* parent)
@@ -111,19 +135,7 @@ QWidget* SettingsPage::buildConfigurationGroup() {
     auto* group = new QGroupBox(settingsText("配置文件 [app]"));
     auto* layout = new QVBoxLayout(group);
 
-    auto* proxyLabel = new QLabel(settingsText("代理(&P)："));
-    auto* proxy = new QLineEdit;
-    proxy->setObjectName("proxy");
-    proxy->setMaxLength(kProxyFieldChars);
-    proxy->setPlaceholderText(settingsText("直接连接"));
-    proxyLabel->setBuddy(proxy);
-    auto* proxyApply = new QPushButton(settingsText("应用"));
-    proxyApply->setObjectName("proxyApply");
-    auto* proxyRow = new QHBoxLayout;
-    proxyRow->addWidget(proxyLabel);
-    proxyRow->addWidget(proxy, 1);
-    proxyRow->addWidget(proxyApply);
-    layout->addLayout(proxyRow);
+    const auto [proxy, proxyApply] = addTextFieldRow(*layout, "代理(&P)：", "proxy", "proxyApply", kProxyFieldChars, "直接连接");
     layout->addWidget(settingDescriptionLine(proxy, "每个请求都经过这个 HTTP 代理（主机:端口，例如 127.0.0.1:8080）；留空则直接连接。"));
     addTextField(proxy, proxyApply, "proxy", &SiteConfig::proxy, proxyRefusal);
 
@@ -153,19 +165,8 @@ QWidget* SettingsPage::buildConfigurationGroup() {
     layout->addWidget(settingDescriptionLine(backOff, "来源超时或回答 5xx、429 时，先不再问它：从 1 分钟起逐次加长，最长 24 小时；它再给出结果就缩短。"));
     addSwitch(backOff, "back_off", &SiteConfig::backOff);
 
-    auto* announcementLabel = new QLabel(settingsText("新版本公告地址(&U)："));
-    auto* announcement = new QLineEdit;
-    announcement->setObjectName("announcementUrl");
-    announcement->setMaxLength(kAddressFieldChars);
-    announcement->setPlaceholderText(settingsText("不检查"));
-    announcementLabel->setBuddy(announcement);
-    auto* announcementApply = new QPushButton(settingsText("应用"));
-    announcementApply->setObjectName("announcementApply");
-    auto* announcementRow = new QHBoxLayout;
-    announcementRow->addWidget(announcementLabel);
-    announcementRow->addWidget(announcement, 1);
-    announcementRow->addWidget(announcementApply);
-    layout->addLayout(announcementRow);
+    const auto [announcement, announcementApply] = addTextFieldRow(
+        *layout, "新版本公告地址(&U)：", "announcementUrl", "announcementApply", kAddressFieldChars, "不检查");
     layout->addWidget(settingDescriptionLine(announcement, "启动时读取这个地址上的公告，有新版本就提示并打开下载地址；留空则启动时不检查新版本。"));
     addTextField(announcement, announcementApply, "announcement_url", &SiteConfig::announcementUrl,
                  announcementRefusal);

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +28,7 @@
 #include "config/config_file.h"
 #include "ui/result_list.h"
 #include "ui/settings_page.h"
+#include "window_fixture.h"
 
 namespace musha {
 namespace {
@@ -76,15 +76,8 @@ std::string replacedOnce(std::string text, const std::string& before, const std:
     return text;
 }
 
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 10'000) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+// The window tests' wait, which keeps the event loop turning, within this program's bound.
+bool waitFor(const std::function<bool()>& done) { return testing::waitFor(done, std::chrono::seconds(10)); }
 
 template <typename Widget>
 Widget* control(const QWidget& page, const char* name) {
