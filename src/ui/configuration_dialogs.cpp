@@ -54,7 +54,6 @@ SourcesDialog& ConfigurationDialogs::ensureSourcesDialog() {
     dialog->addSettingsPage(page);
     sources_ = dialog;
     settings_ = page;
-    showOutcomes();
     return *dialog;
 }
 
