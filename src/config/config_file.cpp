@@ -181,6 +181,14 @@ std::optional<ConfigLocation> locateSiteConfig(const std::optional<std::string>&
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> stateFilePath(const EnvironmentLookup& env, std::string_view name) {
+    if (auto state = env("XDG_STATE_HOME"); state && !state->empty())
+        return std::filesystem::path(*state) / "musha" / name;
+    if (auto home = env("HOME"); home && !home->empty())
+        return std::filesystem::path(*home) / ".local" / "state" / "musha" / name;
+    return std::nullopt;
+}
+
 std::string defaultSourcesFolder(const EnvironmentLookup& env) {
     if (auto folder = userConfigFolder(env)) return *folder + "/sources";
     return {};

@@ -30,6 +30,7 @@
 // Changes are written back by config_writer.h, which keeps every byte of the file they do not change.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -76,6 +77,10 @@ std::optional<ConfigLocation> locateSiteConfig(const std::optional<std::string>&
 
 // The folder of the user's own definitions: $XDG_CONFIG_HOME/musha/sources, else ~/.config/musha/sources.
 std::string defaultSourcesFolder(const EnvironmentLookup& env);
+
+// The file `name` in musha's state folder: $XDG_STATE_HOME/musha/NAME, else ~/.local/state/musha/NAME;
+// nullopt when neither variable is set.
+std::optional<std::filesystem::path> stateFilePath(const EnvironmentLookup& env, std::string_view name);
 
 // locateSiteConfig + readSiteConfigFile, with the defaults for a missing default file; either way the
 // definitions of defaultSourcesFolder are read.

@@ -96,13 +96,7 @@ std::string writeHistoryFile(const std::filesystem::path& path, const std::vecto
 
 }  // namespace
 
-std::optional<std::filesystem::path> searchHistoryPath(const EnvironmentLookup& env) {
-    if (auto state = env("XDG_STATE_HOME"); state && !state->empty())
-        return std::filesystem::path(*state) / "musha" / "history";
-    if (auto home = env("HOME"); home && !home->empty())
-        return std::filesystem::path(*home) / ".local" / "state" / "musha" / "history";
-    return std::nullopt;
-}
+std::optional<std::filesystem::path> searchHistoryPath(const EnvironmentLookup& env) { return stateFilePath(env, "history"); }
 
 std::vector<std::string> rememberKeyword(std::vector<std::string> history, std::string keywordUtf8) {
     std::replace_if(keywordUtf8.begin(), keywordUtf8.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');

@@ -44,13 +44,7 @@ std::optional<Number> numberOf(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> backOffPath(const EnvironmentLookup& env) {
-    if (auto state = env("XDG_STATE_HOME"); state && !state->empty())
-        return std::filesystem::path(*state) / "musha" / "back-off";
-    if (auto home = env("HOME"); home && !home->empty())
-        return std::filesystem::path(*home) / ".local" / "state" / "musha" / "back-off";
-    return std::nullopt;
-}
+std::optional<std::filesystem::path> backOffPath(const EnvironmentLookup& env) { return stateFilePath(env, "back-off"); }
 
 std::chrono::seconds backOffWait(int step) {
     using namespace std::chrono_literals;

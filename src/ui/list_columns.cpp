@@ -30,13 +30,7 @@ int swarmPlace(int column) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> columnsStatePath(const EnvironmentLookup& env) {
-    if (auto state = env("XDG_STATE_HOME"); state && !state->empty())
-        return std::filesystem::path(*state) / "musha" / "columns";
-    if (auto home = env("HOME"); home && !home->empty())
-        return std::filesystem::path(*home) / ".local" / "state" / "musha" / "columns";
-    return std::nullopt;
-}
+std::optional<std::filesystem::path> columnsStatePath(const EnvironmentLookup& env) { return stateFilePath(env, "columns"); }
 
 SortColumn sortColumnOf(int column) {
     switch (column) {

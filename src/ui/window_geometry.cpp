@@ -26,13 +26,7 @@ std::optional<std::pair<int, int>> twoNumbers(std::istringstream& fields) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> windowStatePath(const EnvironmentLookup& env) {
-    if (auto state = env("XDG_STATE_HOME"); state && !state->empty())
-        return std::filesystem::path(*state) / "musha" / "window";
-    if (auto home = env("HOME"); home && !home->empty())
-        return std::filesystem::path(*home) / ".local" / "state" / "musha" / "window";
-    return std::nullopt;
-}
+std::optional<std::filesystem::path> windowStatePath(const EnvironmentLookup& env) { return stateFilePath(env, "window"); }
 
 WindowGeometry parseWindowGeometry(std::string_view text) {
     WindowGeometry geometry;
